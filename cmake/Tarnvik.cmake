@@ -1,0 +1,23 @@
+# Helpers shared by every module of the build.
+
+# tv_def_exports(target def): exports come from the module's .def file, undecorated.
+function(tv_def_exports target def)
+  target_sources(${target} PRIVATE ${def})
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  target_link_options(${target} PRIVATE -Wl,--kill-at)
+endfunction()
+
+# tv_ordinal_import_lib(name def): an import library from a .def of "NAME @n NONAME"
+# lines, so callers bind by ordinal. Creates the imported target tv::<name>.
+function(tv_ordinal_import_lib name def dll_target)
+  set(lib ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/lib${name}_ord.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_DLLTOOL} -d ${def} -D ${name}.dll -l ${lib}
+    DEPENDS ${def}
+    COMMENT "Ordinal import library for ${name}.dll")
+  add_custom_target(${name}_ordlib DEPENDS ${lib})
+  add_library(${name}_ord INTERFACE)
+  add_dependencies(${name}_ord ${name}_ordlib ${dll_target})
+  target_link_libraries(${name}_ord INTERFACE ${lib})
+  add_library(tv::${name} ALIAS ${name}_ord)
+endfunction()

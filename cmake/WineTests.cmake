@@ -1,0 +1,41 @@
+# Tests run the x64 build under Wine's 64-bit loader in a prefix of the build tree.
+# A setup fixture makes the prefix and starts a persistent wineserver; a cleanup
+# fixture stops it, which also ends any process a test left behind.
+
+set(TV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(TV_HARNESS ${CMAKE_SOURCE_DIR}/testing/harness)
+configure_file(${TV_HARNESS}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+set(TV_TEST_OUT ${TV_OUT}/tests)
+
+add_test(NAME wine.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${TV_WINEPREFIX})
+set_tests_properties(wine.prefix.up PROPERTIES FIXTURES_SETUP wine)
+add_test(NAME wine.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${TV_WINEPREFIX})
+set_tests_properties(wine.prefix.down PROPERTIES FIXTURES_CLEANUP wine)
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...])
+# One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
+# program links at load time; they are copied beside it.
+function(tv_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TV_TEST_OUT})
+  target_link_libraries(${name} PRIVATE tvtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  foreach(dll ${T_DLLS})
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${dll}> ${TV_TEST_OUT}/)
+  endforeach()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  if(T_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+  endif()
+endfunction()

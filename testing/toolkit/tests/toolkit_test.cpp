@@ -1,0 +1,63 @@
+// The toolkit itself: full exit codes through the launcher, dialogs closed by button,
+// and the registry sandbox keeping the prefix's hives untouched.
+#include <gtest/gtest.h>
+#include "tvtest.h"
+#include <cwchar>
+#include <shellapi.h>
+
+namespace {
+
+std::wstring Self() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+TEST(Launcher, ReportsTheFull32BitExitCode) {
+    std::wstring out = tvt::ScratchDir(L"launch") + L"\\out.txt";
+    std::wstring cmd = L"cmd.exe /c " + tvt::Quote(tvt::TestDir() + L"\\tvlaunch.exe") + L" " +
+                       tvt::Quote(Self()) + L" --child-exit -15 > " + tvt::Quote(out);
+    ASSERT_EQ(0u, tvt::Run(cmd));
+    EXPECT_NE(std::string::npos, tvt::ReadFileBytes(out).find("exit 0xFFFFFFF1 (-15)"));
+}
+
+TEST(Process, WaitGivesTheExitCode) {
+    EXPECT_EQ(static_cast<DWORD>(-16), tvt::Run(tvt::Quote(Self()) + L" --child-exit -16"));
+    EXPECT_EQ(0xFFFFFFFFu, tvt::Run(L"Z:\\no\\such\\program.exe"));
+}
+
+TEST(Dialogs, WatcherPressesTheNamedButton) {
+    tvt::Process child;
+    ASSERT_TRUE(child.Start(tvt::Quote(Self()) + L" --child-box"));
+    DWORD code = 0;
+    {
+        tvt::DialogWatcher watcher(child.Pid(), L"No");
+        ASSERT_TRUE(child.Wait(20000, &code));
+        auto seen = watcher.Seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(L"Toolkit", seen[0].title);
+        EXPECT_NE(std::wstring::npos, seen[0].text.find(L"Close me"));
+    }
+    EXPECT_EQ(static_cast<DWORD>(IDNO), code);
+}
+
+TEST(RegistrySandbox, KeepsThePrefixHivesUntouched) {
+    {
+        tvt::RegistrySandbox sandbox;
+        ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik", L"Probe", L"1"));
+        EXPECT_TRUE(tvt::RegKeyExists(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik"));
+    }
+    EXPECT_FALSE(tvt::RegReadString(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik", L"Probe", nullptr));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int wargc = 0;
+    wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &wargc);
+    if (wargc >= 3 && wcscmp(wargv[1], L"--child-exit") == 0) return _wtoi(wargv[2]);
+    if (wargc >= 2 && wcscmp(wargv[1], L"--child-box") == 0)
+        return MessageBoxW(nullptr, L"Close me", L"Toolkit", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

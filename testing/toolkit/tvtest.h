@@ -1,0 +1,86 @@
+// Windows-side helpers for the suite's test programs.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+#include <thread>
+#include <atomic>
+
+namespace tvt {
+
+// Folders of the build's output tree.
+std::wstring ModuleDir();          // folder of the running test program
+std::wstring BinDir();             // the deliverables (..\bin beside the tests folder)
+std::wstring TestDir();            // the test programs and fixtures
+std::wstring ScratchDir(const std::wstring& name);  // a fresh, empty folder below %TEMP%
+bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
+std::string ReadFileBytes(const std::wstring& path);
+
+// A child process started with a whole command line.
+class Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    bool Start(const std::wstring& commandLine, const std::wstring& workDir = L"");
+    // Waits for the end; false on time-out. exitCode gets the full 32-bit code.
+    bool Wait(DWORD timeoutMs, DWORD* exitCode = nullptr);
+    void Kill();
+    DWORD Pid() const { return pid_; }
+    HANDLE Handle() const { return process_; }
+    bool Running() const;
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// Runs a command line to its end; returns the exit code, or 0xFFFFFFFF when it could
+// not start, or 0xFFFFFFFE when it did not end within the time-out (it is then killed).
+DWORD Run(const std::wstring& commandLine, DWORD timeoutMs = 30000);
+std::wstring Quote(const std::wstring& arg);
+
+// Message boxes and dialogs ("#32770") of one process.
+struct DialogInfo { HWND hwnd; std::wstring title; std::wstring text; };
+std::vector<DialogInfo> FindDialogs(DWORD pid);
+// Presses the button whose text is buttonText (ignoring '&') in every dialog of the
+// process; returns the number of dialogs closed that way.
+int PressDialogButton(DWORD pid, const std::wstring& buttonText, std::vector<DialogInfo>* seen = nullptr);
+
+// Keeps pressing a button in the dialogs of a process until stopped.
+class DialogWatcher {
+public:
+    DialogWatcher(DWORD pid, std::wstring buttonText);
+    ~DialogWatcher();
+    std::vector<DialogInfo> Seen();
+private:
+    DWORD pid_;
+    std::wstring button_;
+    std::atomic<bool> stop_{false};
+    std::vector<DialogInfo> seen_;
+    CRITICAL_SECTION lock_;
+    std::thread thread_;
+};
+
+// Redirects HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER of this process to a scratch
+// key for its lifetime, then deletes the scratch key.
+class RegistrySandbox {
+public:
+    RegistrySandbox();
+    ~RegistrySandbox();
+    RegistrySandbox(const RegistrySandbox&) = delete;
+    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
+private:
+    std::wstring root_;
+    HKEY machine_ = nullptr;
+    HKEY user_ = nullptr;
+};
+
+// Registry reads for assertions; they see the sandbox when one is active.
+bool RegReadString(HKEY root, const std::wstring& key, const std::wstring& value, std::wstring* out);
+bool RegKeyExists(HKEY root, const std::wstring& key);
+bool RegWriteString(HKEY root, const std::wstring& key, const std::wstring& value, const std::wstring& text);
+// Deletes the suite's keys from both hives of the prefix (for tests with child processes).
+void WipeSuiteKeys();
+
+}  // namespace tvt
