@@ -28,6 +28,9 @@ BOOL CTimerQueue::CreateTimer(CHandle& timer, WAITORTIMERCALLBACK callback, PVOI
                               DWORD dueTime, DWORD period, ULONG flags)
 {
     CSingleLock lock(&m_lock, TRUE);
+    // A timer still in the holder is cancelled, not overwritten: once lost it would fire.
+    if (IsValid() && timer.IsValid())
+        ::DeleteTimerQueueTimer(m_h, timer.m_h, NULL);
     timer = INVALID_HANDLE_VALUE;
     if (!Create())
         return FALSE;

@@ -1,1 +1,134 @@
+#include <atomic>
+#include <thread>
 #include "kvotest.h"
+
+using namespace _Kvo;
+
+namespace {
+
+std::atomic<int> g_fired{0};
+
+VOID CALLBACK Fire(PVOID parameter, BOOLEAN)
+{
+    ++g_fired;
+    if (parameter)
+        ::SetEvent((HANDLE)parameter);
+}
+
+TEST(Handle, EmptyValuesAndClose)
+{
+    CHandle h;
+    EXPECT_EQ(INVALID_HANDLE_VALUE, (HANDLE)h);
+    EXPECT_FALSE(h.IsValid());
+    EXPECT_TRUE(h.Close());  // nothing to close
+    h = (HANDLE)NULL;
+    EXPECT_FALSE(h.IsValid());
+    HANDLE event = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    h = event;
+    EXPECT_TRUE(h.IsValid());
+    EXPECT_TRUE(h.Close());
+    EXPECT_EQ(INVALID_HANDLE_VALUE, h.m_h);
+    DWORD flags = 0;
+    EXPECT_FALSE(::GetHandleInformation(event, &flags));  // closed
+}
+
+TEST(Handle, DestructorLeavesTheHandleOpen)
+{
+    HANDLE event = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    {
+        CHandle h;
+        h = event;
+    }
+    DWORD flags = 0;
+    EXPECT_TRUE(::GetHandleInformation(event, &flags));
+    ::CloseHandle(event);
+}
+
+TEST(TimerQueue, QueueIsCreatedOnFirstTimerAndReused)
+{
+    CTimerQueue queue;
+    EXPECT_FALSE(queue.IsValid());
+    HANDLE done = ::CreateEventW(NULL, FALSE, FALSE, NULL);
+    CHandle a, b;
+    ASSERT_TRUE(queue.CreateTimer(a, &Fire, done, 10));
+    HANDLE first = queue.m_h;
+    EXPECT_TRUE(queue.IsValid());
+    EXPECT_TRUE(a.IsValid());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 5000));
+    ASSERT_TRUE(queue.CreateTimer(b, &Fire, done, 10));
+    EXPECT_EQ(first, queue.m_h);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 5000));
+    queue.DeleteTimer(a);
+    queue.DeleteTimer(b);
+    EXPECT_FALSE(a.IsValid());
+    queue.Close();  // Wine may report the deletion as failed
+    EXPECT_FALSE(queue.IsValid());
+    EXPECT_FALSE(queue.Close());
+    ::CloseHandle(done);
+}
+
+TEST(TimerQueue, DeleteOnEmptyHolderAndAfterClose)
+{
+    CTimerQueue queue;
+    CHandle empty;
+    EXPECT_FALSE(queue.DeleteTimer(empty));
+    EXPECT_FALSE(empty.IsValid());
+
+    g_fired = 0;
+    CHandle timer;
+    ASSERT_TRUE(queue.CreateTimer(timer, &Fire, NULL, 200));
+    queue.Close();  // deletes the timer with the queue
+    EXPECT_FALSE(queue.DeleteTimer(timer));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, timer.m_h);
+    ::Sleep(400);
+    EXPECT_EQ(0, g_fired.load());
+    // a closed queue is made again on the next timer
+    HANDLE done = ::CreateEventW(NULL, FALSE, FALSE, NULL);
+    ASSERT_TRUE(queue.CreateTimer(timer, &Fire, done, 1));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 5000));
+    queue.DeleteTimer(timer);
+    ::CloseHandle(done);
+}
+
+TEST(TimerQueue, TimerDeletedBeforeItIsDueNeverFires)
+{
+    // Wine reports the deletion as failed even when it worked: check the effect.
+    CTimerQueue queue;
+    g_fired = 0;
+    CHandle timers[5];
+    for (CHandle& t : timers)
+        ASSERT_TRUE(queue.CreateTimer(t, &Fire, NULL, 150));
+    for (CHandle& t : timers) {
+        queue.DeleteTimer(t);
+        EXPECT_FALSE(t.IsValid());
+    }
+    ::Sleep(450);
+    EXPECT_EQ(0, g_fired.load());
+}
+
+TEST(TimerQueue, TwoThreadsRestartingOneTimerLeaveNoStrayTimer)
+{
+    // The way the framework restarts its request timer: delete, then create in the
+    // same holder. Whatever the interleaving, after the last delete nothing may fire.
+    CTimerQueue queue;
+    CHandle timer;
+    g_fired = 0;
+    auto restart = [&] {
+        for (int i = 0; i < 200; ++i) {
+            queue.DeleteTimer(timer);
+            queue.CreateTimer(timer, &Fire, NULL, 1000);
+        }
+    };
+    DWORD start = ::GetTickCount();
+    std::thread a(restart), b(restart);
+    a.join();
+    b.join();
+    queue.DeleteTimer(timer);
+    DWORD took = ::GetTickCount() - start;
+    ::Sleep(1300);
+    if (took < 800) {
+        EXPECT_EQ(0, g_fired.load());
+    }
+}
+
+}  // namespace
