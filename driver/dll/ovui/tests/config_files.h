@@ -1,0 +1,49 @@
+// Test helpers: configuration texts written as UTF-16 files with a byte-order mark.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "tvtest.h"
+#include "tlconfig.h"
+
+namespace ovt {
+
+inline bool WriteUtf16(const std::wstring& path, const std::wstring& text, bool bom = true) {
+    std::wstring all = bom ? std::wstring(1, wchar_t(0xFEFF)) + text : text;
+    return tvt::WriteFileBytes(path, all.data(), all.size() * sizeof(wchar_t));
+}
+
+inline std::wstring ReadUtf16(const std::wstring& path) {
+    std::string bytes = tvt::ReadFileBytes(path);
+    std::wstring text(bytes.size() / 2, L'\0');
+    if (!text.empty()) memcpy(&text[0], bytes.data(), text.size() * 2);
+    return text;
+}
+
+// True when the record is exactly in its factory state.
+inline bool IsFactoryState(TlConfig* r) {
+    std::string before(reinterpret_cast<const char*>(r), sizeof(*r));
+    TlInitConfig(r);
+    return memcmp(before.data(), r, sizeof(*r)) == 0;
+}
+
+// A record on the heap, released and freed at the end of the scope.
+struct Record {
+    TlConfig* r;
+    Record() : r(new TlConfig) { TlInitConfig(r); }
+    ~Record() { TlFreeConfig(r); delete r; }
+    TlConfig* operator->() { return r; }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+};
+
+// The head every valid test file starts with.
+inline std::wstring Head(const std::wstring& version = L"5.3") {
+    return L"[VERSION]\nVERSION = " + version +
+           L"\nAPPLICATION_NUMBER = 1.0\nFILE_REVISION_NUMBER = 1.0\n\n"
+           L"[IDENTIFICATION]\nAPPLICATION_NAME = \"Test\"\nOWNER = MAROVIN\nPLATFORM = WINDOWS\n\n";
+}
+
+// Every key and every list form of the format.
+extern const wchar_t* const kFullFixture;
+
+}  // namespace ovt
