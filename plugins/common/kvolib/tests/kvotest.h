@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "kvolib/kvolib.h"
 #include "test_resources.h"
+#include "tvtest.h"
 
 #define KT(s) KVO_T(s)
 
