@@ -1,0 +1,177 @@
+// Process-wide state and internal services of the driver server. Everything here runs
+// on the server's one thread unless a comment says otherwise.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include <string>
+#include "ovlayer.h"
+
+#define OV_PATH_CHARS 260
+#define OV_MAX_PROTOCOL_OPTIONS 10
+#define OV_MAX_WAIT_HANDLES 12
+
+// The parsed command line; five of its fields cross to the layers as OvCtlFlags.
+struct OvSrvOptions {
+    uint32_t quiet;
+    uint32_t shutdown;
+    int32_t protocolCount;
+    int32_t protocolList[OV_MAX_PROTOCOL_OPTIONS];
+    int32_t com;      // -1: not given
+    int32_t dev;      // -1: not given
+    int32_t eps;      // -1: not given (no pacing)
+    uint32_t logFlag;
+    uint32_t logMask;
+    wchar_t logFile[OV_PATH_CHARS];
+    uint32_t beepsOff;
+    uint32_t ledsOff;
+    uint32_t searchWarnDlg;
+    uint32_t showGUI;
+    uint32_t hideGUI;
+    uint32_t watchFocus;
+};
+
+// The bound device layer.
+struct OvDevRecord {
+    OvDevLayerInfo info;
+    OvDevGetInfoFn OvDevGetInfo;
+    OvDevOpenFn OvDevOpen;
+    OvDevCloseFn OvDevClose;
+    OvDevParseFn OvDevParse;
+    OvDevResetFn OvDevReset;
+    OvDevBeepFn OvDevBeep;
+    OvDevRezeroFn OvDevRezero;
+    OvDevOutOfBandFn OvDevOutOfBand;
+    OvDevInitFn OvDevInit;
+    OvDevTermFn OvDevTerm;
+    OvDevGetCurrentDeviceInfoFn OvDevGetCurrentDeviceInfo;
+    OvDevGetButtonNameFn OvDevGetButtonName;
+    OvDevGetDeviceImageFileNameFn OvDevGetDeviceImageFileName;
+    HMODULE module;
+};
+
+// ---- entry and window (main.cpp, window.cpp)
+extern OvSrvOptions g_opt;
+extern HINSTANCE g_instance;
+extern wchar_t g_title[OV_PATH_CHARS];
+extern UINT g_msgShutdown, g_msgGuiState, g_msgFocusHook;
+extern volatile uint32_t g_quitFlag;
+extern OvCtlFunctionTable g_ctlFnTable;
+extern const wchar_t* g_cmdLine;
+
+[[noreturn]] void OvExit(int code);
+int OvMessageBox(const wchar_t* text);              // no owner, title caption; nothing when quiet
+void OvLocaleBox(UINT id, ...);                       // locale text id formatted; nothing when quiet or missing
+bool OvCreateDriverWindow();
+bool OvRegisterMessages();
+void OvDestroyDriverWindow();
+bool OvIsDriverRunning();
+void OvSendShutdown();
+void OvSendGuiState(bool show);
+LRESULT CALLBACK OvDriverWndProc(HWND, UINT, WPARAM, LPARAM);
+extern const wchar_t kDriverClass[];
+extern const wchar_t kDriverTitle[];
+
+// ---- command line (options.cpp)
+// The part of a command line after the program path.
+const wchar_t* OvArgumentsOf(const wchar_t* commandLine);
+void OvParseCommandLine(const wchar_t* commandLine, OvSrvOptions* options, bool readStoredSettings);
+void OvLogOptions();
+
+// ---- texts (texts.cpp)
+// A text of the server's own string table, or false when it cannot be loaded.
+bool OvServerText(UINT id, wchar_t* buffer, int chars);
+// A text of the locale resource library, or false when it cannot be loaded.
+bool OvLocaleText(UINT id, wchar_t* buffer, int chars);
+// Formats into buffer (cut, always terminated); "%s" takes a wide text.
+void OvFormatV(wchar_t* buffer, size_t chars, const wchar_t* format, va_list args);
+void OvFormat(wchar_t* buffer, size_t chars, const wchar_t* format, ...);
+
+// ---- log (log.cpp)
+#define OV_LOG_TEXT_CHARS 512
+void OvLogWrite(const wchar_t* text);
+void OvLogId(UINT id, ...);                           // the server text id formatted, then OvLogWrite
+void OVAPI OvCtlLog(const wchar_t* text);
+void OVAPI OvCtlLogFormat(uint32_t level, const wchar_t* format, ...);
+void OvLogHvtEvent(const ZiHvtEvent* event);
+void OvExePath(wchar_t* path, size_t chars);          // full path of the server program
+void OvExeFolderFile(const wchar_t* name, wchar_t* path, size_t chars);  // folder + "\" + name
+
+// ---- crash filter and focus hook (crash.cpp, focushook.cpp)
+LONG WINAPI OvExceptionHandler(EXCEPTION_POINTERS* pointers);
+uint32_t OvInitFocusHook();
+uint32_t OvTermFocusHook();
+
+// ---- locale resource library (resources.cpp)
+extern HMODULE g_resourceLib;
+void OvLoadResourceLibrary();
+void OvLogResourceLibrary();
+void OvFreeResourceLibrary();
+
+// ---- callback table (ctltable.cpp)
+void OvCtlFillFunctionTable(OvCtlFunctionTable* table);
+extern volatile uint32_t g_rearbitrate;
+
+// ---- layer binding (devlayer.cpp, translayer.cpp, uilayer.cpp)
+extern OvDevRecord g_dev;
+extern OvDeviceInfo g_devInfo;
+extern OvTransRecord* g_trans;
+extern int g_transCount;
+extern OvUiTable g_ui;
+extern HANDLE g_waitHdls[OV_MAX_WAIT_HANDLES];
+extern int g_numWaitHdls, g_numDevHdls, g_numTransHdls;
+extern int g_transWaitIndex[OV_MAX_TRANSPORTS];
+void OvBuildVersion(OvDriverVersion* version);
+std::wstring OvLayerFolder(const wchar_t* name);   // the server's folder + "\" + name
+bool OvDevLayerBind(const wchar_t* path, OvDevRecord* record);
+uint32_t OvDevLayerProbeUsb();
+void OvDevLayerScan(bool readRegistry);
+void OvDevLayerTerm();
+void OvTransLayerScan();
+void OvTransLayerTerm();
+void OvUiLayerScan();
+void OvUiLayerTerm();
+void OvUiSetModeIfBound(int32_t mode);
+
+// ---- device discovery (discovery.cpp)
+int OvDiscoverDevice();   // 1: the registered device record is to be read; 0: the searched device; < 0 failed
+void OvGetSearchedDevice(wchar_t* port, wchar_t* name, int32_t* type);
+
+// ---- main loop (loop.cpp, pacing.cpp)
+void OvMainLoop();
+void OvProcessCommEvent();
+void OvPumpMessages();
+void OvClearHeldEvent();
+void OvPrimeSerialWait();
+
+// ---- application list, arbitration, delivery (apps.cpp, arbitrate.cpp, delivery.cpp)
+OvAppHdl* OVAPI OvCtlOpen(const wchar_t* name, uint32_t mode, OvOpenRequest* request, uint32_t protocol, uint32_t* error);
+HvtErrorCode OVAPI OvCtlClose(OvAppHdl* app, uint32_t protocol);
+HvtErrorCode OVAPI OvCtlGrabDevice(OvAppHdl* app, uint32_t mode);
+HvtErrorCode OVAPI OvCtlReleaseDevice(OvAppHdl* app);
+int32_t OVAPI OvCtlSendEvent(ZiHvtEvent* event);
+int32_t OVAPI OvCtlSendSync(ZiSyncPacket* packet);
+uint32_t OVAPI OvCtlCheckSyncHash(uint16_t hash);
+extern OvAppHdl* g_currentApp;
+void OvCloseAllApps();
+void OvArbitrate();
+
+// ---- small services (names.cpp, filelist.cpp, exename.cpp)
+const wchar_t* OvEventTypeName(uint32_t type);
+const wchar_t* OvDeviceTypeName(int32_t type);
+void OvUpperCaseW(wchar_t* text);
+uint32_t OvFindExeNameOfPid(uint32_t pid, wchar_t* buffer);
+uint32_t OvFillRequestExeName(OvOpenRequest* request, const wchar_t* name);
+void OvFreeExeNameFinder();
+uint32_t OvIsUserAdmin();
+int OvListPorts();
+extern const wchar_t* g_portList[25];
+
+struct OvFileListNode {
+    OvFileListNode* pFirst;
+    OvFileListNode* pNext;
+    HANDLE hFind;
+    WIN32_FIND_DATAW findData;
+};
+OvFileListNode* OvFileListOpen(const wchar_t* pattern);
+int OvFileListNext(OvFileListNode** cursor);
+int OvFileListFree(OvFileListNode* list);

@@ -1,0 +1,82 @@
+// Binding the UI layer from the OvUi folder.
+#include "srv.h"
+
+OvUiTable g_ui;
+
+static const char* const kUiEntryPoints[OV_UI_ENTRY_POINTS] = {
+    "OvUiGetInfo", "OvUiFilter", "OvUiSetMode", "OvUiServiceRequest", "OvUiIsForeground", "OvUiInit",
+    "OvUiSetAppHdl", "OvUiCloseAppHdl", "OvUiTerm", "OvUiOutOfBand", "OvUiCheckForConfig",
+    "OvUiGetConfigProtocol", "OvUiGetConfigProtocolEx", "OvUiGetConfigInt32Value", "OvUiHandleSyncPacket",
+    "OvUiMatchConfigProtocol", "OvUiHandleSyncPacketReply"};
+
+static const wchar_t* FileNameOf(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    return slash ? slash + 1 : path;
+}
+
+static bool OvUiLayerBind(const wchar_t* path, OvUiTable* table) {
+    memset(table, 0, sizeof *table);
+    OvLogId(159, path);
+    table->module = LoadLibraryW(path);
+    if (!table->module) {
+        OvLogId(160, FileNameOf(path), (unsigned)GetLastError());
+        return false;
+    }
+    FARPROC* slots = (FARPROC*)&table->OvUiGetInfo;
+    for (int i = 0; i < OV_UI_ENTRY_POINTS; ++i) {
+        slots[i] = GetProcAddress(table->module, kUiEntryPoints[i]);
+        if (!slots[i]) {
+            wchar_t name[64];
+            MultiByteToWideChar(CP_ACP, 0, kUiEntryPoints[i], -1, name, 64);
+            OvLogId(161, name, FileNameOf(path));
+            FreeLibrary(table->module);
+            memset(table, 0, sizeof *table);
+            return false;
+        }
+    }
+    table->OvUiGetInfo(table->name);
+    table->name[OV_UI_NAME_CHARS - 1] = 0;
+    return true;
+}
+
+void OvUiLayerScan() {
+    OvDriverVersion version;
+    OvBuildVersion(&version);
+    uint32_t initData = 0;
+    std::wstring folder = OvLayerFolder(L"OvUi");
+    bool found = false;
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((folder + L"\\*.dll").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            std::wstring path = folder + L"\\" + fd.cFileName;
+            if (OvUiLayerBind(path.c_str(), &g_ui) && g_ui.OvUiInit(&g_ctlFnTable, &version, &g_cmdLine, &initData) == HVT_OK) {
+                found = true;
+            } else {
+                if (g_ui.module) FreeLibrary(g_ui.module);
+                memset(&g_ui, 0, sizeof g_ui);
+            }
+        } while (!found && FindNextFileW(find, &fd));
+        FindClose(find);
+    }
+    if (!found) {
+        OvLocaleBox(6);
+        OvLogId(68);
+        OvExit(-13);
+    }
+    OvLogId(67, g_ui.name);
+}
+
+void OvUiLayerTerm() {
+    if (g_ui.OvUiTerm) g_ui.OvUiTerm();
+    if (g_ui.module) {
+        FreeLibrary(g_ui.module);
+        memset(&g_ui, 0, sizeof g_ui);
+    }
+    OvLogId(69);
+}
+
+void OvUiSetModeIfBound(int32_t mode) {
+    if (g_ui.OvUiSetMode) g_ui.OvUiSetMode(mode);
+}

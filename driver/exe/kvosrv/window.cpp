@@ -1,0 +1,121 @@
+// The hidden driver window, its registered messages, and what a second start forwards
+// to the running server.
+#include "srv.h"
+#include <stdarg.h>
+
+const wchar_t kDriverClass[] = L"Hovanta Driver Class";
+const wchar_t kDriverTitle[] = L"Hovanta Driver Window";
+UINT g_msgShutdown, g_msgGuiState, g_msgFocusHook;
+
+// A second start never waits on a hung server for longer than this per request.
+static const UINT kSendTimeoutMs = 5000;
+
+int OvMessageBox(const wchar_t* text) {
+    if (g_opt.quiet) return 0;
+    return MessageBoxW(nullptr, text, g_title, MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+void OvLocaleBox(UINT id, ...) {
+    if (g_opt.quiet) return;
+    wchar_t format[1024];
+    if (!OvLocaleText(id, format, 1024)) return;
+    wchar_t text[1024];
+    va_list args;
+    va_start(args, id);
+    OvFormatV(text, 1024, format, args);
+    va_end(args);
+    OvMessageBox(text);
+}
+
+bool OvCreateDriverWindow() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = OvDriverWndProc;
+    wc.hInstance = g_instance;
+    wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    wc.lpszClassName = kDriverClass;
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, kDriverClass, kDriverTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr,
+                             g_instance, nullptr);
+    return w != nullptr;
+}
+
+bool OvRegisterMessages() {
+    g_msgShutdown = RegisterWindowMessageW(L"HovantaShutdown");
+    if (!g_msgShutdown) return false;
+    g_msgGuiState = RegisterWindowMessageW(L"HovantaChangeGUIState");
+    if (!g_msgGuiState) return false;
+    g_msgFocusHook = RegisterWindowMessageW(L"HovantaFocusHook");
+    return g_msgFocusHook != 0;
+}
+
+void OvDestroyDriverWindow() {
+    HWND w = FindWindowW(kDriverClass, nullptr);
+    if (w) DestroyWindow(w);
+    OvLogId(93);
+}
+
+bool OvIsDriverRunning() { return FindWindowW(kDriverClass, nullptr) != nullptr; }
+
+void OvSendShutdown() {
+    UINT msg = RegisterWindowMessageW(L"HovantaShutdown");
+    if (!msg) {
+        OvLocaleBox(7);
+        OvExit(-4);
+    }
+    HWND w = FindWindowW(kDriverClass, nullptr);
+    if (!w) return;
+    for (int i = 0; i < 5 && w; ++i) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(w, msg, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &result);
+        Sleep(1000);
+        w = FindWindowW(kDriverClass, nullptr);
+    }
+    if (w) {
+        OvLocaleBox(7);
+        DestroyWindow(w);
+        OvExit(-5);
+    }
+}
+
+void OvSendGuiState(bool show) {
+    UINT msg = RegisterWindowMessageW(L"HovantaChangeGUIState");
+    if (!msg) {
+        OvLocaleBox(1410);
+        OvExit(-4);
+    }
+    HWND w = FindWindowW(kDriverClass, nullptr);
+    if (w) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(w, msg, show ? 1 : 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &result);
+    }
+}
+
+LRESULT CALLBACK OvDriverWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != 0) {
+        if (msg == g_msgFocusHook) {
+            OvArbitrate();
+            return 0;
+        }
+        if (msg == g_msgShutdown) {
+            OvLogId(174);
+            g_quitFlag = 1;
+            OvUiLayerTerm();
+            return 0;
+        }
+        if (msg == g_msgGuiState) {
+            OvLogId(199, wParam ? L"On" : L"Off");
+            OvUiSetModeIfBound(wParam ? -1 : 0);
+            return 0;
+        }
+    }
+    switch (msg) {
+    case WM_DESTROY: g_quitFlag = 1; OvLogId(179); break;
+    case WM_CLOSE: g_quitFlag = 1; OvLogId(178); break;
+    case WM_QUERYENDSESSION: g_quitFlag = 1; OvLogId(175); break;
+    case WM_QUIT: g_quitFlag = 1; OvLogId(177); break;
+    case WM_ENDSESSION: g_quitFlag = 1; OvLogId(176); break;
+    default: break;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,142 @@
+// Identifiers of the locale resource library (one build per language, installed as
+// <ll_cc>\KvoSrv.dll beside the server): strings, dialogs, menus, pictures and icons
+// that the server and the UI layer load by number. Usable from C, C++ and resource scripts.
+#pragma once
+
+// Strings
+#define IDS_SHUTDOWN_DONE 1            // a second start forwarded a shutdown
+#define IDS_DEVICE_NOT_OPENED 2        // "%s" type name, "%s" port
+#define IDS_TRANSPORT_LOAD_FAILED 3    // "%s" file name
+#define IDS_LCD_HOME_PRESSED 4
+#define IDS_NO_TRANSPORT 5
+#define IDS_NO_UI 6
+#define IDS_SHUTDOWN_FAILED 7
+#define IDS_CONTROL_INIT_FAILED 8
+#define IDS_NOT_RUNNING 9
+#define IDS_DEVICE_UNKNOWN 10
+#define IDS_DEVICE_ANY 17
+#define IDS_TRAY_TIP 25
+#define IDS_MARKER 28
+#define IDS_TITLE_PREFIX 32
+#define IDS_UI_CAPTION 35
+#define IDS_CONFIG_READ_FAILED 41
+#define IDS_CONFIG_SAVE_CHANGES 42     // "%1" the application
+#define IDS_CONFIG_RELOAD 44
+#define IDS_CONFIG_SAVE_FAILED 45
+#define IDS_CONFIG_RESTORE_DEFAULTS 46
+#define IDS_CONFIG_TOO_MANY 49
+#define IDS_NO_DEVICE_FOUND 50
+#define IDS_SUFFIX_ON 54
+#define IDS_SUFFIX_OFF 55
+#define IDS_SERVER_TITLE 56
+#define IDS_ALREADY_RUNNING 57
+#define IDS_TRAY_TIP_PREFIX 58
+#define IDS_LCD_SHIFT_PRESSED 73
+#define IDS_LCD_SHIFT_RELEASED 74
+#define IDS_LCD_CTRL_PRESSED 75
+#define IDS_LCD_CTRL_RELEASED 76
+#define IDS_LCD_ALT_PRESSED 77
+#define IDS_LCD_ALT_RELEASED 78
+#define IDS_LCD_FIRMWARE_ON 79
+#define IDS_LCD_FIRMWARE_OFF 80
+#define IDS_DEVICE_UNSUPPORTED 94      // "%s" type name
+#define IDS_LCD_SPACE_PRESSED 96
+#define IDS_LCD_SPACE_RELEASED 97
+#define IDS_LCD_CTRL_SHIFT_PRESSED 98
+#define IDS_LCD_CTRL_SHIFT_RELEASED 99
+#define IDS_LCD_CTRL_ALT_PRESSED 100
+#define IDS_LCD_CTRL_ALT_RELEASED 101
+#define IDS_LCD_SHIFT_ALT_PRESSED 102
+#define IDS_LCD_SHIFT_ALT_RELEASED 103
+#define IDS_LCD_TAB_PRESSED 104
+#define IDS_LCD_TAB_RELEASED 105
+#define IDS_LCD_HOME_RELEASED 106
+#define IDS_LCD_END_PRESSED 107
+#define IDS_LCD_END_RELEASED 108
+#define IDS_LCD_ENTER_PRESSED 1136
+#define IDS_LCD_ENTER_RELEASED 1137
+#define IDS_LCD_ESCAPE_PRESSED 1397
+#define IDS_LCD_ESCAPE_RELEASED 1398
+#define IDS_GUI_STATE_FAILED 1410      // intentionally absent from the library
+
+// Model names of the device types
+#define IDS_DEVICE_ORB2 11
+#define IDS_DEVICE_ORB3 12
+#define IDS_DEVICE_PIVOTRAK 13
+#define IDS_DEVICE_BRIMFEL 14
+#define IDS_DEVICE_GLIMMON360 15
+#define IDS_DEVICE_WAYFIN 16
+#define IDS_DEVICE_ORB2A 18
+#define IDS_DEVICE_ORB2B 19
+#define IDS_DEVICE_ORB2C 20
+#define IDS_DEVICE_ORB3A 21
+#define IDS_DEVICE_ORB3B 22
+#define IDS_DEVICE_ORB3C 23
+#define IDS_DEVICE_ORB4000 24
+#define IDS_DEVICE_TACTIMO_CLASSIC 51
+#define IDS_DEVICE_TACTIMO_PLUS 68
+#define IDS_DEVICE_TACTIMO_XT 69
+#define IDS_DEVICE_JOLTRAM 70
+#define IDS_DEVICE_DRAFTEL 71
+#define IDS_DEVICE_TACTIMO_CLASSIC_PROMO 81
+#define IDS_DEVICE_SERIAL_DRAFTEL 85
+#define IDS_DEVICE_ORB5 88
+#define IDS_DEVICE_WAYVANE 89
+#define IDS_DEVICE_ROAMETT 92
+#define IDS_DEVICE_ROAMETT1 93
+#define IDS_DEVICE_ORB5A 95
+#define IDS_DEVICE_KESTROW 442
+#define IDS_DEVICE_HELMORA 443
+
+// Search-warning dialog
+#define IDD_SEARCH_WARNING 173
+#define IDC_SEARCH_WARN_SHOW 1212      // keep showing this warning before searching
+#define IDC_SEARCH_WARN_ABORT 1213     // abort at once when the device is missing
+#define IDC_SEARCH_WARN_SEARCH 1214    // search without warning
+
+// Notification area
+#define IDD_SYSTRAY 121
+#define IDM_TRAY 122
+#define IDI_APP 123
+#define IDM_TRAY_EXIT 40003
+#define IDM_TRAY_OPEN 40005
+#define IDM_TRAY_HELP 40006
+#define IDM_TRAY_CLOSE 40007
+
+// Panel
+#define IDD_PANEL_FRAME 105
+#define IDD_SAVE_CONFIG 120
+#define IDD_REMOVE_CONFIG 135
+#define IDD_MOTION_SMALL 312
+#define IDD_MOTION_LARGE 313
+#define IDD_ORIENTATION 315
+#define IDD_INSTRUCTIONS 483
+#define IDD_BUTTONS_114 114
+#define IDD_BUTTONS_149 149
+#define IDD_BUTTONS_151 151
+#define IDD_BUTTONS_152 152
+#define IDD_BUTTONS_252 252
+#define IDD_BUTTONS_452 452
+#define IDD_BUTTONS_460 460
+#define IDC_BUTTON_COMBO_FIRST 1057
+#define IDC_BUTTON_COMBO_LAST 1083
+#define IDC_NUMBER_PICTURE_FIRST 1301
+#define IDC_NUMBER_PICTURE_LAST 1319
+#define IDC_BUTTON_PICTURE_FIRST 1286
+#define IDC_BUTTON_PICTURE_LAST 1300
+#define IDC_BUTTON_PICTURE2_FIRST 1325
+#define IDC_BUTTON_PICTURE2_LAST 1328
+#define IDM_PANEL 258
+#define IDM_PANEL_LEDS 40022
+#define IDM_PANEL_BEEPS 40023
+#define IDM_PANEL_AUTOSAVE 40035
+#define IDM_PANEL_LOG 40044
+
+// Device pictures, one per button-page layout
+#define IDB_DEVICE_262 262
+#define IDB_DEVICE_355 355
+#define IDB_DEVICE_356 356
+#define IDB_DEVICE_379 379
+#define IDB_DEVICE_420 420
+#define IDB_DEVICE_449 449
+#define IDB_DEVICE_458 458
