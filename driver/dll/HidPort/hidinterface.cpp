@@ -1,0 +1,102 @@
+#include "hidinterface.h"
+#include <strsafe.h>
+#include <algorithm>
+#include <cwctype>
+#include "hidreport.h"
+
+namespace hidport {
+namespace {
+// A failed read is retried after this pause, so a device that keeps failing costs nothing.
+const DWORD kReadRetryMs = 100;
+}
+
+HidInterface::HidInterface(HidBackend& backend, std::wstring path, ReportSink& sink)
+    : backend_(backend), sink_(sink), path_(std::move(path)) {
+    std::transform(path_.begin(), path_.end(), path_.begin(), [](wchar_t c) { return (wchar_t)std::towupper(c); });
+    stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+std::unique_ptr<HidInterface> HidInterface::Create(HidBackend& backend, const std::wstring& path, ReportSink& sink) {
+    std::unique_ptr<HidInterface> self(new HidInterface(backend, path, sink));
+    if (!self->stopEvent_) return nullptr;
+    self->device_ = backend.Open(path);
+    if (!self->device_ || !self->device_->GetCaps(&self->caps_)) return nullptr;
+    self->input_.assign(std::max<size_t>(self->caps_.inputReportLength, 1), 0);
+    self->Start();
+    return self;
+}
+
+HidInterface::~HidInterface() {
+    Stop();
+    if (stopEvent_) CloseHandle(stopEvent_);
+}
+
+bool HidInterface::Start() {
+    if (reader_) Stop();
+    stop_ = false;
+    ResetEvent(stopEvent_);
+    device_.reset();
+    device_ = backend_.Open(path_);
+    if (!device_) return false;
+    reader_ = CreateThread(nullptr, 0, ReaderMain, this, 0, nullptr);
+    return reader_ != nullptr;
+}
+
+void HidInterface::Stop() {
+    stop_ = true;
+    if (stopEvent_) SetEvent(stopEvent_);
+    if (reader_) {
+        WaitForSingleObject(reader_, INFINITE);
+        CloseHandle(reader_);
+        reader_ = nullptr;
+    }
+    device_.reset();
+}
+
+void HidInterface::GetState(OBState* out) {
+    AcquireSRWLockShared(&stateLock_);
+    *out = state_;
+    ReleaseSRWLockShared(&stateLock_);
+}
+
+DWORD WINAPI HidInterface::ReaderMain(void* self) {
+    static_cast<HidInterface*>(self)->ReadLoop();
+    return 0;
+}
+
+void HidInterface::ReadLoop() {
+    bool failing = false;
+    while (!stop_) {
+        uint32_t got = 0;
+        DWORD error = 0;
+        ReadStatus status = device_->Read(input_.data(), (uint32_t)input_.size(), &got, stopEvent_, &error);
+        if (status == ReadStatus::Ok) {
+            failing = false;
+            if (!stop_) Decoded(input_.data(), std::min<uint32_t>(got, (uint32_t)input_.size()));
+        } else if (status == ReadStatus::Stopped) {
+            break;
+        } else if (status == ReadStatus::Disconnected) {
+            stop_ = true;
+        } else {
+            if (!failing) {
+                wchar_t text[512];
+                StringCchPrintfW(text, 512, L"OvDev: Read error %lu on %s\n", error, path_.c_str());
+                sink_.Log(text);
+                failing = true;
+            }
+            WaitForSingleObject(stopEvent_, kReadRetryMs);
+        }
+    }
+}
+
+void HidInterface::Decoded(const uint8_t* report, uint32_t length) {
+    OBState copy;
+    AcquireSRWLockExclusive(&stateLock_);
+    bool used = DecodeReport(caps_.vendorId, caps_.productId, caps_.version, report, length,
+                             (uint16_t)GetTickCount(), &state_);
+    copy = state_;
+    ReleaseSRWLockExclusive(&stateLock_);
+    if (used) sink_.OnReport(slot, copy);
+}
+
+}  // namespace hidport

@@ -1,0 +1,422 @@
+#include "hidlayer.h"
+#include <windows.h>
+#include <strsafe.h>
+#include <string.h>
+#include <atomic>
+#include <memory>
+#include "eventqueue.h"
+#include "hidinterface.h"
+#include "hidmodels.h"
+#include "hvtini.h"
+#include "ovlayer.h"
+
+namespace hidport {
+namespace {
+
+const int kSlots = 16;
+const DWORD kPacingStopMs = 5000;
+
+class Layer : public PacerHost, public ReportSink {
+public:
+    Layer() { Reset(); }
+
+    void Reset() {
+        memset(&info_, 0, sizeof(info_));
+        info_.waitHandle = INVALID_HANDLE_VALUE;
+    }
+
+    bool Open() const { return info_.waitHandle != INVALID_HANDLE_VALUE; }
+
+    // PacerHost
+    bool Slot0State(OBState* out) override {
+        if (!slots_[0]) return false;
+        slots_[0]->GetState(out);
+        return true;
+    }
+    void Queue(const ZiHvtEvent& event) override { queue_->Push(event); }
+    void SignalWaitHandle() override {
+        HANDLE h = waitHandle_.load();
+        if (h && h != INVALID_HANDLE_VALUE && !SetEvent(h)) Log(L"ObHidPort: SetEvent error\n");
+    }
+    int32_t Orientation() override { return orientation_.load(); }
+    void SetOrientation(int32_t value) override { orientation_ = value; }
+
+    // ReportSink
+    void OnReport(int slot, const OBState& state) override {
+        Pacer* pacer = pacer_.load();
+        if (!pacer) return;
+        switch (hook_.load()) {
+        case ReportHook::Separate: pacer->OnSeparateReport(state); break;
+        case ReportHook::Combined: pacer->OnCombinedReport(state); break;
+        default: break;
+        }
+    }
+    void Log(const wchar_t* text) override {
+        OvCtlLogFn log = log_.load();
+        if (log) log(text);
+    }
+    void LogF(const wchar_t* format, ...) {
+        wchar_t text[1024];
+        va_list args;
+        va_start(args, format);
+        StringCchVPrintfW(text, 1024, format, args);
+        va_end(args);
+        Log(text);
+    }
+
+    void Init(const OvCtlFunctionTable* table, const wchar_t* const* cmdLine);
+    HvtErrorCode OpenDevice(OvDeviceInfo* info);
+    HvtErrorCode Close();
+    void Cleanup();
+    int Enumerate();
+    HvtErrorCode Parse(ZiHvtEvent* out);
+    void Refresh(OvDeviceInfo* out);
+
+    OvDeviceInfo info_;
+    std::unique_ptr<HidInterface> slots_[kSlots];
+    std::unique_ptr<EventQueue> queue_{new EventQueue()};
+    PacingClock* clock_ = nullptr;
+    void (*forbidden_)() = nullptr;
+    bool rezero_ = true;
+    bool curve_ = true;
+    OvCtlFunctionTable ctl_{};
+
+private:
+    static DWORD WINAPI PacingMain(void* pacer);
+    void StopPacing();
+
+    std::atomic<OvCtlLogFn> log_{nullptr};
+    std::atomic<HANDLE> waitHandle_{INVALID_HANDLE_VALUE};
+    std::atomic<int32_t> orientation_{0};
+    std::atomic<ReportHook> hook_{ReportHook::None};
+    std::atomic<Pacer*> pacer_{nullptr};
+    std::unique_ptr<Pacer> pacerOwner_;
+    HANDLE pacingThread_ = nullptr;
+};
+
+Layer& TheLayer() {
+    static Layer layer;
+    return layer;
+}
+
+void Layer::Init(const OvCtlFunctionTable* table, const wchar_t* const* cmdLine) {
+    // A repeated initialisation of an open layer first closes its device, so that no
+    // thread is left running behind a layer marked closed.
+    if (Open()) Close();
+    memset(&ctl_, 0, sizeof(ctl_));
+    if (table) memcpy(&ctl_, table, OV_CTL_DEVICE_SLOTS * sizeof(void*));
+    log_ = ctl_.OvCtlLog;
+    info_.waitHandle = INVALID_HANDLE_VALUE;
+    rezero_ = curve_ = true;
+    if (cmdLine && *cmdLine) {
+        if (wcsstr(*cmdLine, L"-norezero")) rezero_ = false;
+        if (wcsstr(*cmdLine, L"-curve245")) curve_ = false;
+    }
+}
+
+void Layer::Cleanup() {
+    for (auto& slot : slots_) slot.reset();
+}
+
+int Layer::Enumerate() {
+    Cleanup();
+    HidBackend& backend = Backend();
+    std::vector<std::wstring> paths;
+    backend.ListInterfaces(&paths);  // a failed listing keeps what was found before it
+    int stored = 0;
+    for (const std::wstring& path : paths) {
+        std::unique_ptr<HidDevice> probe = backend.Open(path);
+        HidCaps caps;
+        if (!probe || !probe->GetCaps(&caps)) continue;
+        probe.reset();
+        AcceptResult accept = AcceptInterface(caps.vendorId, caps.productId, caps.usagePage, caps.usage);
+        if (accept == AcceptResult::Forbidden) {
+            if (forbidden_) forbidden_();
+            else ExitProcess((UINT)-1);
+            continue;
+        }
+        if (accept != AcceptResult::Accepted || stored >= kSlots) continue;
+        std::unique_ptr<HidInterface> record = HidInterface::Create(backend, path, *this);
+        if (!record) continue;
+        record->slot = stored;
+        slots_[stored++] = std::move(record);
+    }
+    return stored;
+}
+
+DWORD WINAPI Layer::PacingMain(void* pacer) {
+    static_cast<Pacer*>(pacer)->Run();
+    return 0;
+}
+
+HvtErrorCode Layer::OpenDevice(OvDeviceInfo* info) {
+    if (Open()) return HVT_OK;
+    if (!info) return HVT_INVALID_ARGUMENT;
+    LogF(L"OvDev: Attempting to open Kvo-supported HID device on %s\n", info->port);
+    if (wcsncmp(info->port, L"USB", 3) != 0) return HVT_DEVICE_NOT_OPEN;
+    if (Enumerate() == 0) return HVT_DEVICE_NOT_OPEN;
+
+    HANDLE wait = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!wait) {
+        Cleanup();
+        return HVT_DEVICE_NOT_OPEN;
+    }
+    OvDeviceInfo& d = info_;
+    memset(&d, 0, sizeof(d));
+    StringCchCopyW(d.port, 128, info->port);
+    d.waitHandle = wait;
+    waitHandle_ = wait;
+
+    const HidCaps& caps = slots_[0]->Caps();
+    const Model& model = ModelOf(caps.productId);
+    d.type = model.type;
+    d.buttons = model.buttons;
+    StringCchCopyW(d.name, 128, model.name);
+    if (model.known) {
+        d.major = FirmwareMajor(caps.version);
+        d.minor = FirmwareMinor(caps.version);
+        StringCchPrintfW(d.firmware, 256, L"HID Firmware Version %d.%d", d.major, d.minor);
+    } else {
+        StringCchCopyW(d.firmware, 256, L"Unknown Firmware Version");
+    }
+    d.orientation = 0;
+    orientation_ = 0;
+    hook_ = HookOf(model, d.major);
+    d.degreesOfFreedom = 6;
+    d.canBeep = 1;
+    d.stateBits = OV_STATE_TRANSLATIONS | OV_STATE_ROTATIONS;
+
+    int32_t rate = 0;
+    bool rateRead = OvInitGetUSBDataRate(&rate) == 0;
+    pacerOwner_.reset(new Pacer(*this, clock_ ? *clock_ : RealClock(), PeriodFromRate(rateRead, rate), caps.productId));
+    pacer_ = pacerOwner_.get();
+    pacingThread_ = CreateThread(nullptr, 0, PacingMain, pacerOwner_.get(), 0, nullptr);
+    if (pacingThread_) SetThreadPriority(pacingThread_, THREAD_PRIORITY_ABOVE_NORMAL);
+
+    if (d.type == OV_DEVICE_JOLTRAM) {
+        LogF(L"OvDev: The attached device, %s is no longer supported\n", d.name);
+        Refresh(info);
+        Close();
+        return HVT_DEVICE_UNSUPPORTED;
+    }
+
+    info->type = d.type;
+    info->buttons = d.buttons;
+    info->degreesOfFreedom = d.degreesOfFreedom;
+    info->canBeep = d.canBeep;
+    memcpy(info->name, d.name, sizeof(d.name));
+    memcpy(info->firmware, d.firmware, sizeof(d.firmware));
+    info->major = d.major;
+    info->minor = d.minor;
+    info->orientation = 0;
+    info->waitHandle = wait;
+    info->stateBits = d.stateBits;
+    LogF(L"OvDev: %s opened\n", d.name);
+    return HVT_OK;
+}
+
+void Layer::StopPacing() {
+    if (pacerOwner_) pacerOwner_->Stop();
+    if (pacingThread_) {
+        if (WaitForSingleObject(pacingThread_, kPacingStopMs) != WAIT_OBJECT_0) TerminateThread(pacingThread_, 0);
+        CloseHandle(pacingThread_);
+        pacingThread_ = nullptr;
+    }
+}
+
+HvtErrorCode Layer::Close() {
+    if (!Open()) return HVT_DEVICE_NOT_OPEN;
+    LogF(L"OvDev: Closing %s on port %s\n", info_.name, info_.port);
+    StopPacing();
+    hook_ = ReportHook::None;
+    pacer_ = nullptr;
+    Cleanup();               // the readers end before the pacer they call goes away
+    pacerOwner_.reset();
+    HANDLE wait = info_.waitHandle;
+    waitHandle_ = INVALID_HANDLE_VALUE;
+    info_.waitHandle = INVALID_HANDLE_VALUE;
+    CloseHandle(wait);
+    return HVT_OK;
+}
+
+HvtErrorCode Layer::Parse(ZiHvtEvent* out) {
+    if (!Open()) return HVT_DEVICE_NOT_OPEN;
+    if (!out) return HVT_INVALID_ARGUMENT;
+    HvtErrorCode result = queue_->Pop(out) ? HVT_EVENT : HVT_OK;
+    if (result == HVT_EVENT && out->type == ZI_EVENT_EXCEPTION) Log(L"OvDev: Got an exception report\n");
+    ResetEvent(info_.waitHandle);
+    // An event queued between the removal and the reset must still wake the server.
+    if (queue_->Size() > 0) SetEvent(info_.waitHandle);
+    return result;
+}
+
+void Layer::Refresh(OvDeviceInfo* out) {
+    int32_t ledEnable = out->ledEnable;
+    const OvDeviceInfo& d = info_;
+    out->type = d.type;
+    out->buttons = d.buttons;
+    out->degreesOfFreedom = d.degreesOfFreedom;
+    out->canBeep = d.canBeep;
+    memcpy(out->name, d.name, sizeof(d.name));
+    memcpy(out->port, d.port, sizeof(d.port));
+    memcpy(out->firmware, d.firmware, sizeof(d.firmware));
+    out->major = d.major;
+    out->minor = d.minor;
+    out->orientation = orientation_.load();
+    out->waitHandle = d.waitHandle;
+    out->serialHandle = nullptr;
+    memset(&out->overlapped, 0, sizeof(out->overlapped));
+    out->ledEnable = ledEnable;
+    out->stateBits = d.stateBits;
+}
+
+bool HasLedState(int32_t type) {
+    switch (type) {
+    case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_DRAFTEL:
+    case OV_DEVICE_ROAMETT: case OV_DEVICE_KESTROW: case OV_DEVICE_HELMORA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool g_ledEnable = false;
+
+}  // namespace
+
+void SetPacingClock(PacingClock* clock) { TheLayer().clock_ = clock; }
+void SetForbiddenDeviceAction(void (*action)()) { TheLayer().forbidden_ = action; }
+void SetQueueCapacity(size_t events) { TheLayer().queue_.reset(new EventQueue(events)); }
+size_t QueuedEvents() { return TheLayer().queue_->Size(); }
+int StoredInterfaces() {
+    int n = 0;
+    for (auto& slot : TheLayer().slots_) n += slot ? 1 : 0;
+    return n;
+}
+
+}  // namespace hidport
+
+using hidport::TheLayer;
+
+extern "C" {
+
+void OVAPI OvDevGetInfo(OvDevLayerInfo* info) {
+    if (!info) return;
+    memset(info, 0, sizeof(*info));
+    info->typeMask = 0x322FC000u;
+    StringCchCopyW(info->description, 80, L"Any USB Orbalon or Tactimo");
+    info->interfaceVersion = OV_DEV_INTERFACE_VERSION;
+}
+
+HvtErrorCode OVAPI OvDevInit(const OvCtlFunctionTable* table, const OvDriverVersion* version,
+                             const wchar_t* const* cmdLine) {
+    TheLayer().Init(table, cmdLine);
+    return HVT_OK;
+}
+
+HvtErrorCode OVAPI OvDevOpen(OvDeviceInfo* device) { return TheLayer().OpenDevice(device); }
+
+HvtErrorCode OVAPI OvDevClose(void) { return TheLayer().Close(); }
+
+void OVAPI OvDevTerm(void) {
+    hidport::Layer& layer = TheLayer();
+    if (layer.Open()) layer.Close();
+    layer.Cleanup();
+}
+
+HvtErrorCode OVAPI OvDevParse(ZiHvtEvent* event) { return TheLayer().Parse(event); }
+
+HvtErrorCode OVAPI OvDevReset(void) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    layer.Log(L"OvDev: Device being Reset\n");
+    return HVT_UNSUPPORTED;
+}
+
+HvtErrorCode OVAPI OvDevBeep(const char* pattern) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    if (!layer.info_.canBeep) return HVT_OK;
+    layer.Log(L"OvDev: Beeping the device\n");
+    return HVT_OK;
+}
+
+HvtErrorCode OVAPI OvDevRezero(void) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    layer.Log(L"OvDev: Rezeroing the device\n");
+    return HVT_OK;
+}
+
+HvtErrorCode OVAPI OvDevOutOfBand(ZiHvtEvent* event) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    if (!event) return HVT_INVALID_ARGUMENT;
+    uint8_t arg = event->u.outOfBand.args[0];
+    switch (event->u.outOfBand.subCommand) {
+    case OV_OOB_FILTER_STATE:
+        if (hidport::HasLedState(layer.info_.type)) {
+            uint32_t bits = layer.info_.stateBits & ~(OV_STATE_TRANSLATIONS | OV_STATE_ROTATIONS | OV_STATE_DOMINANT);
+            if (arg & 1) bits |= OV_STATE_TRANSLATIONS;
+            if (arg & 2) bits |= OV_STATE_ROTATIONS;
+            if (arg & 4) bits |= OV_STATE_DOMINANT;
+            layer.info_.stateBits = bits;
+        }
+        return HVT_OK;
+    case OV_OOB_BEEPS_OFF:
+        layer.info_.canBeep = arg == 0 ? 1 : 0;
+        return HVT_OK;
+    case OV_OOB_LEDS_OFF:
+        hidport::g_ledEnable = arg == 0;
+        return HVT_OK;
+    case 6: case 7: case 8: case 9: case 10:
+        return HVT_OK;
+    default:
+        return HVT_UNSUPPORTED;
+    }
+}
+
+HvtErrorCode OVAPI OvDevGetCurrentDeviceInfo(OvDeviceInfo* device) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    if (!device) return HVT_INVALID_ARGUMENT;
+    layer.Refresh(device);
+    return HVT_OK;
+}
+
+HvtErrorCode OVAPI OvDevGetButtonName(uint32_t button, char* name) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    if (button == 0 || !name || button > (uint32_t)layer.info_.buttons) return HVT_INVALID_ARGUMENT;
+    const char* text = hidport::ButtonName(layer.info_.type, button);
+    if (!text) return HVT_INVALID_ARGUMENT;
+    StringCchCopyA(name, 8, text);
+    return HVT_OK;
+}
+
+HvtErrorCode OVAPI OvDevGetDeviceImageFileName(char* path, uint32_t* length) {
+    hidport::Layer& layer = TheLayer();
+    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
+    if (!path || !length || *length == 0) return HVT_INVALID_ARGUMENT;
+    const char* file = hidport::ImageFileName(layer.info_.type);
+    char home[260] = {};
+    char version[260] = {};
+    uint32_t r = OvInitGetHomeDir(home, 260, version, 260);
+    if (r != 0) {
+        layer.Log(L"ObHidPort: OvDevGetDeviceImageFileName: error getting HomeDir\n");
+        return r;
+    }
+    home[259] = 0;
+    size_t needed = strlen(home) + 7 + strlen(file) + 1;
+    if (needed > *length) {
+        *length = (uint32_t)needed;
+        return HVT_BUFFER_TOO_SMALL;
+    }
+    StringCchCopyA(path, *length, home);
+    StringCchCatA(path, *length, "Images\\");
+    StringCchCatA(path, *length, file);
+    *length = (uint32_t)strlen(path) + 1;
+    return HVT_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,21 @@
+// The USB layer's process-wide state behind the OvDev* entry points, and the few
+// settings tests may change.
+#pragma once
+#include <stddef.h>
+#include "hidbackend.h"
+#include "pacing.h"
+
+namespace hidport {
+
+// The clock of the pacing thread started by the next OvDevOpen (null: the real one).
+void SetPacingClock(PacingClock* clock);
+// What happens when a forbidden vendor's interface is listed (null: the process ends
+// with exit code -1).
+void SetForbiddenDeviceAction(void (*action)());
+// Capacity of the event queue (events).
+void SetQueueCapacity(size_t events);
+size_t QueuedEvents();
+// Number of interfaces in the device table.
+int StoredInterfaces();
+
+}  // namespace hidport

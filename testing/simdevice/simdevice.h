@@ -1,0 +1,91 @@
+// Simulated HID devices of the controller family, for test builds of the USB layer.
+//
+// The simulator lives in simdevice.dll, which pins itself in the process once loaded,
+// so its devices survive a layer that is unloaded and loaded again. Tests control it
+// in-process through the calls below, or from another process through a named pipe:
+// when the variable TV_SIMDEVICE_PIPE names a pipe (for example \\.\pipe\tvsim-1),
+// the simulator serves text commands on it (see SimDevCommand). The variable
+// TV_SIMDEVICE_DEVICES plugs devices at load time: "VID:PID:VER[:PAGE:USAGE]" entries
+// in hexadecimal, separated by ";", e.g. "046D:C621:0150;046D:C603:0200".
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#ifdef SIMDEVICE_BUILD
+#define SIMDEV_API __declspec(dllexport)
+#else
+#define SIMDEV_API __declspec(dllimport)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct SimDeviceSpec {
+    uint16_t vendorId;
+    uint16_t productId;
+    uint16_t version;             // firmware, binary-coded decimal
+    uint16_t usagePage;           // 0: 1 (generic desktop)
+    uint16_t usage;               // 0: 8 (multi-axis controller)
+    uint16_t inputReportLength;   // 0: the model's own length
+} SimDeviceSpec;
+
+// Results of SimDevRead.
+enum { SIMDEV_READ_OK = 0, SIMDEV_READ_STOPPED = 1, SIMDEV_READ_GONE = 2, SIMDEV_READ_FAILED = 3 };
+
+// ---- control (tests) ----
+// Plugs a device; answers its id (from 1), or 0 for a null spec.
+SIMDEV_API int __cdecl SimDevPlug(const SimDeviceSpec* spec);
+// Removes a device: pending and later reads end as "not connected"; answers 0, or -1 for an unknown id.
+SIMDEV_API int __cdecl SimDevUnplug(int id);
+// Unplugs every device and forgets everything recorded.
+SIMDEV_API void __cdecl SimDevClear(void);
+// Queues one input report; answers 0, or -1 for an unknown or unplugged device.
+SIMDEV_API int __cdecl SimDevQueueInput(int id, const uint8_t* report, uint32_t length);
+// The next count opens of the device fail (-1: every open).
+SIMDEV_API int __cdecl SimDevFailOpens(int id, int count);
+// The next count reads of the device fail with a general error.
+SIMDEV_API int __cdecl SimDevFailReads(int id, int count);
+// Input reports not read yet; -1 for an unknown device.
+SIMDEV_API int __cdecl SimDevPendingInput(int id);
+// Handles of the device that are open now; reads that were started so far.
+SIMDEV_API int __cdecl SimDevOpenHandles(int id);
+SIMDEV_API int __cdecl SimDevReadCalls(int id);
+// Feature and output reports the device received, in order. SimDev*Report copies
+// report index into buffer and answers its length (-1: no such report; a longer
+// report is cut to size).
+SIMDEV_API int __cdecl SimDevFeatureCount(int id);
+SIMDEV_API int __cdecl SimDevFeatureReport(int id, int index, uint8_t* buffer, uint32_t size);
+SIMDEV_API int __cdecl SimDevOutputCount(int id);
+SIMDEV_API int __cdecl SimDevOutputReport(int id, int index, uint8_t* buffer, uint32_t size);
+// Runs one text command, as the pipe does, and writes the answer ("ok ..." or
+// "error ...") into answer. Commands (numbers hexadecimal except ids and counts):
+//   plug VID PID VER [PAGE USAGE [LENGTH]]  -> ok ID
+//   unplug ID | failopen ID N | failread ID N | clear   -> ok
+//   input ID HEXBYTES                       -> ok
+//   pending ID                              -> ok N
+//   features ID | outputs ID                -> ok HEXBYTES HEXBYTES ...
+//   list                                    -> ok ID:VID:PID:VER ...
+SIMDEV_API void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size);
+// Sends one command to the simulator of another process over its pipe; false when
+// the pipe cannot be reached.
+SIMDEV_API BOOL __cdecl SimDevRemoteCommand(const wchar_t* pipe, const char* command, char* answer, uint32_t size,
+                                            DWORD timeoutMs);
+
+// ---- the device side (the USB layer's test backend) ----
+// Ids of the plugged devices in plugging order; answers how many there are.
+SIMDEV_API int __cdecl SimDevList(int* ids, int capacity);
+// The interface path of a device.
+SIMDEV_API BOOL __cdecl SimDevPath(int id, wchar_t* path, uint32_t size);
+// Opens by path; answers a handle (from 1) or 0.
+SIMDEV_API int __cdecl SimDevOpen(const wchar_t* path);
+SIMDEV_API BOOL __cdecl SimDevGetSpec(int handle, SimDeviceSpec* spec);
+// Reads one report, waiting until one is queued, the device goes or stop is signalled.
+SIMDEV_API int __cdecl SimDevRead(int handle, uint8_t* buffer, uint32_t size, uint32_t* got, HANDLE stop);
+SIMDEV_API BOOL __cdecl SimDevSetFeature(int handle, const uint8_t* report, uint32_t length);
+SIMDEV_API BOOL __cdecl SimDevWriteOutput(int handle, const uint8_t* report, uint32_t length);
+SIMDEV_API void __cdecl SimDevClose(int handle);
+
+#ifdef __cplusplus
+}
+#endif
