@@ -17,8 +17,11 @@ void PumpMessages()
 
 void DrainQueue()
 {
+    // A paint message stays until the window is painted: those are dispatched.
     MSG msg;
-    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+    for (int i = 0; i < 10000 && ::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_PAINT)
+            ::DispatchMessageW(&msg);
     }
 }
 
