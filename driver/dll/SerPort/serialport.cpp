@@ -9,6 +9,7 @@ namespace {
 constexpr unsigned kWriteMsPerByte = 25;    // 9600 baud with two stop bits, generously
 constexpr DWORD kReadGuardMs = 500;         // a read of queued bytes never takes this long
 constexpr DWORD kCancelGuardMs = 1000;
+constexpr DWORD kLateWriteMs = 100;         // extra time a late write gets before it is cancelled
 
 bool Usable(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
@@ -23,11 +24,12 @@ bool WaitDone(const OVERLAPPED& ov, DWORD ms) {
     return true;
 }
 
-// Ends the layer's unfinished write: waits for it, cancels it when it takes too long.
-bool FinishPending(LayerState& s, SerialPort& p, DWORD ms) {
+// Ends the layer's unfinished write: gives it the time its bytes need on the line and
+// a little more, then cancels it (a device that holds the line back loses the command).
+bool FinishPending(LayerState& s, SerialPort& p) {
     if (!p.pending) return true;
     OVERLAPPED& ov = s.device.overlapped;
-    if (!WaitDone(ov, ms)) {
+    if (!WaitDone(ov, static_cast<DWORD>(kWriteMsPerByte * p.pendingBytes) + kLateWriteMs)) {
         CancelIoEx(s.device.serialHandle, &ov);
         if (!WaitDone(ov, kCancelGuardMs)) return false;
     }
@@ -107,7 +109,7 @@ int SerialPortClose(LayerState& s, SerialPort& p) {
     PurgeComm(h, PURGE_RXABORT);
     PurgeComm(h, PURGE_TXCLEAR);
     PurgeComm(h, PURGE_RXCLEAR);
-    FinishPending(s, p, kCancelGuardMs);
+    FinishPending(s, p);
     DCB dcb = p.saved;
     dcb.fDtrControl = DTR_CONTROL_DISABLE;
     dcb.fRtsControl = RTS_CONTROL_DISABLE;
@@ -149,6 +151,7 @@ int SerialPortRead(LayerState& s, SerialPort& p, char* buf, size_t n) {
             CancelIoEx(h, &ov);
             if (!WaitDone(ov, kCancelGuardMs)) {
                 p.pending = true;   // keep the record untouched until it ends
+                p.pendingBytes = 0;
                 return -1;
             }
         }
@@ -165,7 +168,7 @@ int SerialPortRead(LayerState& s, SerialPort& p, char* buf, size_t n) {
 int SerialPortWrite(LayerState& s, SerialPort& p, const char* bytes, size_t n) {
     HANDLE h = s.device.serialHandle;
     if (!Usable(h) || !bytes || n > sizeof p.writeBuf) return -1;
-    if (!FinishPending(s, p, static_cast<DWORD>(kWriteMsPerByte * sizeof p.writeBuf))) return -1;
+    if (!FinishPending(s, p)) return -1;
     memcpy(p.writeBuf, bytes, n);
     OVERLAPPED& ov = s.device.overlapped;
     DWORD done = 0;
@@ -176,6 +179,7 @@ int SerialPortWrite(LayerState& s, SerialPort& p, const char* bytes, size_t n) {
     if (GetLastError() != ERROR_IO_PENDING) return -1;
     if (!WaitDone(ov, static_cast<DWORD>(kWriteMsPerByte * n))) {
         p.pending = true;
+        p.pendingBytes = n;
         return static_cast<int>(n);
     }
     if (!GetOverlappedResult(h, &ov, &done, FALSE)) return -1;

@@ -11,6 +11,7 @@ namespace serport {
 struct SerialPort {
     DCB saved;                  // the port's settings before the layer changed them
     bool pending;               // a write of the layer has not finished yet
+    size_t pendingBytes;        // its length
     char readBuf[1024];         // the layer's own buffers: an operation that is still
     char writeBuf[256];         // running never points into a caller's memory
 };
