@@ -167,6 +167,17 @@ std::string Run(const std::string& command) {
 
 // ---- the pipe served for other processes ----
 
+// Writes the answer and keeps the connection until the client has closed its end, so
+// that disconnecting cannot take the answer away before it was read.
+void Reply(HANDLE pipe, const std::string& answer) {
+    DWORD written = 0;
+    if (!WriteFile(pipe, answer.data(), (DWORD)answer.size(), &written, nullptr)) return;
+    char rest[256];
+    DWORD got = 0;
+    while (ReadFile(pipe, rest, sizeof(rest), &got, nullptr) || GetLastError() == ERROR_MORE_DATA) {
+    }
+}
+
 DWORD WINAPI PipeMain(void* param) {
     std::wstring name(static_cast<wchar_t*>(param));
     free(param);
@@ -183,14 +194,9 @@ DWORD WINAPI PipeMain(void* param) {
                 std::string answer;
                 if (strlen(request) != got) answer = "error request holds a zero byte";
                 else answer = Run(request);
-                DWORD written = 0;
-                WriteFile(pipe, answer.data(), (DWORD)answer.size(), &written, nullptr);
-                FlushFileBuffers(pipe);
+                Reply(pipe, answer);
             } else if (GetLastError() == ERROR_MORE_DATA) {
-                const char* answer = "error request too long";
-                DWORD written = 0;
-                WriteFile(pipe, answer, (DWORD)strlen(answer), &written, nullptr);
-                FlushFileBuffers(pipe);
+                Reply(pipe, "error request too long");
             }
             DisconnectNamedPipe(pipe);
         }
@@ -205,7 +211,7 @@ void PlugFromEnvironment() {
     std::string all(buffer);
     size_t start = 0;
     while (start <= all.size()) {
-        size_t end = all.find(';', start);
+        size_t end = all.find_first_of(";,", start);
         std::string entry = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         for (char& c : entry)
             if (c == ':') c = ' ';
@@ -340,10 +346,26 @@ void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size) {
 BOOL __cdecl SimDevRemoteCommand(const wchar_t* pipe, const char* command, char* answer, uint32_t size,
                                  DWORD timeoutMs) {
     if (!pipe || !command || !answer || !size) return FALSE;
-    DWORD got = 0;
-    if (!CallNamedPipeW(pipe, (void*)command, (DWORD)strlen(command), answer, size - 1, &got, timeoutMs)) return FALSE;
-    answer[got] = 0;
-    return TRUE;
+    // Between two clients the simulator makes a new pipe instance; until it is there
+    // the pipe is missing or busy, so a failed call is retried until the time-out.
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD got = 0;
+        if (CallNamedPipeW(pipe, (void*)command, (DWORD)strlen(command), answer, size - 1, &got, timeoutMs)) {
+            answer[got] = 0;
+            return TRUE;
+        }
+        DWORD error = GetLastError();
+        if (error == ERROR_MORE_DATA) {
+            answer[size - 1] = 0;
+            return TRUE;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            SetLastError(error);
+            return FALSE;
+        }
+        Sleep(10);
+    }
 }
 
 int __cdecl SimDevList(int* ids, int capacity) {

@@ -6,7 +6,7 @@
 // when the variable TV_SIMDEVICE_PIPE names a pipe (for example \\.\pipe\tvsim-1),
 // the simulator serves text commands on it (see SimDevCommand). The variable
 // TV_SIMDEVICE_DEVICES plugs devices at load time: "VID:PID:VER[:PAGE:USAGE]" entries
-// in hexadecimal, separated by ";", e.g. "046D:C621:0150;046D:C603:0200".
+// in hexadecimal, separated by ";" or ",", e.g. "046D:C621:0150;046D:C603:0200".
 #pragma once
 #include <windows.h>
 #include <stdint.h>

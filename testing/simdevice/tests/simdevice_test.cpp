@@ -1,0 +1,150 @@
+// The device simulator: devices from the environment, the device side seen by a layer,
+// and control over its pipe from this and from another process.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <thread>
+#include "simdevice.h"
+#include "simreports.h"
+#include "tvtest.h"
+
+namespace {
+
+const wchar_t kPipe[] = L"\\\\.\\pipe\\tvsim-selftest";
+
+std::string Remote(const std::string& command) {
+    char answer[4096];
+    if (!SimDevRemoteCommand(kPipe, command.c_str(), answer, sizeof(answer), 5000))
+        return "<unreachable " + std::to_string(GetLastError()) + ">";
+    return answer;
+}
+
+int IdOf(const std::string& answer) { return answer.rfind("ok ", 0) == 0 ? atoi(answer.c_str() + 3) : 0; }
+
+std::wstring PathOf(int id) {
+    wchar_t path[260];
+    return SimDevPath(id, path, 260) ? path : L"";
+}
+
+// Runs first: the devices named in the environment are plugged at load time.
+TEST(SimDevice, DevicesFromTheEnvironment) {
+    EXPECT_EQ(Remote("list"), "ok 1:046D:C621:0150 2:0672:5000:0100");
+    int handle = SimDevOpen(PathOf(2).c_str());
+    ASSERT_NE(handle, 0);
+    SimDeviceSpec spec;
+    ASSERT_TRUE(SimDevGetSpec(handle, &spec));
+    EXPECT_EQ(spec.vendorId, 0x0672);
+    EXPECT_EQ(spec.productId, 0x5000);
+    EXPECT_EQ(spec.usagePage, 1);
+    EXPECT_EQ(spec.usage, 8);
+    EXPECT_EQ(spec.inputReportLength, 7);
+    SimDevClose(handle);
+}
+
+TEST(SimDevice, ReadsQueuedReportsAndEndsOnStopOrUnplug) {
+    SimDevClear();
+    int id = IdOf(Remote("plug 46d c603 150"));
+    ASSERT_GT(id, 0);
+    int ids[4];
+    ASSERT_EQ(SimDevList(ids, 4), 1);
+    EXPECT_EQ(ids[0], id);
+    int handle = SimDevOpen(PathOf(id).c_str());
+    ASSERT_NE(handle, 0);
+    SimDeviceSpec spec;
+    ASSERT_TRUE(SimDevGetSpec(handle, &spec));
+    EXPECT_EQ(spec.inputReportLength, 15);   // the combined layout of firmware 1.50
+
+    auto report = simdev::Combined(0xC603, 0x101, 1, 2, 3, 4, 5, 6);
+    ASSERT_EQ(SimDevQueueInput(id, report.data(), (uint32_t)report.size()), 0);
+    uint8_t buffer[32];
+    uint32_t got = 0;
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_EQ(SimDevRead(handle, buffer, sizeof(buffer), &got, stop), SIMDEV_READ_OK);
+    ASSERT_EQ(got, 15u);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + got), report);
+
+    // Nothing queued: the read waits until the stop event.
+    std::thread stopper([&] { Sleep(50); SetEvent(stop); });
+    EXPECT_EQ(SimDevRead(handle, buffer, sizeof(buffer), &got, stop), SIMDEV_READ_STOPPED);
+    stopper.join();
+    ResetEvent(stop);
+
+    // A failing read, then the device goes: pending and later reads end "gone".
+    SimDevFailReads(id, 1);
+    EXPECT_EQ(SimDevRead(handle, buffer, sizeof(buffer), &got, stop), SIMDEV_READ_FAILED);
+    std::thread unplug([&] { Sleep(50); SimDevUnplug(id); });
+    EXPECT_EQ(SimDevRead(handle, buffer, sizeof(buffer), &got, stop), SIMDEV_READ_GONE);
+    unplug.join();
+    EXPECT_EQ(SimDevOpen(PathOf(id).c_str()), 0);
+    EXPECT_EQ(SimDevList(nullptr, 0), 0);
+    SimDevClose(handle);
+    CloseHandle(stop);
+}
+
+TEST(SimDevice, OpenFailuresAndRecordedReports) {
+    SimDevClear();
+    int id = IdOf(Remote("plug 46D C621 150"));
+    ASSERT_GT(id, 0);
+    std::wstring path = PathOf(id);
+    EXPECT_EQ(Remote("failopen " + std::to_string(id) + " 2"), "ok");
+    EXPECT_EQ(SimDevOpen(path.c_str()), 0);
+    EXPECT_EQ(SimDevOpen(path.c_str()), 0);
+    int handle = SimDevOpen(path.c_str());
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(SimDevOpenHandles(id), 1);
+
+    const uint8_t beep[] = {5, 11};
+    const uint8_t leds[] = {4, 7};
+    EXPECT_TRUE(SimDevSetFeature(handle, beep, 2));
+    EXPECT_TRUE(SimDevSetFeature(handle, beep, 2));
+    EXPECT_TRUE(SimDevWriteOutput(handle, leds, 2));
+    EXPECT_EQ(SimDevFeatureCount(id), 2);
+    EXPECT_EQ(SimDevOutputCount(id), 1);
+    uint8_t out[4] = {};
+    EXPECT_EQ(SimDevOutputReport(id, 0, out, sizeof(out)), 2);
+    EXPECT_EQ(out[1], 7);
+    EXPECT_EQ(SimDevFeatureReport(id, 2, out, sizeof(out)), -1);
+    EXPECT_EQ(Remote("features " + std::to_string(id)), "ok 050B 050B");
+    EXPECT_EQ(Remote("outputs " + std::to_string(id)), "ok 0407");
+    SimDevClose(handle);
+    EXPECT_EQ(SimDevOpenHandles(id), 0);
+}
+
+TEST(SimDevice, BadCommandsGetErrors) {
+    SimDevClear();
+    int id = IdOf(Remote("plug 46D C621 150"));
+    ASSERT_GT(id, 0);
+    const char* bad[] = {
+        "", "   ", "frobnicate", "plug", "plug 46D", "plug zz C621 150", "plug 46D C621 150 1 8 7 9",
+        "plug 12345 C621 150", "plug -1 C621 150", "unplug", "unplug x", "unplug 999",
+        "input 1", "input 1 ABC", "input 1 GG", "input 999 00", "input 1 00 11", "failopen 1", "failopen 1 x",
+        "features 999", "pending -3",
+    };
+    for (const char* command : bad) { std::string a = Remote(command); EXPECT_EQ(a.rfind("error", 0), 0u) << "'" << command << "' -> " << a; }
+    std::string huge = "input 1 " + std::string(6000, '0');
+    EXPECT_EQ(Remote(huge).rfind("error", 0), 0u);
+    // The pipe still serves, and nothing was queued by the bad commands.
+    EXPECT_EQ(Remote("pending " + std::to_string(id)), "ok 0");
+    char answer[8];
+    SimDevCommand("list", answer, sizeof(answer));   // a short answer buffer cuts the text
+    EXPECT_EQ(std::string(answer).size(), 7u);
+}
+
+// Another process drives this one's simulator over the pipe.
+TEST(SimDevice, ControlledFromAnotherProcess) {
+    SimDevClear();
+    std::wstring ctl = tvt::Quote(tvt::TestDir() + L"\\simdevctl.exe") + L" " + kPipe + L" ";
+    EXPECT_EQ(tvt::Run(ctl + L"plug 46D C625 310"), 0u);
+    int ids[4];
+    ASSERT_EQ(SimDevList(ids, 4), 1);
+    std::wstring id = std::to_wstring(ids[0]);
+    EXPECT_EQ(tvt::Run(ctl + L"input " + id + L" 03000200"), 0u);
+    EXPECT_EQ(tvt::Run(ctl + L"input " + id + L" 01FF"), 0u);
+    EXPECT_EQ(SimDevPendingInput(ids[0]), 2);
+    EXPECT_EQ(tvt::Run(ctl + L"input " + id + L" nothex"), 1u);
+    EXPECT_EQ(tvt::Run(ctl + L"unplug " + id), 0u);
+    EXPECT_EQ(SimDevList(nullptr, 0), 0);
+    EXPECT_EQ(tvt::Run(tvt::Quote(tvt::TestDir() + L"\\simdevctl.exe") + L" \\\\.\\pipe\\tvsim-nobody list", 30000), 2u);
+}
+
+}  // namespace
