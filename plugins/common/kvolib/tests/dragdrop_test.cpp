@@ -337,3 +337,40 @@ TEST_F(DragListBox, RightClickSelectsTheItemThenStartsARightDrag)
 }
 
 }  // namespace
+
+namespace {
+
+// The drag distance comes from the profile, read once per process: the check runs in a
+// child process of this program while the profile says 10.
+TEST(DragSettings, DistanceComesFromTheProfile)
+{
+    wchar_t flag[8];
+    if (::GetEnvironmentVariableW(L"KVOLIB_DRAG_CHILD", flag, 8)) {
+        CDropSource source;
+        EXPECT_EQ(10u, CDropSource::DragMinDist());
+        HWND w = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+        SetButtons(true, false);
+        ::SetCursorPos(100, 100);
+        ::PostMessageW(w, WM_LBUTTONUP, 0, 0);
+        CWnd wnd(w);
+        EXPECT_FALSE(wnd.DoDragDrop(3, NULL, &source));
+        RECT expect = {90, 90, 110, 110};  // a 20-pixel square around the press
+        EXPECT_TRUE(::EqualRect(&expect, &source.m_rectStart));
+        SetButtons(false, false);
+        kvotest::DrainQueue();
+        ::DestroyWindow(w);
+        return;
+    }
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(NULL, self, MAX_PATH);
+    wchar_t saved[32] = L"";
+    bool had = ::GetProfileStringW(L"windows", L"DragMinDist", L"", saved, 32) > 0;
+    ASSERT_TRUE(::WriteProfileStringW(L"windows", L"DragMinDist", L"10"));
+    ::SetEnvironmentVariableW(L"KVOLIB_DRAG_CHILD", L"1");
+    DWORD code = tvt::Run(tvt::Quote(self) + L" --gtest_filter=DragSettings.*", 60000);
+    ::SetEnvironmentVariableW(L"KVOLIB_DRAG_CHILD", NULL);
+    ::WriteProfileStringW(L"windows", L"DragMinDist", had ? saved : NULL);
+    EXPECT_EQ(0u, code);
+}
+
+}  // namespace
