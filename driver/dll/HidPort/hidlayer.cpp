@@ -197,6 +197,7 @@ HvtErrorCode Layer::OpenDevice(OvDeviceInfo* info) {
         LogF(L"OvDev: The attached device, %s is no longer supported\n", d.name);
         Refresh(info);
         Close();
+        info->waitHandle = INVALID_HANDLE_VALUE;
         return HVT_DEVICE_UNSUPPORTED;
     }
 

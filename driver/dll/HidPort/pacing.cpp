@@ -53,7 +53,8 @@ Pacer::~Pacer() {
 }
 
 void Pacer::Signal() {
-    if (!event_ || !SetEvent(event_)) host_.Log(L"ObHidPort: SetEvent error\n");
+    if (!event_) return;  // without its event the pacer takes no reports
+    if (!SetEvent(event_)) host_.Log(L"ObHidPort: SetEvent error\n");
 }
 
 void Pacer::OnSeparateReport(const OBState& state) {

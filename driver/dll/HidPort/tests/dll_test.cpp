@@ -78,6 +78,8 @@ TEST(HidPortDll, PlatformDevicesAreListedAndFilteredOut) {
                   hidport::AcceptResult::Rejected);
     }
     printf("%zu HID interfaces listed, %d readable\n", paths.size(), readable);
+    EXPECT_GE(paths.size(), 1u);   // Wine's own keyboard and mouse interfaces
+    EXPECT_GE(readable, 1);
 
     Bound layer(RealLayer());
     ASSERT_NE(layer.module, nullptr);
