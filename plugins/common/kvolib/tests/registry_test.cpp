@@ -75,6 +75,11 @@ TEST_F(Registry, ValuesRoundTrip)
     EXPECT_EQ(kstring(KT("Some text")), kstring((const KCHAR*)s));
     EXPECT_TRUE(reg.QueryString(KT("Empty"), s));
     EXPECT_TRUE(s.IsEmpty());
+    float asFloat = 0;
+    EXPECT_TRUE(reg.QueryDWORD(KT("Number"), asFloat));
+    DWORD bits;
+    memcpy(&bits, &asFloat, 4);
+    EXPECT_EQ(0xDEADBEEFu, bits);
     DWORD b = 0;
     EXPECT_TRUE(reg.QueryBinary(KT("Binary"), b));
     EXPECT_EQ(0x01020304u, b);

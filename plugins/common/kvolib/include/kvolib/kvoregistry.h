@@ -1,5 +1,6 @@
 // One registry root, an optional registry view and at most one open key.
 #pragma once
+#include <string.h>
 #include "kvostring.h"
 
 namespace _Kvo {
@@ -18,6 +19,17 @@ public:
     BOOL QueryString(const KCHAR* name, CString& out);
     BOOL QueryString(const KCHAR* subkey, const KCHAR* name, CString& out);
     BOOL QueryDWORD(const KCHAR* name, DWORD& out);
+    // The 4 bytes of a REG_DWORD value into a 4-byte variable of another type.
+    template <class T>
+    BOOL QueryDWORD(const KCHAR* name, T& out)
+    {
+        static_assert(sizeof(T) == sizeof(DWORD), "a 4-byte variable");
+        DWORD raw;
+        if (!QueryDWORD(name, raw))
+            return FALSE;
+        memcpy(&out, &raw, sizeof(raw));
+        return TRUE;
+    }
     BOOL QueryStringList(const KCHAR* name, CStringList& list);
     BOOL QueryBinary(const KCHAR* name, DWORD& out);
     BOOL SetString(const KCHAR* name, const CString& value);
