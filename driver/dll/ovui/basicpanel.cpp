@@ -1,0 +1,47 @@
+// The panel frame alone: the frame dialog of the resource library (a plain window when
+// the library has no such template), hidden until the panel is shown.
+#include "panel.h"
+#include "uiwin.h"
+
+namespace {
+
+const int kFrameTemplate = 105;
+
+class FrameWindow : public UiWindow {
+protected:
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override {
+        // Closing the frame hides the panel; the layer destroys it at shut-down.
+        if (message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)) {
+            ShowWindow(Hwnd(), SW_HIDE);
+            *handled = true;
+            return TRUE;
+        }
+        return UiWindow::OnMessage(message, wParam, lParam, handled);
+    }
+};
+
+class BasicPanel : public OvPanel {
+public:
+    bool CreateWindows(HINSTANCE resources, HWND trayWindow, int) override {
+        if (frame_.Exists()) return true;
+        if (frame_.CreateDialogFrom(resources, kFrameTemplate, trayWindow)) return true;
+        return frame_.CreatePlain(L"Tarnvik", WS_OVERLAPPEDWINDOW, trayWindow);
+    }
+    HWND FrameWindow() const override { return frame_.Hwnd(); }
+    void ShowFrame() override { frame_.Show(SW_SHOWNORMAL); }
+    void HideFrame() override { frame_.Show(SW_HIDE); }
+    void BringFrameToFront() override { if (frame_.Exists()) SetForegroundWindow(frame_.Hwnd()); }
+    void DestroyFrame() override { frame_.Destroy(); }
+    void HideSettingsDialogs() override {}
+    void ShowInstructions(const TlStringList&, bool) override {}
+    void ResetApplicationBox() override {}
+    int AddApplication(const wchar_t*, const wchar_t*, HICON, bool) override { return -1; }
+    void AddRemovableConfiguration(const wchar_t*) override {}
+    int SelectApplication(const wchar_t*) override { return -1; }
+private:
+    ::FrameWindow frame_;
+};
+
+}  // namespace
+
+OvPanel* CreateBasicPanel() { return new BasicPanel; }

@@ -1,0 +1,343 @@
+// Finding the profile folders, the lists of available configurations, the choice of
+// the configuration for the current application, and the server's questions about
+// configurations.
+#define STRSAFE_NO_DEPRECATE
+#include "ovuiapp.h"
+#include <shlobj.h>
+#include <strsafe.h>
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+#include "hvtini.h"
+#include "tltext.h"
+
+namespace {
+
+bool IsFolder(const wchar_t* path) {
+    DWORD a = GetFileAttributesW(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+const wchar_t* FileNamePart(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    return slash ? slash + 1 : path;
+}
+
+void Upper(wchar_t* text) { CharUpperW(text); }
+
+// First value of a key, upper-cased when asked; false when the key is absent.
+bool FirstValue(const wchar_t* key, const wchar_t* section, const wchar_t* path, wchar_t* out, size_t size, bool upper) {
+    TlTokenList tokens = {};
+    if (TlGetSingleToken(key, section, path, &tokens) != 0) return false;
+    StringCchCopyW(out, size, tokens.groups[0].items[0]);
+    TlFreeTokenList(&tokens);
+    if (upper) Upper(out);
+    return true;
+}
+
+std::vector<std::wstring> SortedProfiles(const wchar_t* folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((std::wstring(folder) + L"*.scg").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        return _wcsicmp(a.c_str(), b.c_str()) < 0;
+    });
+    return names;
+}
+
+}  // namespace
+
+void COvuiApp::FindLocaleFolder() {
+    wchar_t code[16] = {};
+    OvLocaleInfoW locale = {};
+    if (OvInitGetCurrentLocaleW(&locale) == 0 && locale.code[0]) {
+        StringCchCopyW(code, ARRAYSIZE(code), locale.code);
+    } else {
+        wchar_t language[16] = {}, country[16] = {};
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
+        StringCchPrintfW(code, ARRAYSIZE(code), L"%.2s_%.2s", language, country);
+    }
+    wchar_t server[MAX_PATH];
+    if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
+    else GetModuleFileNameW(nullptr, server, MAX_PATH);
+    if (wchar_t* slash = wcsrchr(server, L'\\')) *slash = 0;
+    wchar_t folder[MAX_PATH];
+    StringCchPrintfW(folder, MAX_PATH, L"%s\\%s", server, code);
+    if (IsFolder(folder)) {
+        StringCchPrintfW(localeFolder, MAX_PATH, L"%s\\", folder);
+        return;
+    }
+    const wchar_t* underscore = wcschr(code, L'_');
+    int languageChars = underscore ? (int)(underscore - code) + 1 : (int)wcslen(code);
+    wchar_t pattern[MAX_PATH];
+    StringCchPrintfW(pattern, MAX_PATH, L"%s\\%.*s*", server, languageChars, code);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern, &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                StringCchPrintfW(localeFolder, MAX_PATH, L"%s\\%s\\", server, data.cFileName);
+                FindClose(find);
+                return;
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    StringCchPrintfW(localeFolder, MAX_PATH, L"%s\\en_us\\", server);
+}
+
+void COvuiApp::GetAppDataDir() {
+    userProfiles[0] = 0;
+    wchar_t path[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path))) return;
+    for (const wchar_t* part : {L"Marovin", L"Tarnvik", L"profiles"}) {
+        StringCchCatW(path, MAX_PATH, L"\\");
+        StringCchCatW(path, MAX_PATH, part);
+        if (!IsFolder(path) && !CreateDirectoryW(path, nullptr)) {
+            wchar_t line[512];
+            StringCchPrintfW(line, ARRAYSIZE(line), L"GetAppDataDir:  Error (0x%x) creating directory (%s)",
+                             (unsigned)GetLastError(), path);
+            LogText(line);
+            return;
+        }
+    }
+    StringCchPrintfW(userProfiles, MAX_PATH, L"%s\\", path);
+}
+
+bool COvuiApp::ScanProfiles(const wchar_t* folder, bool user) {
+    std::vector<std::wstring> names = SortedProfiles(folder);
+    if (names.empty() && !user) LogText(L"OvUi->BuildAppNameLists: No default profiles.\n");
+    OvStringList& files = user ? userFiles : defaultFiles;
+    OvStringList& appNames = user ? userNames : defaultNames;
+    OvStringList& executables = user ? userExecutables : defaultExecutables;
+    OvStringList& protocols = user ? userProtocols : defaultProtocols;
+    OvStringList& icons = user ? userIcons : defaultIcons;
+    for (const std::wstring& name : names) {
+        wchar_t path[MAX_PATH], protocol[64], appName[TL_TEXT], exe[MAX_PATH], icon[MAX_PATH];
+        StringCchPrintfW(path, MAX_PATH, L"%s%s", folder, name.c_str());
+        if (!FirstValue(L"TRANSPORT_PROTOCOL", L"CONFIGURATION", path, protocol, ARRAYSIZE(protocol), true))
+            StringCchCopyW(protocol, ARRAYSIZE(protocol), L"NO_TRANSPORT");
+        int id = TlTransportFromName(protocol);
+        if ((id == OV_PROTOCOL_OFFICE || id == OV_WIN32_KEYBOARD) && wcscmp(device.port, L"USB") != 0) continue;
+        if (!FirstValue(L"APPLICATION_NAME", L"IDENTIFICATION", path, appName, ARRAYSIZE(appName), false)) {
+            LogFormat(L"OvUi->BuildAppNameLists: Unable to find valid ID section in file %s\n", path);
+            continue;
+        }
+        if (!FirstValue(L"EXECUTABLES", L"CONFIGURATION", path, exe, ARRAYSIZE(exe), true))
+            StringCchCopyW(exe, ARRAYSIZE(exe), L"unknown");
+        if (!FirstValue(L"ICON", L"CONFIGURATION", path, icon, ARRAYSIZE(icon), true))
+            StringCchCopyW(icon, ARRAYSIZE(icon), user ? L"unknown" : L"");
+        if (!files.Append(path) || !appNames.Append(appName) || !protocols.Append(protocol) ||
+            !executables.Append(exe) || !icons.Append(icon))
+            return false;
+    }
+    return true;
+}
+
+int COvuiApp::BuildAppNameLists() {
+    for (OvStringList* list : {&defaultFiles, &defaultNames, &defaultExecutables, &defaultProtocols, &defaultIcons,
+                               &userFiles, &userNames, &userExecutables, &userProtocols, &userIcons})
+        list->Clear();
+    TlDisableCache();
+    wchar_t profiles[MAX_PATH], defaults[MAX_PATH];
+    StringCchPrintfW(profiles, MAX_PATH, L"%sprofiles\\", localeFolder);
+    StringCchPrintfW(defaults, MAX_PATH, L"%sprofiles\\default\\", localeFolder);
+    int result = 1;
+    if (!IsFolder(profiles)) {
+        LogFormat(L"OvUi->BuildAppNameLists: No profiles directory %s\n", profiles);
+        result = 0;
+    } else {
+        if (IsFolder(defaults)) ScanProfiles(defaults, false);
+        if (userProfiles[0] && IsFolder(userProfiles)) ScanProfiles(userProfiles, true);
+        if (defaultFiles.count == 0 && userFiles.count == 0) {
+            LogText(L"OvUi->BuildAppNameLists: Unable to find any Application Names.\n");
+            result = 0;
+        }
+    }
+    TlEnableCache();
+    return result;
+}
+
+void COvuiApp::FindDefaultConfig() {
+    for (int i = 0; i < defaultExecutables.count; ++i)
+        if (wcscmp(defaultExecutables[i], currentApp) == 0) {
+            StringCchCopyW(configFileName, MAX_PATH, FileNamePart(defaultFiles[i]));
+            return;
+        }
+    for (int i = 0; i < userExecutables.count; ++i)
+        if (wcscmp(userExecutables[i], currentApp) == 0) {
+            StringCchCopyW(configFileName, MAX_PATH, FileNamePart(userFiles[i]));
+            return;
+        }
+    StringCchCopyW(configFileName, MAX_PATH, L"any.scg");
+    LogText(L"COvuiApp::FindDefaultConfig: Could not find a better config.  Defaulting to any.scg\n");
+}
+
+int COvuiApp::ReadConfigFile(const wchar_t* path) {
+    TlConfig* first = new (std::nothrow) TlConfig;
+    TlConfig* second = new (std::nothrow) TlConfig;
+    if (!first || !second) {
+        delete first;
+        delete second;
+        LogText(L"OvUi->ReadConfigFile: Not enough memory.\n");
+        return 0;
+    }
+    TlInitConfig(first);
+    TlInitConfig(second);
+    if (TlReadConfigFile(first, path) != 0 || TlReadConfigFile(second, path) != 0) {
+        TlFreeConfig(first);
+        TlFreeConfig(second);
+        delete first;
+        delete second;
+        LogFormat(L"OvUi->ReadConfigFile: Unable to read %s\n", path);
+        return 0;
+    }
+    for (TlConfig** record : {&config, &savedConfig})
+        if (*record) { TlFreeConfig(*record); delete *record; }
+    config = first;
+    savedConfig = second;
+    StringCchCopyW(configPath, MAX_PATH, path);
+    StringCchCopyW(displayName, MAX_PATH, config->applicationName);
+    StringCchCopyW(configFileName, MAX_PATH, FileNamePart(path));
+    if (KnownApplication()) OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
+    singleAxisMode = 0;
+    return 1;
+}
+
+int COvuiApp::ReadCurrentConfigFile() {
+    struct Group { OvStringList* files; OvStringList* names; OvStringList* executables; const wchar_t* folder; };
+    wchar_t defaults[MAX_PATH];
+    StringCchPrintfW(defaults, MAX_PATH, L"%sprofiles\\default\\", localeFolder);
+    Group groups[2] = {{&defaultFiles, &defaultNames, &defaultExecutables, defaults},
+                       {&userFiles, &userNames, &userExecutables, userProfiles}};
+    auto tryRead = [&](int index, Group& g) {
+        StringCchCopyW(configPath, MAX_PATH, (*g.files)[index]);
+        StringCchCopyW(displayName, MAX_PATH, (*g.names)[index]);
+        if (ReadConfigFile((*g.files)[index])) return 0;
+        LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read config file %s\n", (*g.files)[index]);
+        return 1;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) FindDefaultConfig();
+        for (Group& g : groups) {
+            wchar_t wanted[MAX_PATH];
+            StringCchPrintfW(wanted, MAX_PATH, L"%s%s", g.folder, configFileName);
+            for (int i = 0; i < g.files->count; ++i) {
+                if (wcscmp((*g.files)[i], wanted) != 0) continue;
+                if (pass == 0 && wcscmp((*g.executables)[i], currentApp) != 0 && wcscmp((*g.executables)[i], L"*.*") != 0)
+                    continue;
+                return tryRead(i, g);
+            }
+        }
+    }
+    if (defaultFiles.count > 0) {
+        LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read any config files, trying first one in list <%s>\n",
+                  defaultFiles[0]);
+        return tryRead(0, groups[0]);
+    }
+    if (userFiles.count > 0) return tryRead(0, groups[1]);
+    LogText(L"OvUi->ReadCurrentConfigFile: No configuration files.\n");
+    return 1;
+}
+
+void COvuiApp::ResetAppNameBox() {
+    if (!windowsCreated) return;
+    panel_->ResetApplicationBox();
+    for (int i = 0; i < defaultFiles.count; ++i)
+        if (!wcscmp(defaultExecutables[i], currentApp) || !wcscmp(defaultExecutables[i], L"*.*") ||
+            !wcscmp(defaultNames[i], displayName))
+            panel_->AddApplication(defaultNames[i], defaultFiles[i], nullptr, true);
+    for (int i = 0; i < userFiles.count; ++i) {
+        if (!wcscmp(userExecutables[i], currentApp) || !wcscmp(userExecutables[i], L"*.*") ||
+            !wcscmp(userNames[i], displayName))
+            panel_->AddApplication(userNames[i], userFiles[i], nullptr, true);
+        panel_->AddRemovableConfiguration(userNames[i]);
+    }
+    if (panel_->SelectApplication(displayName) < 0) OutputDebugStringW(L"Error loading m_application combobox string\n");
+}
+
+HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
+    wchar_t name[MAX_PATH] = L"unknown";
+    if (app) {
+        if (!MultiByteToWideChar(CP_ACP, 0, app->openData.exeName, -1, name, MAX_PATH)) name[0] = 0;
+        name[MAX_PATH - 1] = 0;
+        Upper(name);
+    }
+    if (!initialised || !windowsCreated) {
+        StringCchCopyW(currentApp, MAX_PATH, name);
+        return HVT_OK;
+    }
+    if (KnownApplication()) OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
+    StringCchCopyW(currentApp, MAX_PATH, name);
+    if (!KnownApplication() || OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
+    DWORD priority = GetPriorityClass(GetCurrentProcess());
+    SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+    ReadCurrentConfigFile();
+    if (priority) SetPriorityClass(GetCurrentProcess(), priority);
+    ResetAppNameBox();
+    if (config && config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
+    return HVT_OK;
+}
+
+HvtErrorCode COvuiApp::CheckForConfig(const wchar_t* exeName, wchar_t* path) {
+    if (!exeName || !path) return HVT_INVALID_ARGUMENT;
+    wchar_t name[MAX_PATH];
+    StringCchCopyW(name, MAX_PATH, exeName);
+    Upper(name);
+    for (OvStringList* group : {&defaultExecutables, &userExecutables}) {
+        OvStringList& files = group == &defaultExecutables ? defaultFiles : userFiles;
+        for (int i = 0; i < group->count; ++i)
+            if (wcscmp((*group)[i], name) == 0) {
+                StringCchCopyW(path, MAX_PATH, files[i]);
+                return HVT_OK;
+            }
+    }
+    return HVT_NOT_FOUND;
+}
+
+HvtErrorCode COvuiApp::GetConfigProtocol(const wchar_t* file, int32_t* protocol, bool fullPath) {
+    if (!file || !protocol) return HVT_INVALID_ARGUMENT;
+    wchar_t wanted[MAX_PATH];
+    if (fullPath) StringCchCopyW(wanted, MAX_PATH, file);
+    else StringCchPrintfW(wanted, MAX_PATH, L"%sprofiles\\default\\%s", localeFolder, file);
+    for (int i = 0; i < defaultFiles.count; ++i)
+        if (wcscmp(defaultFiles[i], wanted) == 0) { *protocol = TlTransportFromName(defaultProtocols[i]); return HVT_OK; }
+    if (!fullPath) StringCchPrintfW(wanted, MAX_PATH, L"%s%s", userProfiles, file);
+    for (int i = 0; i < userFiles.count; ++i)
+        if (wcscmp(userFiles[i], wanted) == 0) { *protocol = TlTransportFromName(userProtocols[i]); return HVT_OK; }
+    return HVT_NOT_FOUND;
+}
+
+HvtErrorCode COvuiApp::MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length) {
+    if (!exeName || !path || length <= 0) return HVT_INVALID_ARGUMENT;
+    wchar_t name[MAX_PATH];
+    StringCchCopyW(name, MAX_PATH, exeName);
+    Upper(name);
+    struct { OvStringList* exes; OvStringList* files; OvStringList* protocols; const wchar_t* text; } groups[2] = {
+        {&defaultExecutables, &defaultFiles, &defaultProtocols, L"OvUiMatchConfigProtocol: Found default config (%s) for %s\n"},
+        {&userExecutables, &userFiles, &userProtocols, L"OvUiMatchConfigProtocol: Found user config (%s) for %s\n"}};
+    for (auto& g : groups)
+        for (int i = 0; i < g.exes->count; ++i)
+            if (wcscmp((*g.exes)[i], name) == 0 && TlTransportFromName((*g.protocols)[i]) == protocol) {
+                wchar_t line[2 * MAX_PATH + 64];
+                StringCchPrintfW(line, ARRAYSIZE(line), g.text, (*g.files)[i], exeName);
+                OutputDebugStringW(line);
+                StringCchCopyNW(path, (size_t)length, (*g.files)[i], (size_t)length - 1);
+                path[length - 1] = 0;
+                return HVT_OK;
+            }
+    return HVT_NOT_FOUND;
+}
+
+HvtErrorCode COvuiApp::GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
+    if (!app || !key || !value || !config) return HVT_INVALID_ARGUMENT;
+    *value = config->transportProtocol;
+    return HVT_OK;
+}

@@ -1,0 +1,365 @@
+// Start-up, shut-down and the small services of the UI layer.
+#define STRSAFE_NO_DEPRECATE
+#include "ovuiapp.h"
+#include <shellapi.h>
+#include <strsafe.h>
+#include <wctype.h>
+#include <new>
+#include <string>
+#include "hvtini.h"
+#include "tltext.h"
+#include "uiprompt.h"
+
+namespace {
+
+OvShellNotifyFn g_shellNotify = Shell_NotifyIconW;
+
+const float kFactorySpeeds[TL_SPEED_STEPS] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f, 0.5f, 1.0f,
+                                              2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
+const float kPrecisions[TL_SPEED_STEPS] = {1.0f, 1.12f, 1.25f, 1.5f, 1.7f, 2.0f, 2.25f,
+                                           2.5f, 2.75f, 3.0f, 3.5f, 4.0f, 5.0f};
+
+enum {
+    kStringMarker = 28, kStringOn = 54, kStringOff = 55, kStringTitlePrefix = 32, kStringCaption = 35,
+    kStringSaveChanges = 42, kStringSaveFailed = 45, kStringTrayTip = 25,
+    kIconApp = 123, kTrayTemplate = 121,
+};
+
+void ConfigLog(const wchar_t* text) { TheApp().LogText(text); }
+
+// The first occurrence of "-NAME" or "/NAME" in an upper-cased command line.
+const wchar_t* FindSwitch(const wchar_t* text, const wchar_t* name) {
+    size_t n = wcslen(name);
+    for (const wchar_t* p = text; *p; ++p)
+        if ((*p == L'-' || *p == L'/') && wcsncmp(p + 1, name, n) == 0) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+void OvSetShellNotify(OvShellNotifyFn fn) { g_shellNotify = fn ? fn : Shell_NotifyIconW; }
+
+bool OvStringList::Append(const wchar_t* text) {
+    size_t n = wcslen(text) + 1;
+    wchar_t* copy = new (std::nothrow) wchar_t[n];
+    wchar_t** grown = new (std::nothrow) wchar_t*[count + 1];
+    if (!copy || !grown) { delete[] copy; delete[] grown; return false; }
+    memcpy(copy, text, n * sizeof(wchar_t));
+    for (int i = 0; i < count; ++i) grown[i] = items[i];
+    grown[count++] = copy;
+    delete[] items;
+    items = grown;
+    return true;
+}
+
+void OvStringList::Clear() {
+    for (int i = 0; i < count; ++i) delete[] items[i];
+    delete[] items;
+    items = nullptr;
+    count = 0;
+}
+
+int SysTray::AddIcon(HICON icon, const wchar_t* tip) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = Hwnd();
+    data.uID = OV_TRAY_ICON_ID;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = OV_TRAY_MESSAGE;
+    data.hIcon = icon;
+    StringCchCopyW(data.szTip, ARRAYSIZE(data.szTip), tip ? tip : L"");
+    if (!g_shellNotify(NIM_ADD, &data)) return 1;
+    iconShown = true;
+    return 0;
+}
+
+int SysTray::RemoveIcon() {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = Hwnd();
+    data.uID = OV_TRAY_ICON_ID;
+    if (!g_shellNotify(NIM_DELETE, &data)) return 1;
+    iconShown = false;
+    return 0;
+}
+
+COvuiApp& TheApp() {
+    static COvuiApp app;
+    return app;
+}
+
+int OvDeviceRowFromType(int type) {
+    switch (type) {
+    case 1: case 7: case 8: case 9: return 2;
+    case 2: case 10: case 11: case 12: return 3;
+    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return 4;
+    case 25: return 5;
+    case 21: case 27: return 6;
+    case 29: return 7;
+    default: return 1;
+    }
+}
+
+COvuiApp::COvuiApp() : panel_(CreateBasicPanel()) {
+    memcpy(factorySpeeds, kFactorySpeeds, sizeof(factorySpeeds));
+    memcpy(speeds, kFactorySpeeds, sizeof(speeds));
+    memcpy(precisions, kPrecisions, sizeof(precisions));
+    OvInitGetDeadBand(&deadBand);
+    flags.eventsPerSecond = 0;
+    flags.beepsDisabled = 1;
+    TlSetLogSink(ConfigLog);
+}
+
+COvuiApp::~COvuiApp() {
+    // An explicit unload shuts the layer down from DllMain; at process end nothing of
+    // other libraries may be touched any more.
+    TlSetLogSink(nullptr);
+}
+
+void COvuiApp::SetServerPath(const wchar_t* path) {
+    StringCchCopyW(serverPath_, MAX_PATH, path ? path : L"");
+}
+
+void COvuiApp::SetPanel(OvPanel* panel) { panel_.reset(panel ? panel : CreateBasicPanel()); }
+
+void COvuiApp::LogText(const wchar_t* text) {
+    if (tableReceived && text && table.OvCtlLog) table.OvCtlLog(text);
+}
+
+void COvuiApp::LogFormat(const wchar_t* format, const wchar_t* text) {
+    wchar_t line[512];
+    StringCchPrintfW(line, ARRAYSIZE(line), format, text ? text : L"");
+    LogText(line);
+}
+
+const wchar_t* COvuiApp::LoadText(UINT id) {
+    textBuffer_[0] = 0;
+    if (resources) LoadStringW(resources, id, textBuffer_, ARRAYSIZE(textBuffer_));
+    return textBuffer_;
+}
+
+HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* const* commandLine) {
+    if (initialised) {
+        if (given && given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: UI already initialized.");
+        return HVT_FAILED;
+    }
+    if (!given) return HVT_FAILED;
+    table = *given;
+    tableReceived = 1;
+    if (!table.OvCtlGetDeviceInfo || table.OvCtlGetDeviceInfo(&device) != 0) {
+        if (given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: Unable to get device information");
+        return HVT_FAILED;
+    }
+    deviceRow = OvDeviceRowFromType(device.type);
+    orientation = device.orientation;
+
+    // The switches are found anywhere in an upper-cased copy of the server's command line.
+    std::wstring upper = commandLine && *commandLine ? *commandLine : L"";
+    for (wchar_t& c : upper) c = (wchar_t)towupper(c);
+    orientationFixed = 0;
+    if (FindSwitch(upper.c_str(), L"RIGHT")) {
+        orientation = 1;
+        orientationFixed = 1;
+        LogText(L"OvUi->OvUiInit: UI Will remain in RIGHT orientation by command line -right\n");
+    }
+    if (FindSwitch(upper.c_str(), L"LEFT")) {
+        orientation = 0;
+        orientationFixed = 1;
+        LogText(L"OvUi->OvUiInit: UI Will remain in LEFT orientation by command line -left\n");
+    }
+    if (FindSwitch(upper.c_str(), L"NOBEEP")) {
+        beepsDisabled = 1;
+        LogText(L"OvUi->OvUiInit: Beeping disabled by command line -nobeep\n");
+    }
+    if (const wchar_t* eps = FindSwitch(upper.c_str(), L"EPS")) {
+        const wchar_t* p = eps;
+        while (*p && !iswspace(*p)) ++p;
+        while (*p && iswspace(*p)) ++p;
+        const wchar_t* end = p;
+        while (*end && iswdigit(*end)) ++end;
+        if (end > p && (!*end || iswspace(*end))) {
+            long long value = 0;
+            for (const wchar_t* q = p; q < end && value < 1000; ++q) value = value * 10 + (*q - L'0');
+            if (value < 10) value = 10;
+            if (value > 60) value = 60;
+            epsGiven = 1;
+            eventsPerSecond = (int)value;
+            if (table.OvCtlGetFlags && table.OvCtlSetFlags) {
+                table.OvCtlGetFlags(&flags);
+                flags.eventsPerSecond = eventsPerSecond;
+                table.OvCtlSetFlags(&flags);
+            }
+        }
+    }
+    return InitDLL() == 0 ? HVT_OK : HVT_FAILED;
+}
+
+int COvuiApp::InitDLL() {
+    if (initialised) return 1;
+    LogText(L"OvUi->InitDLL: UI DLL Initializing\n");
+    initialised = 1;
+    resources = LoadResourceDll();
+    if (!resources) {
+        LogText(L"OvUi->InitDLL: Unable to load resource DLL.\n");
+        return 1;
+    }
+    StringCchCopyW(markerText, ARRAYSIZE(markerText), LoadText(kStringMarker));
+    StringCchCopyW(onText, ARRAYSIZE(onText), LoadText(kStringOn));
+    StringCchCopyW(offText, ARRAYSIZE(offText), LoadText(kStringOff));
+    FindLocaleFolder();
+    GetAppDataDir();
+    if (OvInitGetCurrentUserW(userName, 255) != 0) userName[0] = 0;
+    if (!userName[0] || _wcsicmp(userName, L"default") == 0) StringCchCopyW(userName, 256, L"none");
+    largeIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(kIconApp), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    smallIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(kIconApp), IMAGE_ICON, 16, 16, 0));
+
+    if (!tray.CreateDialogFrom(resources, kTrayTemplate, nullptr)) {
+        LogText(L"OvUi->InitDLL: Unable to create system tray window.\n");
+        return 1;
+    }
+    trayCreated = 1;
+    if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(kStringTrayTip));
+    panelShown = 0;
+
+    if (!BuildAppNameLists()) {
+        TermDLL();
+        LogText(L"OvUi->InitDLL: Unable to build application name list.\n");
+        return 1;
+    }
+    if (!config) config = new (std::nothrow) TlConfig;
+    if (!savedConfig) savedConfig = new (std::nothrow) TlConfig;
+    if (!config || !savedConfig) {
+        TermDLL();
+        LogText(L"OvUi->InitDLL: Not enough memory.\n");
+        return 1;
+    }
+    TlInitConfig(config);
+    TlInitConfig(savedConfig);
+
+    configFileName[0] = 0;
+    if (KnownApplication() && OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
+    configFileName[MAX_PATH - 1] = 0;
+    if (!configFileName[0]) FindDefaultConfig();
+    ReadCurrentConfigFile();
+    // The panel windows exist from here on.
+    if (panel_->CreateWindows(resources, tray.Hwnd(), deviceRow)) windowsCreated = 1;
+    ResetAppNameBox();
+    if (!windowsCreated) {
+        LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
+        return 1;
+    }
+    if (config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
+    return 0;
+}
+
+void COvuiApp::TermDLL() {
+    if (!initialised) return;
+    initialised = 0;
+    LogText(L"OvUi->TermDLL: TermDLL About to uninitialize.\n");
+    // Saving a changed configuration belongs to the saving code; nothing is changed
+    // in the configuration here.
+    if (panelShown) HidePanel();
+    if (windowsCreated) {
+        panel_->DestroyFrame();
+        windowsCreated = 0;
+    }
+    if (trayCreated) {
+        if (tray.iconShown) tray.RemoveIcon();
+        tray.Destroy();
+        trayCreated = 0;
+    }
+    if (largeIcon) { DestroyIcon(largeIcon); largeIcon = nullptr; }
+    if (smallIcon) { DestroyIcon(smallIcon); smallIcon = nullptr; }
+    if (resources) {
+        FreeLibrary(resources);
+        resources = nullptr;
+    }
+    for (OvStringList* list : {&defaultFiles, &defaultNames, &defaultExecutables, &defaultProtocols, &defaultIcons,
+                               &userFiles, &userNames, &userExecutables, &userProtocols, &userIcons})
+        list->Clear();
+    for (TlConfig** record : {&config, &savedConfig}) {
+        if (*record) {
+            TlFreeConfig(*record);
+            delete *record;
+            *record = nullptr;
+        }
+    }
+    LogText(L"OvUi->TermDLL: TermDLL Complete\n");
+}
+
+void COvuiApp::ShowPanel() {
+    if (windowsCreated) {
+        messageOwner = panel_->FrameWindow();
+        panel_->ShowFrame();
+        BringPanelToFront();
+    }
+    panelShown = 1;
+}
+
+void COvuiApp::HidePanel() {
+    if (windowsCreated) panel_->HideFrame();
+    panel_->HideSettingsDialogs();
+    panelShown = 0;
+    messageOwner = nullptr;
+}
+
+void COvuiApp::BringPanelToFront() {
+    if (windowsCreated) panel_->BringFrameToFront();
+}
+
+bool COvuiApp::IsForeground() const {
+    return initialised && windowsCreated && panel_->FrameWindow() &&
+           GetForegroundWindow() == panel_->FrameWindow();
+}
+
+void COvuiApp::BuildPanelTitle() {
+    if (!windowsCreated) return;
+    StringCchCopyW(panelTitle, ARRAYSIZE(panelTitle), LoadText(kStringTitlePrefix));
+    if (config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
+}
+
+HMODULE COvuiApp::LoadResourceDll() {
+    wchar_t code[16] = {};
+    OvLocaleInfoW locale = {};
+    if (OvInitGetCurrentLocaleW(&locale) == 0 && locale.code[0]) {
+        StringCchCopyW(code, ARRAYSIZE(code), locale.code);
+    } else {
+        wchar_t language[16] = {}, country[16] = {};
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
+        StringCchPrintfW(code, ARRAYSIZE(code), L"%.2s_%.2s", language, country);
+    }
+    wchar_t server[MAX_PATH];
+    if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
+    else if (!GetModuleFileNameW(nullptr, server, MAX_PATH)) return nullptr;
+    wchar_t* slash = wcsrchr(server, L'\\');
+    if (!slash) return nullptr;
+    wchar_t file[MAX_PATH];
+    StringCchCopyW(file, MAX_PATH, slash + 1);
+    *slash = 0;
+    if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
+    StringCchCatW(file, MAX_PATH, L".dll");
+
+    wchar_t path[MAX_PATH];
+    // Resources only: nothing of the library runs.
+    const DWORD kFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+    StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\%s", server, code, file);
+    if (HMODULE m = LoadLibraryExW(path, nullptr, kFlags)) return m;
+
+    wchar_t pattern[MAX_PATH];
+    const wchar_t* underscore = wcschr(code, L'_');
+    int languageChars = underscore ? (int)(underscore - code) + 1 : (int)wcslen(code);
+    StringCchPrintfW(pattern, MAX_PATH, L"%s\\%.*s*", server, languageChars, code);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern, &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+            StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\%s", server, data.cFileName, file);
+            if (HMODULE m = LoadLibraryExW(path, nullptr, kFlags)) { FindClose(find); return m; }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    StringCchPrintfW(path, MAX_PATH, L"%s\\en_us\\%s", server, file);
+    return LoadLibraryExW(path, nullptr, kFlags);
+}

@@ -1,0 +1,131 @@
+// The UI layer's one application object: all state of the layer, its start-up and
+// shut-down, and the small services every other part of the layer uses.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+#include <memory>
+#include "ovlayer.h"
+#include "panel.h"
+#include "tlconfig.h"
+#include "uiwin.h"
+
+// A list of owned wide strings (one of the application lists).
+struct OvStringList {
+    int count = 0;
+    wchar_t** items = nullptr;
+    ~OvStringList() { Clear(); }
+    bool Append(const wchar_t* text);
+    void Clear();
+    const wchar_t* operator[](int i) const { return items[i]; }
+};
+
+enum { OV_TRAY_ICON_ID = 123, OV_TRAY_MESSAGE = 0x401 };
+
+// The hidden notification-area window (dialog template 121).
+class SysTray : public UiWindow {
+public:
+    // Adds the notification-area icon; 0 added, 1 not.
+    int AddIcon(HICON icon, const wchar_t* tip);
+    int RemoveIcon();
+    bool iconShown = false;
+};
+
+// The notification-area call, replaceable by tests (the notification area is not
+// usable without a desktop).
+typedef BOOL (WINAPI* OvShellNotifyFn)(DWORD message, PNOTIFYICONDATAW data);
+void OvSetShellNotify(OvShellNotifyFn fn);
+
+class COvuiApp {
+public:
+    COvuiApp();
+    ~COvuiApp();
+
+    // Entry points (the exports forward here).
+    HvtErrorCode Init(const OvCtlFunctionTable* table, const wchar_t* const* commandLine);
+    int InitDLL();
+    void TermDLL();
+    void ShowPanel();
+    void HidePanel();
+    void BringPanelToFront();
+    void LogText(const wchar_t* text);
+    void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
+    void BuildPanelTitle();
+    HMODULE LoadResourceDll();
+    bool IsForeground() const;
+
+    // Configuration choice.
+    void FindLocaleFolder();
+    void GetAppDataDir();
+    int BuildAppNameLists();
+    void FindDefaultConfig();
+    int ReadCurrentConfigFile();
+    int ReadConfigFile(const wchar_t* path);
+    void ResetAppNameBox();
+    HvtErrorCode SetAppHdl(const OvAppHdl* app);
+    HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
+    HvtErrorCode GetConfigProtocol(const wchar_t* fileName, int32_t* protocol, bool fullPath);
+    HvtErrorCode MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length);
+    HvtErrorCode GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value);
+
+    // Test seams: the server's executable path (default: the process's), the panel.
+    void SetServerPath(const wchar_t* path);
+    void SetPanel(OvPanel* panel);   // takes ownership; null restores the basic panel
+    OvPanel& Panel() { return *panel_; }
+    const wchar_t* LoadText(UINT id);  // a string of the resource library ("" when missing)
+
+    // State (names as the rest of the layer uses them).
+    wchar_t markerText[64] = {};
+    wchar_t onText[64] = {};
+    wchar_t offText[64] = {};
+    int singleAxisMode = 0;
+    int uiMode = ZI_UI_NO_CONTROLS;
+    float factorySpeeds[TL_SPEED_STEPS];
+    float speeds[TL_SPEED_STEPS];
+    float precisions[TL_SPEED_STEPS];
+    int epsGiven = 0;
+    int eventsPerSecond = 0;
+    int32_t deadBand = 0;
+    TlConfig* config = nullptr;
+    TlConfig* savedConfig = nullptr;
+    OvStringList defaultFiles, defaultNames, defaultExecutables, defaultProtocols, defaultIcons;
+    OvStringList userFiles, userNames, userExecutables, userProtocols, userIcons;
+    wchar_t displayName[MAX_PATH] = {};
+    wchar_t configFileName[MAX_PATH] = {};
+    wchar_t configPath[MAX_PATH] = {};
+    wchar_t currentApp[MAX_PATH] = {};
+    wchar_t localeFolder[MAX_PATH] = {};
+    wchar_t userName[256] = {};
+    wchar_t userProfiles[MAX_PATH] = {};
+    int windowsCreated = 0;
+    int autoSave = 1;
+    int beepsDisabled = 1;
+    int ledsDisabled = 0;
+    int linear = 0;
+    float nonlinearFactor = 1.7f;
+    OvCtlFlags flags = {};
+    int firmwareMode = 0;
+    int tableReceived = 0;
+    OvCtlFunctionTable table = {};
+    OvDeviceInfo device = {};
+    int deviceRow = 0;
+    int orientation = 0;
+    int orientationFixed = 0;
+    HMODULE resources = nullptr;
+    int initialised = 0;
+    HICON largeIcon = nullptr, smallIcon = nullptr;
+    SysTray tray;
+    int trayCreated = 0;
+    int panelShown = 0;
+    HWND messageOwner = nullptr;
+    wchar_t panelTitle[512] = {};
+
+private:
+    bool KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
+    bool ScanProfiles(const wchar_t* folder, bool user);
+    std::unique_ptr<OvPanel> panel_;
+    wchar_t serverPath_[MAX_PATH] = {};
+    wchar_t textBuffer_[1024] = {};
+};
+
+COvuiApp& TheApp();
+int OvDeviceRowFromType(int deviceType);

@@ -1,0 +1,40 @@
+// A stand-in of the control panel that records what the UI layer core asks of it.
+#pragma once
+#include <string>
+#include <vector>
+#include "panel.h"
+
+class RecordingPanel : public OvPanel {
+public:
+    std::vector<std::wstring>* calls;   // owned by the test, outlives the panel
+    bool createSucceeds = true;
+    HWND frame = nullptr;
+    explicit RecordingPanel(std::vector<std::wstring>* log) : calls(log) {}
+    bool CreateWindows(HINSTANCE, HWND tray, int row) override {
+        calls->push_back(L"CreateWindows row " + std::to_wstring(row) + (tray ? L" tray" : L" no tray"));
+        // A handle that is never the foreground window.
+        if (createSucceeds) frame = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0010));
+        return createSucceeds;
+    }
+    HWND FrameWindow() const override { return frame; }
+    void ShowFrame() override { calls->push_back(L"ShowFrame"); }
+    void HideFrame() override { calls->push_back(L"HideFrame"); }
+    void BringFrameToFront() override { calls->push_back(L"BringFrameToFront"); }
+    void DestroyFrame() override { calls->push_back(L"DestroyFrame"); frame = nullptr; }
+    void HideSettingsDialogs() override { calls->push_back(L"HideSettingsDialogs"); }
+    void ShowInstructions(const TlStringList& lines, bool) override {
+        calls->push_back(L"ShowInstructions " + std::to_wstring(lines.count));
+    }
+    void ResetApplicationBox() override { calls->push_back(L"ResetApplicationBox"); }
+    int AddApplication(const wchar_t* name, const wchar_t*, HICON, bool) override {
+        calls->push_back(std::wstring(L"AddApplication ") + name);
+        return 0;
+    }
+    void AddRemovableConfiguration(const wchar_t* name) override {
+        calls->push_back(std::wstring(L"AddRemovable ") + name);
+    }
+    int SelectApplication(const wchar_t* name) override {
+        calls->push_back(std::wstring(L"SelectApplication ") + name);
+        return 0;
+    }
+};
