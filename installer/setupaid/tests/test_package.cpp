@@ -62,6 +62,20 @@ bool Insert(MSIHANDLE db, const std::string& table, const std::vector<std::strin
     return r == ERROR_SUCCESS;
 }
 
+bool InsertStream(MSIHANDLE db, const std::string& table, const std::string& name, const std::string& file) {
+    MSIHANDLE view = 0;
+    std::string sql = "INSERT INTO `" + table + "` (`Name`, `Data`) VALUES (?, ?)";
+    if (MsiDatabaseOpenViewA(db, sql.c_str(), &view) != ERROR_SUCCESS) return false;
+    MSIHANDLE rec = MsiCreateRecord(2);
+    MsiRecordSetStringA(rec, 1, name.c_str());
+    UINT r = MsiRecordSetStreamA(rec, 2, file.c_str());
+    if (r == ERROR_SUCCESS) r = MsiViewExecute(view, rec);
+    MsiCloseHandle(rec);
+    MsiViewClose(view);
+    MsiCloseHandle(view);
+    return r == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 TestPackage::TestPackage(const PackageSpec& spec) : spec_(spec) {
@@ -98,6 +112,15 @@ bool TestPackage::Build() {
                 "NOT NULL PRIMARY KEY `Feature_`, `Component_`)") &&
         Run(db, "CREATE TABLE `Error` (`Error` SHORT NOT NULL, `Message` LONGCHAR LOCALIZABLE "
                 "PRIMARY KEY `Error`)");
+    if (ok && !spec_.customActionDll.empty()) {
+        ok = Run(db, "CREATE TABLE `Binary` (`Name` CHAR(72) NOT NULL, `Data` OBJECT NOT NULL PRIMARY KEY `Name`)") &&
+             Run(db, "CREATE TABLE `CustomAction` (`Action` CHAR(72) NOT NULL, `Type` SHORT NOT NULL, "
+                     "`Source` CHAR(72), `Target` CHAR(255) PRIMARY KEY `Action`)") &&
+             InsertStream(db, "Binary", "library", spec_.customActionDll) &&
+             Insert(db, "CustomAction", {"Action", "Type", "Source", "Target"},
+                    {"RunLibraryAction", "#1", "library", spec_.customActionEntry}) &&
+             Insert(db, "InstallExecuteSequence", {"Action", "Sequence"}, {"RunLibraryAction", "#100"});
+    }
     const std::vector<std::string> prop = {"Property", "Value"};
     ok = ok && Insert(db, "Property", prop, {"ProductCode", spec_.productCode}) &&
          Insert(db, "Property", prop, {"ProductName", spec_.name}) &&

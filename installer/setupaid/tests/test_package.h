@@ -16,6 +16,10 @@ struct PackageSpec {
     std::string version = "1.0.0";
     std::string name = "Tarnvik Test Product";
     std::string newerVersionMessage = "A newer version of [ProductName] is already installed.";
+    // When set: the library is stored in the package and this export of it runs as a
+    // custom action first thing in the installation.
+    std::string customActionDll;
+    std::string customActionEntry;
 };
 
 // Writes the package into a scratch folder; the file is deleted by the destructor after
