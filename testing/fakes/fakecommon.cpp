@@ -134,8 +134,8 @@ void RunAction(const std::wstring& module, const OvCtlFunctionTable* t, const st
     } else if (verb == L"log") {
         t->OvCtlLog((arg + L"\n").c_str());
     } else if (verb == L"logf") {
-        t->OvCtlLogFormat((uint32_t)wcstoul(arg.c_str(), nullptr, 16), L"FakeTrans: formatted %s %d\n",
-                          L"wide text", 42);
+        uint32_t level = (uint32_t)wcstoul(arg.c_str(), nullptr, 16);
+        t->OvCtlLogFormat(level, L"FakeTrans: level %x formatted %s %d\n", level, L"wide text", 42);
     } else if (verb == L"loglong") {
         std::wstring longText(600, L'x');
         t->OvCtlLogFormat((uint32_t)wcstoul(arg.c_str(), nullptr, 16), L"FakeTrans: %s", longText.c_str());

@@ -16,7 +16,42 @@ static const DWORD kMiniDumpWithDataSegs = 1;
 // Used only when the system cannot name its temporary folder.
 static const wchar_t kFallbackDumpFolder[] = L"c:\\temp\\";
 
+struct DumpJob {
+    MiniDumpWriteDumpFn write;
+    HANDLE file;
+    OvMiniDumpExceptionInfo* info;
+    BOOL ok;
+    DWORD error;
+};
+
+// The dump is written by a thread of its own, so the debugging library never walks the
+// stack it is running on.
+static DWORD WINAPI WriteDumpThread(LPVOID param) {
+    DumpJob* job = (DumpJob*)param;
+    job->ok = job->write(GetCurrentProcess(), GetCurrentProcessId(), job->file, kMiniDumpWithDataSegs, job->info,
+                         nullptr, nullptr);
+    job->error = job->ok ? 0 : GetLastError();
+    return 0;
+}
+
+static BOOL WriteDump(MiniDumpWriteDumpFn write, HANDLE file, OvMiniDumpExceptionInfo* info) {
+    DumpJob job = {write, file, info, FALSE, 0};
+    HANDLE thread = CreateThread(nullptr, 0, WriteDumpThread, &job, 0, nullptr);
+    if (!thread) {
+        WriteDumpThread(&job);
+    } else {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    SetLastError(job.error);
+    return job.ok;
+}
+
+static volatile LONG g_inFilter;
+
 LONG WINAPI OvExceptionHandler(EXCEPTION_POINTERS* pointers) {
+    // A fault while the filter itself runs is left to the system: no second prompt.
+    if (InterlockedExchange(&g_inFilter, 1) != 0) return EXCEPTION_CONTINUE_SEARCH;
     OvLogWrite(L"Tarnvik exceptionHandler invoked\n");
     wchar_t szDbgHelpPath[OV_PATH_CHARS];
     OvExeFolderFile(L"DBGHELP.DLL", szDbgHelpPath, OV_PATH_CHARS);
@@ -49,8 +84,7 @@ LONG WINAPI OvExceptionHandler(EXCEPTION_POINTERS* pointers) {
                              (int)GetLastError());
                 } else {
                     OvMiniDumpExceptionInfo ExInfo = {GetCurrentThreadId(), pointers, TRUE};
-                    if (write(GetCurrentProcess(), GetCurrentProcessId(), file, kMiniDumpWithDataSegs, &ExInfo,
-                              nullptr, nullptr)) {
+                    if (WriteDump(write, file, &ExInfo)) {
                         OvFormat(result, OV_PATH_CHARS + 80, L"Saved dump file to '%s'", szDumpPath);
                         handled = EXCEPTION_EXECUTE_HANDLER;
                     } else {
@@ -63,5 +97,6 @@ LONG WINAPI OvExceptionHandler(EXCEPTION_POINTERS* pointers) {
         }
     }
     if (result[0]) MessageBoxW(nullptr, result, L"Tarnvik", MB_OK);
+    g_inFilter = 0;
     return handled;
 }

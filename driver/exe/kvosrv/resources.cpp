@@ -21,7 +21,7 @@ static void CurrentLocale(OvLocaleInfoW* info) {
 
 static bool TryLoad(const std::wstring& folder, const std::wstring& entry, const std::wstring& library) {
     std::wstring path = folder + L"\\" + entry + L"\\" + library;
-    HMODULE h = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE h = LoadLibraryW(path.c_str());
     if (!h) return false;
     g_resourceLib = h;
     wcsncpy(g_foundPath, path.c_str(), OV_PATH_CHARS - 1);
