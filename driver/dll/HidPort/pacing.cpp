@@ -142,11 +142,15 @@ void Pacer::TimedOut(uint32_t now) {
 }
 
 void Pacer::Signalled(uint32_t now) {
+    // The flags are read before the state is copied: a report that sets a flag has been
+    // decoded before, so the copy holds at least what the flags announce. A flag set
+    // after this read signals again and is handled on the next pass.
+    uint32_t flags = flags_.load();
     OBState s;
     if (host_.Slot0State(&s)) copy_ = s;
     idle_ = 0;
 
-    uint32_t axes = flags_.load() & (kTranslation | kRotation);
+    uint32_t axes = flags & (kTranslation | kRotation);
     if (axes == (kTranslation | kRotation)) {
         flags_.fetch_and(~(kTranslation | kRotation));
         SetAxes(copy_.tx, copy_.ty, copy_.tz, copy_.rx, copy_.ry, copy_.rz);
@@ -160,7 +164,8 @@ void Pacer::Signalled(uint32_t now) {
         timeout_ = UntilDeadline(now);
     }
 
-    if (flags_.fetch_and(~(uint32_t)kButtons) & kButtons) {
+    if (flags & kButtons) {
+        flags_.fetch_and(~(uint32_t)kButtons);
         uint32_t r = copy_.buttons;
         bool orientationKey = productId_ != 0xC625;
         if (orientationKey && (r & 0x1000u) && host_.Orientation() == 0) {

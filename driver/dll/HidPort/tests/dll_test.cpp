@@ -131,4 +131,49 @@ TEST(HidPortDll, SimulatedDeviceSurvivesUnloadAndReload) {
     SimDevClear();
 }
 
+// Like a whole-server run: the layer in another process finds the devices named in its
+// environment, and this process drives them over the simulator's pipe.
+class ProbeProcess : public testing::Test {
+protected:
+    void SetUp() override { pipe_ = L"\\\\.\\pipe\\tvsim-probe-" + std::to_wstring(GetCurrentProcessId()); }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", nullptr);
+        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", nullptr);
+    }
+    std::wstring Command(const std::wstring& mode) {
+        return tvt::Quote(tvt::TestDir() + L"\\hidport_probe.exe") + L" " + tvt::Quote(SimLayer()) + L" " + mode;
+    }
+    std::wstring pipe_;
+};
+
+TEST_F(ProbeProcess, EventsOfADeviceDrivenFromHere) {
+    SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", pipe_.c_str());
+    SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"046D:C625:0310");
+    tvt::Process probe;
+    ASSERT_TRUE(probe.Start(Command(L"button")));
+    char answer[256] = {};
+    ASSERT_TRUE(SimDevRemoteCommand(pipe_.c_str(), "list", answer, sizeof(answer), 10000));
+    EXPECT_STREQ(answer, "ok 1:046D:C625:0310");
+    // Button 10 of the Helmora, reported again until the probe has seen it (reports read
+    // before its open completes make no events).
+    DWORD code = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ASSERT_TRUE(SimDevRemoteCommand(pipe_.c_str(), "input 1 03000200000000", answer, sizeof(answer), 5000));
+        EXPECT_STREQ(answer, "ok");
+        ended = probe.Wait(200, &code);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 0x8000u);
+}
+
+TEST_F(ProbeProcess, ForbiddenVendorEndsTheProcess) {
+    SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"046D:C621:0150,15DE:0001:0100");
+    EXPECT_EQ(tvt::Run(Command(L"open")), 0xFFFFFFFFu);
+    SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"046D:C621:0150");
+    EXPECT_EQ(tvt::Run(Command(L"open")), 0u);
+    SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"845E:0001:0100:1:2");
+    EXPECT_EQ(tvt::Run(Command(L"open")), 17u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The pacing thread's work, driven step by step with a fake clock: burst counts,
 // periods, zero events, buttons and orientation.
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 #include "pacing.h"
 
@@ -33,9 +34,15 @@ public:
     std::vector<ZiHvtEvent> queued;
     int signals = 0;
     int32_t orientation = 0;
+    std::function<void()> duringCopy;  // runs while the pacer copies the state
     bool Slot0State(OBState* out) override {
         if (!slotFilled) return false;
         *out = state;
+        if (duringCopy) {
+            auto once = duringCopy;
+            duringCopy = nullptr;
+            once();
+        }
         return true;
     }
     void Queue(const ZiHvtEvent& e) override { queued.push_back(e); }
@@ -266,6 +273,25 @@ TEST_F(PacingTest, EmptySlotKeepsTheLastCopy) {
     pacer_->Iterate();
     ASSERT_EQ(host_.queued.size(), 2u);
     EXPECT_EQ(host_.queued[1].u.motion.tx, 9);
+}
+
+// A rotation report that completes the pair while the pacer copies the state must not
+// yield a motion event without its rotation values.
+TEST_F(PacingTest, PairCompletedDuringTheCopy) {
+    Make(0xC621);
+    Axes(5, 0, 0, 0, 0, 0);
+    Separate(1);
+    host_.duringCopy = [this] {
+        Axes(5, 0, 0, 7, 0, 0);
+        Separate(2);
+    };
+    pacer_->Iterate();
+    RunUntilIdle(3);
+    ASSERT_FALSE(host_.queued.empty());
+    for (const ZiHvtEvent& e : host_.queued) {
+        EXPECT_EQ(e.u.motion.tx, 5);
+        EXPECT_EQ(e.u.motion.rx, 7);
+    }
 }
 
 }  // namespace
