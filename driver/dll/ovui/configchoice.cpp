@@ -274,7 +274,7 @@ HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
         StringCchCopyW(currentApp, MAX_PATH, name);
         return HVT_OK;
     }
-    if (KnownApplication()) OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
+    RememberConfigChoice();
     StringCchCopyW(currentApp, MAX_PATH, name);
     if (!KnownApplication() || OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
     DWORD priority = GetPriorityClass(GetCurrentProcess());
@@ -284,6 +284,11 @@ HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
     ResetAppNameBox();
     if (config && config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
     return HVT_OK;
+}
+
+void COvuiApp::RememberConfigChoice() {
+    if (initialised && KnownApplication() && configFileName[0])
+        OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
 }
 
 HvtErrorCode COvuiApp::CheckForConfig(const wchar_t* exeName, wchar_t* path) {

@@ -62,6 +62,7 @@ public:
     int ReadConfigFile(const wchar_t* path);
     void ResetAppNameBox();
     HvtErrorCode SetAppHdl(const OvAppHdl* app);
+    void RememberConfigChoice();   // the configuration file chosen for the current application
     HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
     HvtErrorCode GetConfigProtocol(const wchar_t* fileName, int32_t* protocol, bool fullPath);
     HvtErrorCode MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length);

@@ -280,6 +280,12 @@ TEST_F(UiLayer, NewTargetApplicationLoadsItsConfiguration) {
     wchar_t exe[] = L"TVCLIENT.EXE";
     ASSERT_EQ(0u, OvInitGetCurrentConfigExW(exe, remembered, MAX_PATH));
     EXPECT_STREQ(L"tvclient.scg", remembered);
+    // Closing keeps the configuration and remembers it for the application.
+    wcscpy(TheApp().configFileName, L"ridavud.scg");
+    EXPECT_EQ(0u, OvUiCloseAppHdl(nullptr));
+    ASSERT_EQ(0u, OvInitGetCurrentConfigExW(exe, remembered, MAX_PATH));
+    EXPECT_STREQ(L"ridavud.scg", remembered);
+    EXPECT_STREQ(L"TVCLIENT.EXE", TheApp().currentApp);
     EXPECT_EQ(0u, OvUiSetAppHdl(nullptr));
     EXPECT_STREQ(L"unknown", TheApp().currentApp);
     EXPECT_STREQ(L"any.scg", TheApp().configFileName);
