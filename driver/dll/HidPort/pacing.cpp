@@ -88,10 +88,11 @@ void Pacer::Iterate() {
     bool signalled = false;
     if (timeout_ != 0) {
         signalled = clock_.Wait(event_, timeout_);
-        ResetEvent(event_);
+        // Only a wait that saw the event resets it: a report that comes just as the wait
+        // times out keeps the event set and wakes the next pass. The change flags are
+        // read after the reset, so nothing signalled after it is missed either.
+        if (signalled) ResetEvent(event_);
     }
-    // With a timeout of 0 the event stays as it is, so a report that came meanwhile
-    // still wakes the next pass.
     uint32_t now = clock_.NowMs();
     if (stop_) return;
     if (signalled) Signalled(now);

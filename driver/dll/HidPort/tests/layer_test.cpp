@@ -42,8 +42,13 @@ protected:
     }
     // Next event of a type, skipping the motion and zero events before it.
     bool NextOf(uint32_t type, ZiHvtEvent* e) {
+        std::string seen;
         for (int i = 0; i < 1000; ++i) {
-            if (!Next(e)) return false;
+            if (!Next(e)) {
+                ADD_FAILURE() << "no event of type " << type << " after types " << seen;
+                return false;
+            }
+            seen += std::to_string(e->type) + " ";
             if (e->type == type) return true;
             if (e->type != ZI_EVENT_MOTION && e->type != ZI_EVENT_ZERO) {
                 ADD_FAILURE() << "unexpected event type " << e->type;
@@ -203,6 +208,15 @@ TEST_F(LayerTest, EventsOfEveryModel) {
         ZiHvtEvent e;
         ASSERT_TRUE(Next(&e));
         ASSERT_EQ(e.type, (uint32_t)ZI_EVENT_MOTION);
+        if (r.pid == 0xC607) {
+            // The Kestrow sends separate reports but pairs them like a combined-report
+            // model: every report makes a motion event with the latest state, so the
+            // first one may come before the rotation report.
+            for (int i = 0; i < 100 && e.u.motion.rx != r.expected[3]; ++i) {
+                ASSERT_TRUE(Next(&e));
+                ASSERT_EQ(e.type, (uint32_t)ZI_EVENT_MOTION);
+            }
+        }
         int got[6] = {e.u.motion.tx, e.u.motion.ty, e.u.motion.tz, e.u.motion.rx, e.u.motion.ry, e.u.motion.rz};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], r.expected[i]) << "axis " << i;
         EXPECT_EQ(e.u.motion.period, 16);

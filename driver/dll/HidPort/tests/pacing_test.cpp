@@ -14,6 +14,7 @@ public:
     uint32_t now = 100000;
     std::vector<DWORD> waits;   // timeouts the pacer asked for
     bool blockedForever = false;
+    std::function<void()> atTimeout;  // runs once as a wait times out
     uint32_t NowMs() override { return now; }
     bool Wait(HANDLE event, DWORD timeout) override {
         waits.push_back(timeout);
@@ -23,6 +24,11 @@ public:
             return false;
         }
         now += timeout;
+        if (atTimeout) {
+            auto once = atTimeout;
+            atTimeout = nullptr;
+            once();
+        }
         return false;
     }
 };
@@ -292,6 +298,31 @@ TEST_F(PacingTest, PairCompletedDuringTheCopy) {
         EXPECT_EQ(e.u.motion.tx, 5);
         EXPECT_EQ(e.u.motion.rx, 7);
     }
+}
+
+// A button report that comes just as a period times out still makes its event.
+TEST_F(PacingTest, ReportAtTheMomentOfATimeout) {
+    Make(0xC621);
+    Axes(5, 5, 5, 5, 5, 5);
+    Separate(1);
+    Separate(2);
+    pacer_->Iterate();   // report pair
+    pacer_->Iterate();   // right after it; the timer runs
+    clock_.atTimeout = [this] { ButtonsReport(0x1); };
+    pacer_->Iterate();   // times out while the button report arrives
+    Axes(0, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 200 && !clock_.blockedForever; ++i) {
+        if (pacer_->Timeout() == INFINITE && WaitForSingleObject(Event(), 0) != WAIT_OBJECT_0) break;
+        pacer_->Iterate();
+    }
+    EXPECT_FALSE(clock_.blockedForever);
+    int buttons = 0;
+    for (auto& e : host_.queued)
+        if (e.type == ZI_EVENT_BUTTON) {
+            ++buttons;
+            EXPECT_EQ(e.u.motion.buttonsCurrent, 0x2u);
+        }
+    EXPECT_EQ(buttons, 1);
 }
 
 }  // namespace
