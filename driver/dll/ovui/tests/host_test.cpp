@@ -30,8 +30,8 @@ TEST(UiLayerHost, StartsRunsAndStopsInItsOwnProcess) {
     EXPECT_NE(std::string::npos, text.find("init=0\n"));
     EXPECT_NE(std::string::npos, text.find("eps=45\n"));
     EXPECT_NE(std::string::npos, text.find("setmode1=10\n"));
-    EXPECT_NE(std::string::npos, text.find("show=0\n"));
-    EXPECT_NE(std::string::npos, text.find("hide=0\n"));
+    EXPECT_NE(std::string::npos, text.find("show=0\nforeground=1\npanelkey=6\n"));
+    EXPECT_NE(std::string::npos, text.find("hide=0\nforeground=0\notherkey=0\n"));
     EXPECT_NE(std::string::npos, text.find("check=0\n"));
     EXPECT_NE(std::string::npos, text.find("profiles\\default\\ridavud.scg\n"));
     EXPECT_NE(std::string::npos, text.find("log=OvUi->TermDLL: TermDLL Complete\nterm=done\n"));

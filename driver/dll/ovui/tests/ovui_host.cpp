@@ -88,7 +88,17 @@ int wmain(int argc, wchar_t** argv) {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         if (ui.OvUiServiceRequest(&message) != HVT_EVENT_SKIP) { TranslateMessage(&message); DispatchMessageW(&message); }
     Record(L"foreground", std::to_wstring(ui.OvUiIsForeground()));
+    // Keyboard navigation of the shown panel goes to the layer, not to the server's dispatch.
+    MSG key = {};
+    key.hwnd = GetForegroundWindow();
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_TAB;
+    Record(L"panelkey", std::to_wstring(ui.OvUiServiceRequest(&key)));
     Record(L"hide", std::to_wstring(ui.OvUiSetMode(ZI_UI_NO_CONTROLS)));
+    Record(L"foreground", std::to_wstring(ui.OvUiIsForeground()));
+    MSG other = {};
+    other.message = WM_TIMER;
+    Record(L"otherkey", std::to_wstring(ui.OvUiServiceRequest(&other)));
     wchar_t config[MAX_PATH] = {};
     Record(L"check", std::to_wstring(ui.OvUiCheckForConfig(L"ridavud.exe", config)));
     Record(L"config", config);
