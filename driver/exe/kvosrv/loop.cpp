@@ -53,8 +53,7 @@ void OvProcessCommEvent() {
             if (!(OvPacingActive(g_opt.eps) && OvPacingHold(&g_pacing, event))) FilterAndSend(event, 50);
         }
         event->type = 0;
-        // The device layer may have been unloaded by a layer's call meanwhile.
-        if (!g_dev.OvDevParse || g_quitFlag) break;
+        if (!g_dev.OvDevParse) break;
     }
     free(event);
 }
