@@ -4,7 +4,9 @@
 function(tv_def_exports target def)
   target_sources(${target} PRIVATE ${def})
   set_target_properties(${target} PROPERTIES PREFIX "")
-  target_link_options(${target} PRIVATE -Wl,--kill-at)
+  # A .def name without its stdcall decoration binds to the decorated symbol: say so, so
+  # the 32-bit link does not warn about every such export.
+  target_link_options(${target} PRIVATE -Wl,--kill-at -Wl,--enable-stdcall-fixup)
 endfunction()
 
 # tv_ordinal_import_lib(name def): an import library from a .def of "NAME @n NONAME"
