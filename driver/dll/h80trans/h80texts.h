@@ -1,0 +1,20 @@
+// String ids of the shared-memory transport's log texts.
+#pragma once
+#define H80_TXT_INIT 201
+#define H80_TXT_TABLE_ERROR 202
+#define H80_TXT_MAP_FAILED 216
+#define H80_TXT_NO_WAIT_HANDLE 217
+#define H80_TXT_NO_DRIVER_MAP 218
+#define H80_TXT_TABLE_OK 220
+#define H80_TXT_MAP_OK 221
+#define H80_TXT_TERMINATED 222
+#define H80_TXT_IS_VALID 225
+#define H80_TXT_CLOSE 227
+#define H80_TXT_UNDERFLOW 249
+#define H80_TXT_INVALID_HANDLE 250
+#define H80_TXT_OPEN_FAILED 251
+#define H80_TXT_NO_CONNECTION 252
+#define H80_TXT_SYNC_TOO_BIG 254
+#define H80_TXT_NO_ROOM 255
+#define H80_TXT_OVERFLOW 256
+#define H80_TXT_TAKEOVER 260

@@ -1,0 +1,93 @@
+// h80trans.dll in this test program, clients in processes of their own: one reads its
+// ring while another floods the request map with malformed requests.
+#include <gtest/gtest.h>
+#include <sstream>
+#include "h80client.h"
+#include "transhost.h"
+#include "tvtest.h"
+
+using transhost::H;
+
+namespace {
+
+std::vector<std::string> Lines(const std::wstring& path) {
+    std::vector<std::string> out;
+    std::istringstream in(tvt::ReadFileBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(H80Process, ClientInAnotherProcessReceivesEventsDuringAFlood) {
+    H().Reset();
+    transhost::Transport trans;
+    ASSERT_TRUE(trans.Load(L"h80trans.dll"));
+    uint32_t init = 0, ret = 1;
+    HANDLE wait = trans.record.OvTransInit(&H().table, &H().version, nullptr, &init, &ret);
+    ASSERT_EQ(ret, 0u);
+    std::wstring dir = tvt::ScratchDir(L"h80process");
+    std::wstring readOut = dir + L"\\read.txt", floodOut = dir + L"\\flood.txt";
+    std::wstring exe = tvt::Quote(tvt::TestDir() + L"\\h80client.exe");
+    tvt::Process reader, flooder;
+    ASSERT_TRUE(reader.Start(exe + L" read " + tvt::Quote(readOut) + L" 20"));
+    auto serve = [&](DWORD ms) {
+        DWORD end = GetTickCount() + ms;
+        while ((int32_t)(end - GetTickCount()) > 0) {
+            if (MsgWaitForMultipleObjects(1, &wait, FALSE, 20, QS_ALLINPUT) == WAIT_OBJECT_0)
+                trans.record.OvTransServiceRequest();
+            MSG m;
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        }
+    };
+    for (int i = 0; i < 200 && H().apps.empty(); ++i) serve(50);
+    ASSERT_EQ(H().apps.size(), 1u);
+    OvAppHdl* app = &H().apps[0]->hdl;
+    EXPECT_EQ(app->openData.rawMotion, 1u);
+    ASSERT_TRUE(flooder.Start(exe + L" flood " + tvt::Quote(floodOut) + L" 200"));
+    for (int i = 0; i < 20; ++i) {
+        ZiHvtEvent e{};
+        e.type = i % 5 == 4 ? ZI_EVENT_BUTTON : ZI_EVENT_MOTION;
+        e.u.motion.tx = i, e.u.motion.ty = -i, e.u.motion.tz = 2 * i;
+        e.u.motion.rx = 3, e.u.motion.ry = 4, e.u.motion.rz = -5;
+        e.u.motion.period = 16;
+        EXPECT_EQ(trans.record.OvTransSendEvent(app, &e), 0);
+        serve(30);
+    }
+    DWORD code = 99;
+    for (int i = 0; i < 300 && reader.Running(); ++i) serve(50);
+    EXPECT_TRUE(reader.Wait(5000, &code));
+    EXPECT_EQ(code, 0u);
+    for (int i = 0; i < 300 && flooder.Running(); ++i) serve(50);
+    EXPECT_TRUE(flooder.Wait(5000, &code));
+    EXPECT_EQ(code, 0u);
+    reader.Kill();
+    flooder.Kill();
+
+    auto lines = Lines(readOut);
+    ASSERT_GE(lines.size(), 23u);
+    EXPECT_EQ(lines[0], "version 1 0");
+    EXPECT_EQ(lines[1].substr(0, 7), "open 1 ");
+    for (int i = 0; i < 20; ++i) {
+        char want[96];
+        snprintf(want, sizeof(want), "entry %d %d %d %d 3 4 -5", i % 5 == 4 ? 1 : 2, i, -i, 2 * i);
+        EXPECT_EQ(lines[2 + i], want);
+    }
+    EXPECT_EQ(lines[22], "closed 20");
+    EXPECT_EQ(H().Count("close h80client.exe protocol=30"), 1);
+    auto results = Lines(floodOut);
+    ASSERT_EQ(results.size(), 200u);
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Every malformed request gets an error result (-13 short, -14 unknown) or, for
+        // the invalid handle, an answer with status 2.
+        EXPECT_TRUE(results[i] == "result -13" || results[i] == "result -14" || results[i] == "result 1")
+            << results[i];
+    }
+    EXPECT_EQ(H().Count("open"), 1);
+    trans.record.OvTransTerm();
+    trans.Unload();
+}
+
+}  // namespace
