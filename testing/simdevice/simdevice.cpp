@@ -21,6 +21,7 @@ struct Device {
     bool plugged = true;
     std::deque<std::vector<uint8_t>> input;
     HANDLE dataEvent = nullptr;  // set while input is queued or the device is gone
+    HANDLE featureGate = nullptr;  // set while set-feature calls may complete
     int failOpens = 0;
     int failReads = 0;
     int openHandles = 0;
@@ -138,6 +139,11 @@ std::string Run(const std::string& command) {
     }
     if (t.size() < 2 || !ParseNumber(t[1], 10, 0x7FFFFFFF, &id)) return "error missing or bad device id";
     if (verb == "unplug") return SimDevUnplug((int)id) == 0 ? "ok" : "error unknown device";
+    if (verb == "replug") return SimDevReplug((int)id) == 0 ? "ok" : "error unknown or plugged device";
+    if (verb == "stall") {
+        if (t.size() != 3 || (t[2] != "0" && t[2] != "1")) return "error usage: stall ID 0|1";
+        return SimDevStallFeatures((int)id, t[2] == "1") == 0 ? "ok" : "error unknown device";
+    }
     if (verb == "pending") {
         int p = SimDevPendingInput((int)id);
         return p < 0 ? "error unknown device" : "ok " + std::to_string(p);
@@ -243,6 +249,7 @@ int __cdecl SimDevPlug(const SimDeviceSpec* spec) {
     if (!d->spec.usage) d->spec.usage = 8;
     if (!d->spec.inputReportLength) d->spec.inputReportLength = simdev::InputLength(spec->productId, spec->version);
     d->dataEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    d->featureGate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     Lock lock;
     d->id = S().nextId++;
     wchar_t path[160];
@@ -259,6 +266,26 @@ int __cdecl SimDevUnplug(int id) {
     if (!d || !d->plugged) return -1;
     d->plugged = false;
     SetEvent(d->dataEvent);
+    SetEvent(d->featureGate);
+    return 0;
+}
+
+int __cdecl SimDevReplug(int id) {
+    Lock lock;
+    auto d = FindLocked(id);
+    if (!d || d->plugged) return -1;
+    d->plugged = true;
+    d->input.clear();
+    ResetEvent(d->dataEvent);
+    return 0;
+}
+
+int __cdecl SimDevStallFeatures(int id, int stall) {
+    Lock lock;
+    auto d = FindLocked(id);
+    if (!d) return -1;
+    if (stall) ResetEvent(d->featureGate);
+    else SetEvent(d->featureGate);
     return 0;
 }
 
@@ -267,6 +294,7 @@ void __cdecl SimDevClear(void) {
     for (auto& d : S().devices) {
         d->plugged = false;
         SetEvent(d->dataEvent);
+        SetEvent(d->featureGate);
     }
     S().devices.clear();  // open handles keep their device until closed
 }
@@ -446,11 +474,16 @@ int __cdecl SimDevRead(int handle, uint8_t* buffer, uint32_t size, uint32_t* got
 }
 
 BOOL __cdecl SimDevSetFeature(int handle, const uint8_t* report, uint32_t length) {
+    std::shared_ptr<Device> d;
+    {
+        Lock lock;
+        d = HandleLocked(handle);
+        if (!d || !d->plugged || (!report && length)) return FALSE;
+        d->features.emplace_back(report, report + length);
+    }
+    WaitForSingleObject(d->featureGate, INFINITE);
     Lock lock;
-    auto d = HandleLocked(handle);
-    if (!d || !d->plugged || (!report && length)) return FALSE;
-    d->features.emplace_back(report, report + length);
-    return TRUE;
+    return d->plugged ? TRUE : FALSE;
 }
 
 BOOL __cdecl SimDevWriteOutput(int handle, const uint8_t* report, uint32_t length) {

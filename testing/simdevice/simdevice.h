@@ -38,6 +38,12 @@ enum { SIMDEV_READ_OK = 0, SIMDEV_READ_STOPPED = 1, SIMDEV_READ_GONE = 2, SIMDEV
 SIMDEV_API int __cdecl SimDevPlug(const SimDeviceSpec* spec);
 // Removes a device: pending and later reads end as "not connected"; answers 0, or -1 for an unknown id.
 SIMDEV_API int __cdecl SimDevUnplug(int id);
+// Plugs a removed device in again: same id, same interface path, records kept;
+// answers 0, or -1 for an unknown or plugged device.
+SIMDEV_API int __cdecl SimDevReplug(int id);
+// While stalled (nonzero), a set-feature call on the device is recorded and then blocks
+// until the stall ends or the device is removed; answers 0, or -1 for an unknown device.
+SIMDEV_API int __cdecl SimDevStallFeatures(int id, int stall);
 // Unplugs every device and forgets everything recorded.
 SIMDEV_API void __cdecl SimDevClear(void);
 // Queues one input report; answers 0, or -1 for an unknown or unplugged device.
@@ -61,7 +67,7 @@ SIMDEV_API int __cdecl SimDevOutputReport(int id, int index, uint8_t* buffer, ui
 // Runs one text command, as the pipe does, and writes the answer ("ok ..." or
 // "error ...") into answer. Commands (numbers hexadecimal except ids and counts):
 //   plug VID PID VER [PAGE USAGE [LENGTH]]  -> ok ID
-//   unplug ID | failopen ID N | failread ID N | clear   -> ok
+//   unplug ID | replug ID | stall ID 0|1 | failopen ID N | failread ID N | clear   -> ok
 //   input ID HEXBYTES                       -> ok
 //   pending ID                              -> ok N
 //   features ID | outputs ID                -> ok HEXBYTES HEXBYTES ...

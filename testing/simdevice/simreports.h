@@ -86,4 +86,21 @@ inline Report Combined(uint16_t productId, uint32_t word, int tx, int ty, int tz
     return r;
 }
 
+// The output report of the old-firmware models (report id 0), as their descriptor lays
+// it out: LED usages 75, 76 and 77 of page 8 are bits 0, 1 and 2 of byte 1; the value
+// usage 67 of page 8 is byte 2 (on the three-byte report only). False for any other usage.
+inline bool SetOutputUsage(uint8_t* report, uint32_t length, uint16_t page, uint16_t usage, uint32_t value) {
+    if (page != 8 || length < 2) return false;
+    if (usage >= 75 && usage <= 77) {
+        if (value) report[1] |= (uint8_t)(1u << (usage - 75));
+        else report[1] &= (uint8_t)~(1u << (usage - 75));
+        return true;
+    }
+    if (usage == 67 && length >= 3) {
+        report[2] = (uint8_t)value;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace simdev

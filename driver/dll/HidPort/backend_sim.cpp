@@ -1,5 +1,6 @@
 #include "backend_sim.h"
 #include "simdevice.h"
+#include "simreports.h"
 
 namespace hidport {
 namespace {
@@ -44,6 +45,13 @@ public:
         if (SimDevWriteOutput(handle_, report, length)) return true;
         *error = ERROR_DEVICE_NOT_CONNECTED;
         return false;
+    }
+
+    bool SetOutputUsages(uint8_t* report, uint32_t length, uint16_t usagePage, const uint16_t* usages,
+                         uint32_t count, uint16_t valueUsage, bool setValue, uint32_t value) override {
+        for (uint32_t i = 0; i < count; ++i)
+            if (!simdev::SetOutputUsage(report, length, usagePage, usages[i], 1)) return false;
+        return !setValue || simdev::SetOutputUsage(report, length, usagePage, valueUsage, value);
     }
 
 private:

@@ -105,6 +105,25 @@ public:
         return ok;
     }
 
+    bool SetOutputUsages(uint8_t* report, uint32_t length, uint16_t usagePage, const uint16_t* usages,
+                         uint32_t count, uint16_t valueUsage, bool setValue, uint32_t value) override {
+        PHIDP_PREPARSED_DATA preparsed = nullptr;
+        if (!HidD_GetPreparsedData(handle_, &preparsed)) return false;
+        bool ok = true;
+        if (count > 0) {
+            USAGE list[16];
+            ULONG n = count < 16 ? count : 16;
+            for (ULONG i = 0; i < n; ++i) list[i] = usages[i];
+            ok = HidP_SetUsages(HidP_Output, usagePage, 0, list, &n, preparsed, reinterpret_cast<PCHAR>(report),
+                                length) == HIDP_STATUS_SUCCESS;
+        }
+        if (ok && setValue)
+            ok = HidP_SetUsageValue(HidP_Output, usagePage, 0, valueUsage, value, preparsed,
+                                    reinterpret_cast<PCHAR>(report), length) == HIDP_STATUS_SUCCESS;
+        HidD_FreePreparsedData(preparsed);
+        return ok;
+    }
+
 private:
     static ReadStatus Fail(DWORD e, DWORD* error) {
         *error = e;

@@ -38,8 +38,13 @@ public:
     // is signalled or when the read failed.
     virtual ReadStatus Read(uint8_t* buffer, uint32_t length, uint32_t* got, HANDLE stopEvent, DWORD* error) = 0;
     virtual bool SetFeature(const uint8_t* report, uint32_t length, DWORD* error) = 0;
-    // Writes one output report, waiting at most timeoutMs for it to complete.
+    // Writes one output report, waiting at most timeoutMs for it to complete; a write
+    // still pending then is cancelled and waited for before this returns.
     virtual bool WriteOutput(const uint8_t* report, uint32_t length, DWORD timeoutMs, DWORD* error) = 0;
+    // Sets button usages (on) and optionally one value usage of a usage page in an output
+    // report, placed as the interface's report descriptor says (link collection 0).
+    virtual bool SetOutputUsages(uint8_t* report, uint32_t length, uint16_t usagePage, const uint16_t* usages,
+                                 uint32_t count, uint16_t valueUsage, bool setValue, uint32_t value) = 0;
 };
 
 class HidBackend {

@@ -8,17 +8,22 @@ namespace hidport {
 namespace {
 // A failed read is retried after this pause, so a device that keeps failing costs nothing.
 const DWORD kReadRetryMs = 100;
+// The writer looks at its stop flag at least this often.
+const DWORD kWriterPollMs = 10;
+const DWORD kOutputTimeoutMs = 5000;
 }
 
 HidInterface::HidInterface(HidBackend& backend, std::wstring path, ReportSink& sink)
     : backend_(backend), sink_(sink), path_(std::move(path)) {
     std::transform(path_.begin(), path_.end(), path_.begin(), [](wchar_t c) { return (wchar_t)std::towupper(c); });
+    // Made once, before any thread that uses them starts.
     stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    writerSemaphore_ = CreateSemaphoreW(nullptr, 0, (LONG)FeatureQueue::kCapacity, nullptr);
 }
 
 std::unique_ptr<HidInterface> HidInterface::Create(HidBackend& backend, const std::wstring& path, ReportSink& sink) {
     std::unique_ptr<HidInterface> self(new HidInterface(backend, path, sink));
-    if (!self->stopEvent_) return nullptr;
+    if (!self->stopEvent_ || !self->writerSemaphore_) return nullptr;
     self->device_ = backend.Open(path);
     if (!self->device_ || !self->device_->GetCaps(&self->caps_)) return nullptr;
     self->input_.assign(std::max<size_t>(self->caps_.inputReportLength, 1), 0);
@@ -29,28 +34,75 @@ std::unique_ptr<HidInterface> HidInterface::Create(HidBackend& backend, const st
 HidInterface::~HidInterface() {
     Stop();
     if (stopEvent_) CloseHandle(stopEvent_);
+    if (writerSemaphore_) CloseHandle(writerSemaphore_);
 }
 
 bool HidInterface::Start() {
-    if (reader_) Stop();
+    if (Running()) Stop();
     stop_ = false;
     ResetEvent(stopEvent_);
     device_.reset();
     device_ = backend_.Open(path_);
     if (!device_) return false;
     reader_ = CreateThread(nullptr, 0, ReaderMain, this, 0, nullptr);
-    return reader_ != nullptr;
+    writer_ = CreateThread(nullptr, 0, WriterMain, this, 0, nullptr);
+    if (!reader_ || !writer_) {
+        Stop();
+        return false;
+    }
+    return true;
 }
 
 void HidInterface::Stop() {
     stop_ = true;
     if (stopEvent_) SetEvent(stopEvent_);
-    if (reader_) {
-        WaitForSingleObject(reader_, INFINITE);
-        CloseHandle(reader_);
-        reader_ = nullptr;
+    if (writerSemaphore_) ReleaseSemaphore(writerSemaphore_, 1, nullptr);
+    for (HANDLE* thread : {&reader_, &writer_}) {
+        if (!*thread) continue;
+        WaitForSingleObject(*thread, INFINITE);
+        CloseHandle(*thread);
+        *thread = nullptr;
     }
+    features_.Clear();
     device_.reset();
+}
+
+void HidInterface::QueueFeature(const uint8_t* report, uint32_t length) {
+    if (!writer_ || stop_) return;
+    if (!features_.Push(report, length)) return;
+    ReleaseSemaphore(writerSemaphore_, 1, nullptr);
+    Sleep(1);
+}
+
+bool HidInterface::WriteOutput(const uint8_t* report, uint32_t length, DWORD* error) {
+    *error = 0;
+    if (!device_) {
+        *error = ERROR_DEVICE_NOT_CONNECTED;
+        return false;
+    }
+    return device_->WriteOutput(report, length, kOutputTimeoutMs, error);
+}
+
+bool HidInterface::SetOutputUsages(uint8_t* report, uint32_t length, uint16_t usagePage, const uint16_t* usages,
+                                   uint32_t count, uint16_t valueUsage, bool setValue, uint32_t value) {
+    return device_ && device_->SetOutputUsages(report, length, usagePage, usages, count, valueUsage, setValue, value);
+}
+
+DWORD WINAPI HidInterface::WriterMain(void* self) {
+    static_cast<HidInterface*>(self)->WriteLoop();
+    return 0;
+}
+
+void HidInterface::WriteLoop() {
+    std::vector<uint8_t> report;
+    while (!stop_) {
+        WaitForSingleObject(writerSemaphore_, kWriterPollMs);
+        if (stop_) break;
+        if (!features_.Pop(&report)) continue;
+        DWORD error = 0;
+        device_->SetFeature(report.data(), (uint32_t)report.size(), &error);  // a failure is not retried
+    }
+    features_.Clear();
 }
 
 void HidInterface::GetState(OBState* out) {

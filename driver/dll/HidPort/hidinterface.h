@@ -1,10 +1,12 @@
-// One opened HID interface of the family: its reader thread and latest state.
+// One opened HID interface of the family: its reader and feature-writer threads, the
+// feature reports waiting to be sent, and the latest state.
 #pragma once
 #include <windows.h>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
+#include "featurequeue.h"
 #include "hidbackend.h"
 #include "obstate.h"
 
@@ -27,16 +29,27 @@ public:
     HidInterface(const HidInterface&) = delete;
     HidInterface& operator=(const HidInterface&) = delete;
 
-    // Reopens the interface and starts its reader; false when it cannot be reopened
-    // (the record then produces nothing).
+    // Reopens the interface and starts its reader and writer; false when it cannot be
+    // reopened (the record then produces nothing).
     bool Start();
-    // Ends the reader and closes the interface; nothing is left pending.
+    // Ends both threads, drops the feature reports not sent yet and closes the
+    // interface; nothing is left pending.
     void Stop();
+
+    // Queues a feature report for the writer thread (sent in queuing order); a report
+    // that finds the list full, or the interface stopped, is dropped.
+    void QueueFeature(const uint8_t* report, uint32_t length);
+    // Writes an output report from the calling thread, waiting at most 5 seconds.
+    bool WriteOutput(const uint8_t* report, uint32_t length, DWORD* error);
+    // Sets usages in an output report with the interface's descriptor.
+    bool SetOutputUsages(uint8_t* report, uint32_t length, uint16_t usagePage, const uint16_t* usages,
+                         uint32_t count, uint16_t valueUsage, bool setValue, uint32_t value);
 
     void GetState(OBState* out);
     const HidCaps& Caps() const { return caps_; }
     const std::wstring& Path() const { return path_; }
     bool Reading() const { return reader_ != nullptr; }
+    bool Running() const { return reader_ != nullptr || writer_ != nullptr; }
     HidDevice* Device() { return device_.get(); }
 
     int slot = -99;
@@ -44,6 +57,8 @@ public:
 private:
     HidInterface(HidBackend& backend, std::wstring path, ReportSink& sink);
     static DWORD WINAPI ReaderMain(void* self);
+    static DWORD WINAPI WriterMain(void* self);
+    void WriteLoop();
     void ReadLoop();
     void Decoded(const uint8_t* report, uint32_t length);
 
@@ -56,6 +71,9 @@ private:
     HANDLE stopEvent_ = nullptr;
     std::atomic<bool> stop_{false};
     HANDLE reader_ = nullptr;
+    HANDLE writer_ = nullptr;
+    HANDLE writerSemaphore_ = nullptr;  // counts queued feature reports
+    FeatureQueue features_;
     SRWLOCK stateLock_ = SRWLOCK_INIT;
     OBState state_{};
 };

@@ -4,100 +4,56 @@
 #include <string.h>
 #include <atomic>
 #include <memory>
-#include "eventqueue.h"
-#include "hidinterface.h"
-#include "hidmodels.h"
 #include "hvtini.h"
-#include "ovlayer.h"
+#include "layer.h"
 
 namespace hidport {
 namespace {
-
-const int kSlots = 16;
 const DWORD kPacingStopMs = 5000;
+}  // namespace
 
-class Layer : public PacerHost, public ReportSink {
-public:
-    Layer() { Reset(); }
-
-    void Reset() {
-        memset(&info_, 0, sizeof(info_));
-        info_.waitHandle = INVALID_HANDLE_VALUE;
-    }
-
-    bool Open() const { return info_.waitHandle != INVALID_HANDLE_VALUE; }
-
-    // PacerHost
-    bool Slot0State(OBState* out) override {
-        if (!slots_[0]) return false;
-        slots_[0]->GetState(out);
-        return true;
-    }
-    void Queue(const ZiHvtEvent& event) override { queue_->Push(event); }
-    void SignalWaitHandle() override {
-        HANDLE h = waitHandle_.load();
-        if (h && h != INVALID_HANDLE_VALUE && !SetEvent(h)) Log(L"ObHidPort: SetEvent error\n");
-    }
-    int32_t Orientation() override { return orientation_.load(); }
-    void SetOrientation(int32_t value) override { orientation_ = value; }
-
-    // ReportSink
-    void OnReport(int slot, const OBState& state) override {
-        Pacer* pacer = pacer_.load();
-        if (!pacer) return;
-        switch (hook_.load()) {
-        case ReportHook::Separate: pacer->OnSeparateReport(state); break;
-        case ReportHook::Combined: pacer->OnCombinedReport(state); break;
-        default: break;
-        }
-    }
-    void Log(const wchar_t* text) override {
-        OvCtlLogFn log = log_.load();
-        if (log) log(text);
-    }
-    void LogF(const wchar_t* format, ...) {
-        wchar_t text[1024];
-        va_list args;
-        va_start(args, format);
-        StringCchVPrintfW(text, 1024, format, args);
-        va_end(args);
-        Log(text);
-    }
-
-    void Init(const OvCtlFunctionTable* table, const wchar_t* const* cmdLine);
-    HvtErrorCode OpenDevice(OvDeviceInfo* info);
-    HvtErrorCode Close();
-    void Cleanup();
-    int Enumerate();
-    HvtErrorCode Parse(ZiHvtEvent* out);
-    void Refresh(OvDeviceInfo* out);
-
-    OvDeviceInfo info_;
-    std::unique_ptr<HidInterface> slots_[kSlots];
-    std::unique_ptr<EventQueue> queue_{new EventQueue()};
-    PacingClock* clock_ = nullptr;
-    void (*forbidden_)() = nullptr;
-    bool rezero_ = true;
-    bool curve_ = true;
-    OvCtlFunctionTable ctl_{};
-
-private:
-    static DWORD WINAPI PacingMain(void* pacer);
-    void StopPacing();
-
-    std::atomic<OvCtlLogFn> log_{nullptr};
-    std::atomic<HANDLE> waitHandle_{INVALID_HANDLE_VALUE};
-    std::atomic<int32_t> orientation_{0};
-    std::atomic<ReportHook> hook_{ReportHook::None};
-    std::atomic<Pacer*> pacer_{nullptr};
-    std::unique_ptr<Pacer> pacerOwner_;
-    HANDLE pacingThread_ = nullptr;
-};
-
-Layer& TheLayer() {
-    static Layer layer;
-    return layer;
+Layer::Layer() {
+    InitializeCriticalSection(&tableLock_);
+    memset(&info_, 0, sizeof(info_));
+    info_.waitHandle = INVALID_HANDLE_VALUE;
 }
+
+bool Layer::Slot0State(OBState* out) {
+    TableLock lock(*this);
+    if (!slots_[0]) return false;
+    slots_[0]->GetState(out);
+    return true;
+}
+
+void Layer::SignalWaitHandle() {
+    HANDLE h = waitHandle_.load();
+    if (h && h != INVALID_HANDLE_VALUE && !SetEvent(h)) Log(L"ObHidPort: SetEvent error\n");
+}
+
+void Layer::OnReport(int slot, const OBState& state) {
+    Pacer* pacer = pacer_.load();
+    if (!pacer) return;
+    switch (hook_.load()) {
+    case ReportHook::Separate: pacer->OnSeparateReport(state); break;
+    case ReportHook::Combined: pacer->OnCombinedReport(state); break;
+    default: break;
+    }
+}
+
+void Layer::Log(const wchar_t* text) {
+    OvCtlLogFn log = log_.load();
+    if (log) log(text);
+}
+
+void Layer::LogF(const wchar_t* format, ...) {
+    wchar_t text[1024];
+    va_list args;
+    va_start(args, format);
+    StringCchVPrintfW(text, 1024, format, args);
+    va_end(args);
+    Log(text);
+}
+
 
 void Layer::Init(const OvCtlFunctionTable* table, const wchar_t* const* cmdLine) {
     // A repeated initialisation of an open layer first closes its device, so that no
@@ -115,6 +71,8 @@ void Layer::Init(const OvCtlFunctionTable* table, const wchar_t* const* cmdLine)
 }
 
 void Layer::Cleanup() {
+    DestroyNotifyWindow();
+    TableLock lock(*this);
     for (auto& slot : slots_) slot.reset();
 }
 
@@ -139,8 +97,10 @@ int Layer::Enumerate() {
         std::unique_ptr<HidInterface> record = HidInterface::Create(backend, path, *this);
         if (!record) continue;
         record->slot = stored;
+        TableLock lock(*this);
         slots_[stored++] = std::move(record);
     }
+    CreateNotifyWindow(*this);
     return stored;
 }
 
@@ -185,6 +145,8 @@ HvtErrorCode Layer::OpenDevice(OvDeviceInfo* info) {
     d.degreesOfFreedom = 6;
     d.canBeep = 1;
     d.stateBits = OV_STATE_TRANSLATIONS | OV_STATE_ROTATIONS;
+    UpdateTimer();
+    InitDevice();
 
     int32_t rate = 0;
     bool rateRead = OvInitGetUSBDataRate(&rate) == 0;
@@ -228,9 +190,14 @@ void Layer::StopPacing() {
 HvtErrorCode Layer::Close() {
     if (!Open()) return HVT_DEVICE_NOT_OPEN;
     LogF(L"OvDev: Closing %s on port %s\n", info_.name, info_.port);
+    if (HasLedState(info_.type)) {
+        AllLedsOff();
+        Sleep(closeLedPauseMs_);
+    }
     StopPacing();
     hook_ = ReportHook::None;
     pacer_ = nullptr;
+    timer_.Stop();
     Cleanup();               // the readers end before the pacer they call goes away
     pacerOwner_.reset();
     HANDLE wait = info_.waitHandle;
@@ -271,26 +238,24 @@ void Layer::Refresh(OvDeviceInfo* out) {
     out->stateBits = d.stateBits;
 }
 
-bool HasLedState(int32_t type) {
-    switch (type) {
-    case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_DRAFTEL:
-    case OV_DEVICE_ROAMETT: case OV_DEVICE_KESTROW: case OV_DEVICE_HELMORA:
-        return true;
-    default:
-        return false;
-    }
+
+Layer& TheLayer() {
+    static Layer* layer = new Layer();  // threads may outlive static destruction at exit
+    return *layer;
 }
-
-bool g_ledEnable = false;
-
-}  // namespace
 
 void SetPacingClock(PacingClock* clock) { TheLayer().clock_ = clock; }
 void SetForbiddenDeviceAction(void (*action)()) { TheLayer().forbidden_ = action; }
 void SetQueueCapacity(size_t events) { TheLayer().queue_.reset(new EventQueue(events)); }
 size_t QueuedEvents() { return TheLayer().queue_->Size(); }
+void SetDeviceChangeHook(void (*hook)(int slot, int what)) { TheLayer().deviceChangeHook_ = hook; }
+void SetLedRefreshInterval(DWORD ms) { TheLayer().timerIntervalMs_ = ms; }
+void SetCloseLedPause(DWORD ms) { TheLayer().closeLedPauseMs_ = ms; }
+bool LedRefreshRunning() { return TheLayer().timer_.Running(); }
+HWND NotificationWindow() { return NotifyWindow(); }
 int StoredInterfaces() {
     int n = 0;
+    TableLock lock(TheLayer());
     for (auto& slot : TheLayer().slots_) n += slot ? 1 : 0;
     return n;
 }
@@ -331,50 +296,19 @@ HvtErrorCode OVAPI OvDevReset(void) {
     hidport::Layer& layer = TheLayer();
     if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
     layer.Log(L"OvDev: Device being Reset\n");
+    layer.InitDevice();
     return HVT_UNSUPPORTED;
 }
 
-HvtErrorCode OVAPI OvDevBeep(const char* pattern) {
-    hidport::Layer& layer = TheLayer();
-    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
-    if (!layer.info_.canBeep) return HVT_OK;
-    layer.Log(L"OvDev: Beeping the device\n");
-    return HVT_OK;
-}
+HvtErrorCode OVAPI OvDevBeep(const char* pattern) { return TheLayer().Beep(pattern); }
 
-HvtErrorCode OVAPI OvDevRezero(void) {
-    hidport::Layer& layer = TheLayer();
-    if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
-    layer.Log(L"OvDev: Rezeroing the device\n");
-    return HVT_OK;
-}
+HvtErrorCode OVAPI OvDevRezero(void) { return TheLayer().Rezero(); }
 
 HvtErrorCode OVAPI OvDevOutOfBand(ZiHvtEvent* event) {
     hidport::Layer& layer = TheLayer();
     if (!layer.Open()) return HVT_DEVICE_NOT_OPEN;
     if (!event) return HVT_INVALID_ARGUMENT;
-    uint8_t arg = event->u.outOfBand.args[0];
-    switch (event->u.outOfBand.subCommand) {
-    case OV_OOB_FILTER_STATE:
-        if (hidport::HasLedState(layer.info_.type)) {
-            uint32_t bits = layer.info_.stateBits & ~(OV_STATE_TRANSLATIONS | OV_STATE_ROTATIONS | OV_STATE_DOMINANT);
-            if (arg & 1) bits |= OV_STATE_TRANSLATIONS;
-            if (arg & 2) bits |= OV_STATE_ROTATIONS;
-            if (arg & 4) bits |= OV_STATE_DOMINANT;
-            layer.info_.stateBits = bits;
-        }
-        return HVT_OK;
-    case OV_OOB_BEEPS_OFF:
-        layer.info_.canBeep = arg == 0 ? 1 : 0;
-        return HVT_OK;
-    case OV_OOB_LEDS_OFF:
-        hidport::g_ledEnable = arg == 0;
-        return HVT_OK;
-    case 6: case 7: case 8: case 9: case 10:
-        return HVT_OK;
-    default:
-        return HVT_UNSUPPORTED;
-    }
+    return layer.OutOfBand(*event);
 }
 
 HvtErrorCode OVAPI OvDevGetCurrentDeviceInfo(OvDeviceInfo* device) {
