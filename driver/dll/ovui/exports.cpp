@@ -33,12 +33,7 @@ void OVAPI OvUiGetInfo(wchar_t* name) {
     if (name) StringCchCopyW(name, OV_UI_NAME_CHARS, kUiName);
 }
 
-HvtErrorCode OVAPI OvUiFilter(ZiHvtEvent* event) {
-    // The event passes unchanged until the motion pipeline and the button dispatch
-    // are part of the layer.
-    (void)event;
-    return HVT_OK;
-}
+HvtErrorCode OVAPI OvUiFilter(ZiHvtEvent* event) { return TheApp().FilterEvent(event); }
 
 HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
     COvuiApp& app = TheApp();

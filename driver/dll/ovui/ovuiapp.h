@@ -68,6 +68,13 @@ public:
     HvtErrorCode MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length);
     HvtErrorCode GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value);
 
+    // Event filter (ovfilter.cpp).
+    HvtErrorCode FilterEvent(ZiHvtEvent* event);
+    void ApplyNonlinearResponse(int32_t axes[TL_AXES]);
+    HvtErrorCode HandleMotionMacros(ZiHvtEvent* event);
+    void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event);
+    void OnOrientationChange(int value);
+
     // Test seams: the server's executable path (default: the process's), the panel.
     void SetServerPath(const wchar_t* path);
     void SetPanel(OvPanel* panel);   // takes ownership; null restores the basic panel

@@ -34,6 +34,35 @@ void OVAPI GetFlags(OvCtlFlags* out) { *out = g_flags; }
 void OVAPI SetFlags(const OvCtlFlags* in) { g_flags = *in; }
 uint32_t OVAPI CheckSyncHash(uint16_t) { return 1; }
 
+// For each executable named in OVUI_HOST_MOTION (separated by commas): the
+// application comes to the front, and one motion event passes the filter with its
+// configuration. Records "motion[exe]=result:tx,ty,tz,rx,ry,rz".
+void FilterMotion(const OvUiTable& ui) {
+    wchar_t list[1024] = {};
+    if (!GetEnvironmentVariableW(L"OVUI_HOST_MOTION", list, ARRAYSIZE(list))) return;
+    std::wstring rest = list;
+    while (!rest.empty()) {
+        size_t comma = rest.find(L',');
+        std::wstring name = rest.substr(0, comma);
+        rest = comma == std::wstring::npos ? L"" : rest.substr(comma + 1);
+        const wchar_t* exe = name.c_str();
+        OvAppHdl app = {};
+        app.valid = 1;
+        WideCharToMultiByte(CP_ACP, 0, exe, -1, app.openData.exeName, OV_EXE_NAME_BYTES, nullptr, nullptr);
+        ui.OvUiSetAppHdl(&app);
+        ZiHvtEvent event;
+        memset(&event, 0, sizeof(event));
+        event.type = ZI_EVENT_MOTION;
+        event.u.motion = ZiMotionData{0, 0, 0, 0, 300, 200, -100, 0, 150, 0, 16};
+        HvtErrorCode result = ui.OvUiFilter(&event);
+        const ZiMotionData& m = event.u.motion;
+        std::wstring text = std::to_wstring(result) + L":";
+        for (int32_t v : {m.tx, m.ty, m.tz, m.rx, m.ry, m.rz}) text += std::to_wstring(v) + L",";
+        text.pop_back();
+        Record((L"motion[" + std::wstring(exe) + L"]").c_str(), text);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -103,6 +132,7 @@ int wmain(int argc, wchar_t** argv) {
     Record(L"check", std::to_wstring(ui.OvUiCheckForConfig(L"ridavud.exe", config)));
     Record(L"config", config);
     Record(L"outofband", std::to_wstring(ui.OvUiOutOfBand(nullptr)));
+    FilterMotion(ui);
     ui.OvUiTerm();
     Record(L"term", L"done");
     FreeLibrary(module);
