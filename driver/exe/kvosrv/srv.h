@@ -153,7 +153,7 @@ int32_t OVAPI OvCtlSendSync(ZiSyncPacket* packet);
 uint32_t OVAPI OvCtlCheckSyncHash(uint16_t hash);
 extern OvAppHdl* g_currentApp;
 void OvCloseAllApps();
-void OvArbitrate();
+OvAppHdl* OvArbitrate();   // the target, or null
 
 // ---- small services (names.cpp, filelist.cpp, exename.cpp)
 const wchar_t* OvEventTypeName(uint32_t type);

@@ -30,8 +30,8 @@ TEST_F(ServerTest, BeepsFollowTheFlagsAndSwitchesReachTheDevice) {
     EXPECT_TRUE(Has(calls, "faketrans: devinfo -> 0 type=25 buttons=2 name=Fake Roamett port=USB")) << calls;
     // The device layer's 8-bit picture name is handed out wide.
     EXPECT_TRUE(Has(calls, "faketrans: image -> 0 C:\\fake\\roamett.bmp (20)")) << calls;
-    // Connections are not accepted yet: a clear refusal, no handle, no current application.
-    EXPECT_TRUE(Has(calls, "faketrans: open -> null error=10")) << calls;
+    // An open without a window is refused as a bad argument: no handle, no current application.
+    EXPECT_TRUE(Has(calls, "faketrans: open -> null error=4")) << calls;
     EXPECT_TRUE(Has(calls, "faketrans: current app null")) << calls;
 }
 
