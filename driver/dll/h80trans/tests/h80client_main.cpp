@@ -1,7 +1,8 @@
 // h80client.exe: a client of the shared-memory protocol in a process of its own.
 //   h80client read <result file> <entries> : opens a connection, writes one line per ring
 //       entry it receives ("entry <kind> <tx> <ty> <tz> <rx> <ry> <rz>") and closes after
-//       <entries> entries (or 20 s).
+//       <entries> entries (or 20 s); with 0 entries, after the first zero event.
+//   h80client grab <result file> <entries> : the same, after taking the device exclusively.
 //   h80client flood <result file> <count> : sends <count> malformed requests and writes
 //       one line per result ("result <code>").
 #include <stdio.h>
@@ -15,7 +16,7 @@ static FILE* g_out;
 
 static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-static int Read(int wanted) {
+static int Read(int wanted, bool grab) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -36,13 +37,21 @@ static int Read(int wanted) {
     uint32_t hdl = open.U32(4);
     int number = (int32_t)open.U32(12);
     UINT message = open.U32(16);
-    fprintf(g_out, "open %d %u %d\n", open.code, hdl, number);
+    fprintf(g_out, "open %d %u %d error %u\n", open.code, hdl, number, open.U32(0));
     fflush(g_out);
     Ring ring;
     if (open.code != 1 || !ring.Open(number)) return 3;
+    if (grab) {
+        Request r;
+        r.U32(hdl).U32(1);
+        Reply g = client.Send(MMapGrabDevice, r);
+        fprintf(g_out, "grab %d %u\n", g.code, g.U32(0));
+        fflush(g_out);
+    }
     int got = 0;
+    bool zero = false;
     DWORD end = GetTickCount() + 20000;
-    while (got < wanted && (int32_t)(end - GetTickCount()) > 0) {
+    while ((wanted ? got < wanted : !zero) && (int32_t)(end - GetTickCount()) > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -53,6 +62,7 @@ static int Read(int wanted) {
                 memcpy(w, e.payload.data(), e.payload.size() < 48 ? e.payload.size() : 48);
                 fprintf(g_out, "entry %d %d %d %d %d %d %d\n", w[0], w[5], w[6], w[7], w[8], w[9], w[10]);
                 ++got;
+                zero = zero || w[0] == 4;
             }
             fflush(g_out);
         }
@@ -61,7 +71,7 @@ static int Read(int wanted) {
     close.U32(hdl);
     client.Send(MMapZiClose, close, false);
     fprintf(g_out, "closed %d\n", got);
-    return got >= wanted ? 0 : 4;
+    return (wanted ? got >= wanted : zero) ? 0 : 4;
 }
 
 static int Flood(int count) {
@@ -89,7 +99,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!g_out) return 1;
     int n = _wtoi(argv[3]);
     std::wstring mode = argv[1];
-    int rc = mode == L"read" ? Read(n) : mode == L"flood" ? Flood(n) : 1;
+    int rc = mode == L"read" ? Read(n, false) : mode == L"grab" ? Read(n, true) : mode == L"flood" ? Flood(n) : 1;
     fclose(g_out);
     return rc;
 }

@@ -2,7 +2,8 @@
 //   vwmclient read <result file> <motions> : registers its window with the driver window,
 //       asks for the device type and port, and writes one line per message it receives
 //       ("motion x y z rx ry rz", "press n l", "release n", "command w l") until <motions>
-//       motion messages arrived (or 20 s).
+//       motion messages arrived (or 20 s); with 0, until a zero motion message.
+//   vwmclient front <result file> <motions> : the same with a visible foreground window.
 //   vwmclient hang <result file> <seconds> : registers, then stops pumping messages.
 #include <windows.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 static FILE* g_out;
 static UINT g_command, g_motion, g_press, g_release;
 static int g_motions;
+static bool g_zero;
 
 static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == g_motion) {
@@ -20,6 +22,7 @@ static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         VwmUnpackTriple((uint32_t)l, &rx, &ry, &rz);
         fprintf(g_out, "motion %d %d %d %d %d %d\n", x, y, z, rx, ry, rz);
         ++g_motions;
+        g_zero = g_zero || (w == 0 && l == 0);
         return 1;
     }
     if (m == g_press) {
@@ -59,6 +62,10 @@ int wmain(int argc, wchar_t** argv) {
         fclose(g_out);
         return 2;
     }
+    if (std::wstring(argv[1]) == L"front") {
+        ShowWindow(hwnd, SW_SHOW);
+        SetForegroundWindow(hwnd);
+    }
     PostMessageW(driver, g_command, VWM_CMD_APP_WINDOW, (LPARAM)hwnd);
     fprintf(g_out, "registered\n");
     fflush(g_out);
@@ -70,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
     PostMessageW(driver, g_command, VWM_CMD_GET_DEVICE_TYPE, (LPARAM)hwnd);
     PostMessageW(driver, g_command, VWM_CMD_GET_DEVICE_PORT, (LPARAM)hwnd);
     DWORD end = GetTickCount() + 20000;
-    while (g_motions < n && (int32_t)(end - GetTickCount()) > 0) {
+    while ((n ? g_motions < n : !g_zero) && (int32_t)(end - GetTickCount()) > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
@@ -79,5 +86,5 @@ int wmain(int argc, wchar_t** argv) {
     fprintf(g_out, "done %d\n", g_motions);
     fclose(g_out);
     DestroyWindow(hwnd);
-    return g_motions >= n ? 0 : 4;
+    return (n ? g_motions >= n : g_zero) ? 0 : 4;
 }
