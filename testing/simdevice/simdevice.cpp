@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "simreports.h"
+#include <dbt.h>
 
 namespace {
 
@@ -106,6 +107,25 @@ void Answer(char* answer, uint32_t size, const std::string& text) {
     answer[n] = 0;
 }
 
+// Tells the USB layer loaded in this process that a device arrived or went away, as
+// Windows does: a device-interface broadcast sent to the layer's notification window.
+bool Broadcast(WPARAM event, const std::wstring& path) {
+    HWND window = nullptr;
+    for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"OBHID Message Window", nullptr)) != nullptr;) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId()) window = w;
+    }
+    if (!window) return false;
+    std::vector<uint8_t> buffer(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + path.size() * sizeof(wchar_t), 0);
+    auto* item = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(buffer.data());
+    item->dbcc_size = (DWORD)buffer.size();
+    item->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    memcpy(item->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_DEVICECHANGE, event, (LPARAM)item, SMTO_NORMAL, 10000, &result) != 0;
+}
+
 std::string Run(const std::string& command) {
     std::istringstream in(command);
     std::vector<std::string> t;
@@ -143,6 +163,25 @@ std::string Run(const std::string& command) {
     if (verb == "stall") {
         if (t.size() != 3 || (t[2] != "0" && t[2] != "1")) return "error usage: stall ID 0|1";
         return SimDevStallFeatures((int)id, t[2] == "1") == 0 ? "ok" : "error unknown device";
+    }
+    if (verb == "notify-remove" || verb == "notify-arrive") {
+        std::wstring path;
+        {
+            Lock lock;
+            auto d = FindLocked((int)id);
+            if (!d) return "error unknown device";
+            path = d->path;
+        }
+        if (verb == "notify-remove") {
+            SimDevUnplug((int)id);
+            return Broadcast(DBT_DEVICEREMOVECOMPLETE, path) ? "ok" : "error no notification window";
+        }
+        SimDevReplug((int)id);
+        return Broadcast(DBT_DEVICEARRIVAL, path) ? "ok" : "error no notification window";
+    }
+    if (verb == "opened") {
+        int n = SimDevOpenHandles((int)id);
+        return n < 0 ? "error unknown device" : "ok " + std::to_string(n);
     }
     if (verb == "pending") {
         int p = SimDevPendingInput((int)id);

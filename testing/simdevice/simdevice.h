@@ -69,7 +69,9 @@ SIMDEV_API int __cdecl SimDevOutputReport(int id, int index, uint8_t* buffer, ui
 //   plug VID PID VER [PAGE USAGE [LENGTH]]  -> ok ID
 //   unplug ID | replug ID | stall ID 0|1 | failopen ID N | failread ID N | clear   -> ok
 //   input ID HEXBYTES                       -> ok
-//   pending ID                              -> ok N
+//   pending ID | opened ID                  -> ok N (input not read; handles open)
+//   notify-remove ID | notify-arrive ID     -> ok (unplugs or plugs the device again and
+//       sends the USB layer's notification window in this process the broadcast Windows would)
 //   features ID | outputs ID                -> ok HEXBYTES HEXBYTES ...
 //   list                                    -> ok ID:VID:PID:VER ...
 SIMDEV_API void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size);

@@ -79,14 +79,16 @@ bool Layer::Arrival(const std::wstring& path) {
     if (slot >= 0) {
         // A device that was stopped comes back.
         bool started = false;
+        bool otherModel = false;
         {
             TableLock lock(*this);
             HidInterface* record = slots_[slot].get();
-            if (slots_[0] && slots_[0]->Caps().productId != record->Caps().productId) {
-                Refuse();
-                return false;
-            }
-            started = record->Start();
+            otherModel = slots_[0] && slots_[0]->Caps().productId != record->Caps().productId;
+            if (!otherModel) started = record->Start();
+        }
+        if (otherModel) {
+            Refuse();
+            return false;
         }
         if (!started) return true;
         InitDevice();
@@ -109,12 +111,14 @@ bool Layer::Arrival(const std::wstring& path) {
     if (accept != AcceptResult::Accepted) return true;
     std::unique_ptr<HidInterface> record = HidInterface::Create(backend, path, *this);
     if (!record) return true;
+    bool otherModel = false;
     {
         TableLock lock(*this);
-        if (slots_[0] && slots_[0]->Caps().productId != record->Caps().productId) {
-            Refuse();
-            return false;  // the new record is discarded
-        }
+        otherModel = slots_[0] && slots_[0]->Caps().productId != record->Caps().productId;
+    }
+    if (otherModel) {
+        Refuse();
+        return false;  // the new record is discarded
     }
     // The new device takes slot 0. The timer stops first, and the old record's threads
     // end before it is deleted; the pacing thread reaches slot 0 only under the lock.

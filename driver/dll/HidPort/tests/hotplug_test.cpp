@@ -37,12 +37,16 @@ using Changes_t = std::vector<std::pair<int, int>>;
 
 TEST_F(HotplugTest, TheWindowExistsWhileTheLayerIsOpen) {
     OpenOn(0x046D, 0xC621, 0x0200);
-    HWND w = FindWindowW(L"OBHID Message Window", L"DevNotify");
+    HWND w = hidport::NotificationWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w, hidport::NotificationWindow());
+    wchar_t cls[64] = {}, title[64] = {};
+    GetClassNameW(w, cls, 64);
+    GetWindowTextW(w, title, 64);
+    EXPECT_STREQ(cls, L"OBHID Message Window");
+    EXPECT_STREQ(title, L"DevNotify");
     EXPECT_FALSE(IsWindowVisible(w));
     OvDevClose();
-    EXPECT_EQ(FindWindowW(L"OBHID Message Window", nullptr), nullptr);
+    EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(hidport::NotificationWindow(), nullptr);
 }
 
