@@ -90,4 +90,46 @@ TEST(H80Process, ClientInAnotherProcessReceivesEventsDuringAFlood) {
     trans.Unload();
 }
 
+TEST(H80Process, ASecondDriverTakesOverOnlyFromAnEndedOne) {
+    H().Reset();
+    std::wstring dir = tvt::ScratchDir(L"h80takeover");
+    std::wstring ready = dir + L"\\ready.txt";
+    tvt::Process first;
+    ASSERT_TRUE(first.Start(tvt::Quote(tvt::TestDir() + L"\\h80host.exe") + L" " + tvt::Quote(ready)));
+    for (int i = 0; i < 200 && tvt::ReadFileBytes(ready).empty(); ++i) Sleep(50);
+    ASSERT_EQ(tvt::ReadFileBytes(ready).substr(0, 7), "ready 0");
+    // A client holds the objects, so they outlive the first driver.
+    h80test::Client client;
+    ASSERT_TRUE(client.Connect());
+    int64_t stamp = client.Map()->stamp;
+    EXPECT_NE(stamp, 0);
+
+    transhost::Transport trans;
+    ASSERT_TRUE(trans.Load(L"h80trans.dll"));
+    uint32_t ret = 0;
+    EXPECT_EQ(trans.record.OvTransInit(&H().table, &H().version, nullptr, nullptr, &ret), nullptr);
+    EXPECT_EQ(ret, 1u);
+    EXPECT_TRUE(H().Logged(L"Could not get a Hovanta 8.0 wait handle"));
+    EXPECT_EQ(client.Map()->stamp, stamp);   // the running driver's map is left alone
+
+    // The first driver ends without removing anything: the next one takes over.
+    first.Kill();
+    H().log.clear();
+    HANDLE wait = trans.record.OvTransInit(&H().table, &H().version, nullptr, nullptr, &ret);
+    EXPECT_EQ(ret, 0u);
+    EXPECT_NE(wait, nullptr);
+    EXPECT_TRUE(H().Logged(L"taking them over"));
+    // The taken-over request map serves requests again.
+    h80test::Request version;
+    version.U32(1).U32(0);
+    static OvTransServiceRequestFn serve;
+    serve = trans.record.OvTransServiceRequest;
+    h80test::Reply reply = client.Send(MMapCheckVersion, version, true, []() { serve(); });
+    EXPECT_EQ(reply.code, 1);
+    EXPECT_EQ(reply.U32(0), 0u);
+    client.Disconnect();
+    trans.record.OvTransTerm();
+    trans.Unload();
+}
+
 }  // namespace
