@@ -146,6 +146,16 @@ void RunAction(const std::wstring& module, const OvCtlFunctionTable* t, const st
         uint32_t error = 12345;
         OvAppHdl* app = t->OvCtlOpen(L"fake", 1, &request, 10, &error);
         Record(module, Format(L"open -> %s error=%u", app ? L"handle" : L"null", error));
+    } else if (verb == L"openwin") {
+        // openwin:<window class>,<protocol>: opens the first window of that class.
+        std::vector<std::wstring> v = Split(arg, L',');
+        OvOpenRequest request = {};
+        request.hWnd = FindWindowW(v.empty() ? L"" : v[0].c_str(), nullptr);
+        uint32_t protocol = v.size() > 1 ? (uint32_t)_wtoi(v[1].c_str()) : 10;
+        uint32_t error = 12345;
+        OvAppHdl* app = t->OvCtlOpen(v.empty() ? L"" : v[0].c_str(), 1, &request, protocol, &error);
+        Record(module, Format(L"openwin %s -> %s error=%u", v.empty() ? L"" : v[0].c_str(), app ? L"handle" : L"null",
+                              error));
     } else if (verb == L"uitable") {
         OvUiTable* ui = nullptr;
         t->OvCtlGetUiTable(&ui);

@@ -62,14 +62,20 @@ int32_t OVAPI OvTransServiceRequest(void) {
 }
 
 int32_t OVAPI OvTransSendEvent(OvAppHdl* app, ZiHvtEvent* event) {
-    fake::Record(Name(), fake::Format(L"OvTransSendEvent type=%u", event ? event->type : 0));
+    // The target by its window's class, and the first axis as it arrived.
+    wchar_t cls[64] = L"";
+    if (app) GetClassNameW(app->openData.hWnd, cls, 64);
+    fake::Record(Name(), fake::Format(L"OvTransSendEvent type=%u class=%s tx=%d period=%d", event ? event->type : 0, cls,
+                                      event ? event->u.motion.tx : 0, event ? event->u.motion.period : 0));
     return 0;
 }
 
 int32_t OVAPI OvTransIsValidHdl(OvAppHdl* app) { return 1; }
 
 int32_t OVAPI OvTransCloseHdl(OvAppHdl* app) {
-    fake::Record(Name(), L"OvTransCloseHdl");
+    wchar_t cls[64] = L"";
+    if (app) GetClassNameW(app->openData.hWnd, cls, 64);
+    fake::Record(Name(), fake::Format(L"OvTransCloseHdl class=%s", cls));
     return 0;
 }
 
