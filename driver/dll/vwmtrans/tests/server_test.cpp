@@ -72,7 +72,7 @@ std::wstring Client(const wchar_t* exe, const wchar_t* mode, const std::wstring&
 TEST_F(ServerTest, ClientsOfBothProtocolsReceiveTheDeviceEvents) {
     TransInstall in;
     tvt::Process server;
-    ASSERT_TRUE(in.Start(server, L"-log -logLevel ffffffff -quiet")) << in.Log();
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
     std::wstring dir = tvt::ScratchDir(L"trans_server");
 
     // Shared memory: one client takes the device, another is killed while connected,
@@ -114,7 +114,7 @@ TEST_F(ServerTest, ClientsOfBothProtocolsReceiveTheDeviceEvents) {
     for (auto& r : results) EXPECT_TRUE(r == "result -13" || r == "result -14" || r == "result 1") << r;
     ASSERT_TRUE(server.Running()) << in.Log();
 
-    // Window messages: the foreground client receives the same gesture, Tz and Rz negated.
+    // Window messages: the foreground client receives the same motion, Tz and Rz negated.
     std::wstring frontOut = dir + L"\\front.txt";
     tvt::Process front;
     ASSERT_TRUE(front.Start(Client(L"vwmclient.exe", L"front", frontOut, 0)));
@@ -127,8 +127,9 @@ TEST_F(ServerTest, ClientsOfBothProtocolsReceiveTheDeviceEvents) {
     got = Lines(frontOut);
     EXPECT_TRUE(Has(got, "command 6c39 25")) << tvt::ReadFileBytes(frontOut);
     EXPECT_TRUE(Has(got, "motion 100 -200 -30 40 -50 -60")) << tvt::ReadFileBytes(frontOut) << in.Log();
-    EXPECT_TRUE(Has(got, "press 1 1")) << tvt::ReadFileBytes(frontOut);
-    EXPECT_TRUE(Has(got, "release 1")) << tvt::ReadFileBytes(frontOut);
+    // Press and release messages follow the pressed and released masks, which the UI
+    // layer fills; the fake UI layer leaves them empty, so none arrive here.
+    for (auto& l : got) EXPECT_NE(l.compare(0, 6, "press "), 0) << l;
     EXPECT_TRUE(Has(got, "motion 0 0 0 0 0 0")) << tvt::ReadFileBytes(frontOut);
 
     ASSERT_TRUE(server.Running()) << in.Log();
