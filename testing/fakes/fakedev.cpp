@@ -1,7 +1,9 @@
 // A fake device layer for the server's tests. Keys of its ini section: version (2),
 // mask (0xFFFFFFFF), initResult, openResult, type (25), buttons (2), name, crash
 // (init|open|parse), events (a file of event lines "type tx ty tz rx ry rz period
-// buttons", read at open and whenever the named event "feed" is signalled).
+// buttons", read at open and whenever the named event "feed" is signalled), ports (a
+// comma-separated list of the port names it answers on; on any other port the open
+// fails with 17; empty: every port).
 #include "fakecommon.h"
 #include <deque>
 #include <fstream>
@@ -85,6 +87,12 @@ HvtErrorCode OVAPI OvDevInit(const OvCtlFunctionTable* table, const OvDriverVers
 HvtErrorCode OVAPI OvDevOpen(OvDeviceInfo* device) {
     fake::Record(Name(), fake::Format(L"OvDevOpen port=%s type=%d", device->port, device->type));
     if (fake::ConfigText(Name(), L"crash", L"") == L"open") fake::Crash();
+    std::wstring ports = fake::ConfigText(Name(), L"ports", L"");
+    if (!ports.empty()) {
+        bool listed = false;
+        for (const std::wstring& p : fake::Split(ports, L',')) listed = listed || p == device->port;
+        if (!listed) return HVT_DEVICE_NOT_OPEN;
+    }
     HvtErrorCode result = (HvtErrorCode)fake::ConfigInt(Name(), L"openResult", 0);
     if (result != HVT_OK) return result;
     if (g_open) return HVT_OK;

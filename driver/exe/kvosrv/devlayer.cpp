@@ -174,6 +174,7 @@ void OvDevLayerScan(bool readRegistry) {
         g_waitHdls[g_numWaitHdls++] = g_devInfo.waitHandle;
         ++g_numDevHdls;
     }
+    OvStoreRegisteredDevice(g_devInfo.type, g_devInfo.name, g_devInfo.port);
 }
 
 void OvDevLayerTerm() {

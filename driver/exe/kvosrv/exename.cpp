@@ -76,27 +76,18 @@ void OvFreeExeNameFinder() {
     g_findExeName = nullptr;
 }
 
+// Membership of the local Administrators group, as the calling thread's effective token
+// (its impersonation token, else the process's) has it enabled.
 uint32_t OvIsUserAdmin() {
-    HANDLE token = nullptr;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
-        if (GetLastError() != ERROR_NO_TOKEN) return 0;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 0;
-    }
-    union { TOKEN_GROUPS groups; BYTE bytes[1024]; } buffer;
-    DWORD size = 0;
-    BOOL ok = GetTokenInformation(token, TokenGroups, &buffer, sizeof buffer, &size);
-    CloseHandle(token);
-    if (!ok) return 0;
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID admins = nullptr;
     if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
                                   &admins))
         return 0;
-    uint32_t found = 0;
-    for (DWORD i = 0; i < buffer.groups.GroupCount && !found; ++i)
-        if (EqualSid(buffer.groups.Groups[i].Sid, admins)) found = 1;
+    BOOL member = FALSE;
+    if (!CheckTokenMembership(nullptr, admins, &member)) member = FALSE;
     FreeSid(admins);
-    return found;
+    return member ? 1 : 0;
 }
 
 int OvListPorts() {

@@ -133,8 +133,16 @@ void OvUiLayerTerm();
 void OvUiSetModeIfBound(int32_t mode);
 
 // ---- device discovery (discovery.cpp)
+#define OV_MAX_PROBE_LIBS 8
 int OvDiscoverDevice();   // 1: the registered device record is to be read; 0: the searched device; < 0 failed
 void OvGetSearchedDevice(wchar_t* port, wchar_t* name, int32_t* type);
+bool OvStoreRegisteredDevice(int32_t type, const wchar_t* name, const wchar_t* port);  // false: not stored (log 104)
+void OvStoreConfigRetVal(int result);
+int OvProbeLibsLoad();
+int OvProbeLibBind(const wchar_t* path, OvDevRecord* entry);   // 0 bound, -1 not
+void OvProbeLibsFree(int n);
+int OvProbePort(const wchar_t* port, int n, OvDeviceInfo* device);  // index of the answering library, or -1
+INT_PTR CALLBACK OvSearchWarnDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- main loop (loop.cpp, pacing.cpp)
 void OvMainLoop();

@@ -14,7 +14,11 @@ TEST_F(ServerTest, OldDeviceLayerIsRefusedAndTheNextOneUsed) {
     std::string log = in.Log();
     EXPECT_TRUE(Has(log, "OvCtl: Can not use old device DLL:  <AOld.dll>\r\n")) << log;
     EXPECT_TRUE(Has(log, "OvCtl: Using device layer Fake device layer")) << log;
-    EXPECT_FALSE(Has(in.Calls(), "AOld: OvDevInit"));  // refused before its initialisation
+    // The scan refused it before its initialisation; discovery, which takes any library
+    // with the five probe entries, initialised it only with an empty command line.
+    std::string calls = in.Calls();
+    for (size_t at = calls.find("AOld: OvDevInit"); at != std::string::npos; at = calls.find("AOld: OvDevInit", at + 1))
+        EXPECT_EQ("cmdline=\r\n", calls.substr(calls.find("cmdline=", at), 10)) << calls;
 }
 
 TEST_F(ServerTest, DeviceLayerOpeningAnotherTypeIsClosedAndUnloaded) {

@@ -35,7 +35,8 @@ TEST_F(ServerTest, LocaleFolderLookup) {
         Install in(L"locale");
         if (!c.keepGerman) in.Remove(L"de_de\\KvoSrv.dll");
         in.Set(L"faketrans", L"onInit", L"shutdown");
-        ASSERT_EQ(0u, in.Run(L"-log -quiet"));
+        // With -com the type is the one -dev gives: none, so the name of "any device".
+        ASSERT_EQ(0u, in.Run(L"-log -quiet -com 3"));
         std::string found = Lower(FoundIn(in));
         EXPECT_NE(std::string::npos, found.find(c.folder)) << found;
         // The device type names come from the loaded library.

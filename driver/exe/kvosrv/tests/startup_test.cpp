@@ -143,17 +143,19 @@ struct ExitCase {
     const char* name;
     int code;
     void (*prepare)(Install&);
+    const wchar_t* args = L"";   // more options; "-com 3" leaves the device choice to the scan
 };
 
 const ExitCase kExitCases[] = {
     {"no transport layer", -6, [](Install& in) { in.Remove(L"OvTrans\\faketrans.dll"); }},
     {"transport initialisation fails", -6, [](Install& in) { in.Set(L"faketrans", L"retValue", L"1"); }},
-    {"device not opened", -11, [](Install& in) { in.Set(L"HidPort", L"openResult", L"17"); }},
+    {"device not opened", -11, [](Install& in) { in.Set(L"HidPort", L"openResult", L"17"); }, L" -com 3"},
+    {"no device found by the search", -15, [](Install& in) { in.Set(L"HidPort", L"openResult", L"17"); }},
     {"device type not served", -11, [](Install& in) { in.Set(L"HidPort", L"mask", L"0x2"); }},
     {"no UI layer", -13, [](Install& in) { in.Remove(L"OvUi\\fakeui.dll"); }},
     {"UI layer initialisation fails", -13, [](Install& in) { in.Set(L"fakeui", L"initResult", L"1"); }},
     {"USB device layer missing", -15, [](Install& in) { in.Remove(L"OvDev\\HidPort.dll"); }},
-    {"device no longer supported", -16, [](Install& in) { in.Set(L"HidPort", L"openResult", L"19"); }},
+    {"device no longer supported", -16, [](Install& in) { in.Set(L"HidPort", L"openResult", L"19"); }, L" -com 3"},
 };
 
 TEST_F(ServerTest, StartFailuresEndWithTheirExitCodes) {
@@ -161,18 +163,33 @@ TEST_F(ServerTest, StartFailuresEndWithTheirExitCodes) {
         SCOPED_TRACE(c.name);
         Install in(L"srv_exit");
         c.prepare(in);
-        EXPECT_EQ(Code(c.code), in.Run(L"-log -quiet -dev 25"));
+        EXPECT_EQ(Code(c.code), in.Run(std::wstring(L"-log -quiet -dev 25") + c.args));
         EXPECT_EQ(nullptr, DriverWindow());
     }
 }
 
 TEST_F(ServerTest, StartFailuresShowTheirBoxesWithoutQuiet) {
-    struct BoxCase { const char* name; int code; void (*prepare)(Install&); std::vector<std::wstring> texts; };
+    struct BoxCase {
+        const char* name;
+        int code;
+        void (*prepare)(Install&);
+        std::vector<std::wstring> texts;
+        const wchar_t* args = L"";
+    };
     const BoxCase cases[] = {
         {"no transport", -6, [](Install& in) { in.Remove(L"OvTrans\\faketrans.dll"); },
          {L"No transport library could be loaded. The Tarnvik driver stops."}},
         {"unsupported device", -16, [](Install& in) { in.Set(L"HidPort", L"openResult", L"19"); },
-         {L"Unable to open the Roamett device on USB.", L"The Roamett device is no longer supported by this driver."}},
+         {L"Unable to open the Roamett device on COM3:.", L"The Roamett device is no longer supported by this driver."},
+         L" -com 3"},
+        {"registered device no longer supported", -16, [](Install& in) {
+             in.Set(L"HidPort", L"openResult", L"19");
+             const std::wstring key = L"software\\Marovin\\Tarnvik";
+             tvt::RegWriteString(HKEY_LOCAL_MACHINE, key, L"NumDevices", L"1");
+             tvt::RegWriteString(HKEY_LOCAL_MACHINE, key + L"\\Device 1", L"Comm Port", L"USB");
+             tvt::RegWriteString(HKEY_LOCAL_MACHINE, key + L"\\Device 1", L"Device String", L"Roamett");
+             tvt::RegWriteString(HKEY_LOCAL_MACHINE, key + L"\\Device 1", L"Device Type", L"25");
+         }, {L"The Roamett device is no longer supported by this driver."}},
         {"no locale library", -14, [](Install& in) {
              in.Remove(L"en_us\\KvoSrv.dll");
              in.Remove(L"de_de\\KvoSrv.dll");
@@ -180,10 +197,11 @@ TEST_F(ServerTest, StartFailuresShowTheirBoxesWithoutQuiet) {
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
+        tvt::WipeSuiteKeys();   // a device an earlier case opened is registered now
         Install in(L"srv_box");
         c.prepare(in);
         tvt::Process p;
-        ASSERT_TRUE(p.Start(tvt::Quote(in.Exe()) + L" -dev 25", in.Dir()));
+        ASSERT_TRUE(p.Start(tvt::Quote(in.Exe()) + L" -dev 25" + c.args, in.Dir()));
         tvt::DialogWatcher ok(p.Pid(), L"OK");
         DWORD code = 0;
         ASSERT_TRUE(p.Wait(30000, &code));
@@ -201,7 +219,7 @@ TEST_F(ServerTest, WithoutALocaleLibraryQuietRunsOnAndSaysSo) {
     in.Set(L"faketrans", L"onInit", L"shutdown");
     EXPECT_EQ(kOk, in.Run(L"-log -quiet"));
     EXPECT_NE(std::string::npos, in.Log().find("OvCtl: Unable to find a resource DLL, continuing.\r\n"));
-    EXPECT_NE(std::string::npos, in.Log().find("OvCtl: Attempting to open Unknown (no string resource) (-1) on USB.\r\n"));
+    EXPECT_NE(std::string::npos, in.Log().find("OvCtl: Attempting to open Unknown (no string resource) (25) on USB.\r\n"));
 }
 
 }  // namespace
