@@ -55,15 +55,7 @@ std::vector<std::wstring> SortedProfiles(const wchar_t* folder) {
 
 void COvuiApp::FindLocaleFolder() {
     wchar_t code[16] = {};
-    OvLocaleInfoW locale = {};
-    if (OvInitGetCurrentLocaleW(&locale) == 0 && locale.code[0]) {
-        StringCchCopyW(code, ARRAYSIZE(code), locale.code);
-    } else {
-        wchar_t language[16] = {}, country[16] = {};
-        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
-        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
-        StringCchPrintfW(code, ARRAYSIZE(code), L"%.2s_%.2s", language, country);
-    }
+    CurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH];
     if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
     else GetModuleFileNameW(nullptr, server, MAX_PATH);

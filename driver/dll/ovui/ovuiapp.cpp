@@ -318,17 +318,22 @@ void COvuiApp::BuildPanelTitle() {
     if (config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
 }
 
-HMODULE COvuiApp::LoadResourceDll() {
-    wchar_t code[16] = {};
+// The locale code of the installation ("ll_CC"), or the user's own when none is set.
+void COvuiApp::CurrentLocaleCode(wchar_t* code, size_t chars) {
     OvLocaleInfoW locale = {};
     if (OvInitGetCurrentLocaleW(&locale) == 0 && locale.code[0]) {
-        StringCchCopyW(code, ARRAYSIZE(code), locale.code);
-    } else {
-        wchar_t language[16] = {}, country[16] = {};
-        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
-        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
-        StringCchPrintfW(code, ARRAYSIZE(code), L"%.2s_%.2s", language, country);
+        StringCchCopyW(code, chars, locale.code);
+        return;
     }
+    wchar_t language[16] = {}, country[16] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
+    StringCchPrintfW(code, chars, L"%.2s_%.2s", language, country);
+}
+
+HMODULE COvuiApp::LoadResourceDll() {
+    wchar_t code[16] = {};
+    CurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH];
     if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
     else if (!GetModuleFileNameW(nullptr, server, MAX_PATH)) return nullptr;

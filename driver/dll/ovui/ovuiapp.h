@@ -51,6 +51,7 @@ public:
     void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
     void BuildPanelTitle();
     HMODULE LoadResourceDll();
+    static void CurrentLocaleCode(wchar_t* code, size_t chars);
     bool IsForeground() const;
 
     // Configuration choice.
