@@ -5,7 +5,7 @@
 namespace hidport {
 namespace {
 
-const uint16_t kLogitechVendor = 0x046D;
+const uint16_t kSecondFamilyVendor = 0x046D;
 const uint16_t kLedPage = 8;
 const uint16_t kValueUsage = 67;
 const uint16_t kFirstLedUsage = 75;
@@ -20,7 +20,7 @@ void Queue(HidInterface& d, const uint8_t (&report)[N]) {
 
 // The models that take LED and mode output reports.
 bool TakesOutputReports(HidInterface& d) {
-    if (d.Caps().vendorId != kLogitechVendor) return false;
+    if (d.Caps().vendorId != kSecondFamilyVendor) return false;
     switch (Pid(d)) {
     case 0xC603: case 0xC605: case 0xC607: case 0xC623: case 0xC625: return true;
     default: return false;
