@@ -11,6 +11,7 @@
 #include "hvtini.h"
 #include "ovlayer.h"
 #include "tvtest.h"
+#include "serialsim_client.h"
 
 namespace {
 
@@ -36,28 +37,8 @@ std::wstring Env(const wchar_t* name) {
 }
 
 // The simulator's control connection.
-class Sim {
+class Sim : public SerialSimControl {
 public:
-    bool Connect() {
-        WSADATA wsa;
-        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return false;
-        const int port = _wtoi(Env(L"TV_SERIALSIM_CONTROL").c_str());
-        if (port <= 0) return false;
-        sock_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<u_short>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(sock_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    std::string Request(const std::string& line) {
-        const std::string out = line + "\n";
-        send(sock_, out.data(), static_cast<int>(out.size()), 0);
-        std::string answer;
-        char c;
-        while (recv(sock_, &c, 1, 0) == 1 && c != '\n') answer += c;
-        return answer;
-    }
     static std::string Hex(const std::string& bytes) {
         static const char* digits = "0123456789abcdef";
         std::string h;
@@ -93,9 +74,6 @@ public:
         }
         return c;
     }
-
-private:
-    SOCKET sock_ = INVALID_SOCKET;
 };
 
 struct Layer {

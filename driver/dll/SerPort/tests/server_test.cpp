@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "tvtest.h"
+#include "serialsim_client.h"
 
 namespace {
 
@@ -15,35 +16,7 @@ std::wstring Env(const wchar_t* name) {
     return buf;
 }
 
-class Sim {
-public:
-    bool Connect() {
-        WSADATA wsa;
-        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return false;
-        const int port = _wtoi(Env(L"TV_SERIALSIM_CONTROL").c_str());
-        if (port <= 0) return false;
-        sock_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<u_short>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(sock_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    std::string Request(const std::string& line) {
-        const std::string out = line + "\n";
-        send(sock_, out.data(), static_cast<int>(out.size()), 0);
-        std::string answer;
-        char c;
-        while (recv(sock_, &c, 1, 0) == 1 && c != '\n') answer += c;
-        return answer;
-    }
-    ~Sim() {
-        if (sock_ != INVALID_SOCKET) closesocket(sock_);
-    }
-
-private:
-    SOCKET sock_ = INVALID_SOCKET;
-};
+using Sim = SerialSimControl;
 
 bool WaitForText(const std::wstring& path, const std::string& text, DWORD ms) {
     const DWORD start = GetTickCount();
