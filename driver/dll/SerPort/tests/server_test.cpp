@@ -5,6 +5,11 @@
 #include <winsock2.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <memory>
+#include <sstream>
+#include <vector>
+#include "hvtdata.h"
+#include "hvtini.h"
 #include "tvtest.h"
 #include "serialsim_client.h"
 
@@ -69,6 +74,7 @@ protected:
     }
 
     std::wstring Log() const { return dir + L"\\Tarnvik.log"; }
+    std::wstring ComName() const { return L"COM" + Env(L"TV_SERIALSIM_COM"); }
     std::wstring Calls() const { return dir + L"\\calls.txt"; }
     std::wstring ComArgs() const { return L" -log -quiet -com " + Env(L"TV_SERIALSIM_COM"); }
 
@@ -111,6 +117,76 @@ TEST_F(SerialServerTest, SilentDeviceEndsTheServerInsteadOfHangingIt) {
     EXPECT_LT(GetTickCount() - start, 30000u);
     EXPECT_NE(std::string::npos,
               tvt::ReadFileBytes(Log()).find("OvDev: Failed to get Tactimo firmware version - no device detected"));
+}
+
+std::vector<std::string> Lines(const std::wstring& path) {
+    std::vector<std::string> out;
+    std::istringstream in(tvt::ReadFileBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The registered device is gone; the user answers the search warning with Retry, the
+// search finds the simulated device on its port, and a shared-memory client receives
+// its motion and buttons through the real transport.
+TEST_F(SerialServerTest, DiscoveryFindsTheDeviceAfterTheWarningAndAClientReceivesItsEvents) {
+    ASSERT_EQ("ok", sim.Request("model TACTIMO 6.50"));
+    Copy(tvt::BinDir() + L"\\OvTrans\\h80trans.dll", L"OvTrans\\h80trans.dll");
+    DeleteFileW((dir + L"\\OvTrans\\faketrans.dll").c_str());
+    ASSERT_EQ(1, OvInitAddDevice(L"COM9", L"Tactimo Plus", OV_DEVICE_TACTIMO_PLUS));
+    ASSERT_EQ(0, OvInitSetSearchWarnOpt(0));
+
+    ASSERT_TRUE(server.Start(tvt::Quote(dir + L"\\KvoSrv.exe") + L" -log", dir));
+    std::unique_ptr<tvt::DialogWatcher> retry(new tvt::DialogWatcher(server.Pid(), L"Retry"));
+    const std::string opened = "OvDev: Tactimo Plus opened";
+    ASSERT_TRUE(WaitForText(Log(), opened, 60000)) << tvt::ReadFileBytes(Log());
+    ASSERT_TRUE(WaitForText(Log(), "numWaitHdls", 10000)) << tvt::ReadFileBytes(Log());
+    EXPECT_EQ(1u, retry->Seen().size()) << "the search warning was shown once";
+    retry.reset();
+
+    // The device found is the registered device now.
+    wchar_t port[128] = {}, name[128] = {};
+    int type = 0;
+    ASSERT_EQ(0, OvInitGetDevInfoW(1, port, name, 128, &type));
+    EXPECT_EQ(ComName(), port);
+    EXPECT_STREQ(L"Tactimo Plus", name);
+    EXPECT_EQ(OV_DEVICE_TACTIMO_PLUS, type);
+
+    const std::wstring out = tvt::ScratchDir(L"serport_client") + L"\\grab.txt";
+    tvt::Process client;
+    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\h80client.exe") + L" grab " + tvt::Quote(out) + L" 0"));
+    ASSERT_TRUE(WaitForText(out, "grab 1 0", 15000)) << tvt::ReadFileBytes(out) << tvt::ReadFileBytes(Log());
+    ASSERT_EQ("ok", sim.Request("motion 100 -200 300 -400 500 -600"));
+    Sleep(300);
+    ASSERT_EQ("ok", sim.Request("keys 1 0 0"));
+    Sleep(300);
+    ASSERT_EQ("ok", sim.Request("keys 0 0 0"));
+    Sleep(300);
+    ASSERT_EQ("ok", sim.Request("motion 0 0 0 0 0 0"));
+    DWORD code = 99;
+    EXPECT_TRUE(client.Wait(20000, &code));
+    EXPECT_EQ(0u, code) << tvt::ReadFileBytes(out);
+    client.Kill();
+
+    // Raw motion as the layer reports it, the press and release of button 2, the zero.
+    const std::vector<std::string> got = Lines(out);
+    std::vector<std::string> events;
+    for (const std::string& l : got)
+        if (l.compare(0, 6, "entry ") == 0) events.push_back(l);
+    const std::vector<std::string> expected = {
+        "entry 2 100 -200 -300 -400 500 600",
+        "entry 1 0 0 0 0 0 0 buttons 2",
+        "entry 1 0 0 0 0 0 0 buttons 0",
+        "entry 4 0 0 0 0 0 0",
+    };
+    EXPECT_EQ(expected, events) << tvt::ReadFileBytes(out);
+
+    EXPECT_EQ(0u, tvt::Run(tvt::Quote(dir + L"\\KvoSrv.exe") + L" -shutdown -quiet", 15000));
+    ASSERT_TRUE(server.Wait(15000, &code));
+    EXPECT_EQ(0u, code);
 }
 
 }  // namespace

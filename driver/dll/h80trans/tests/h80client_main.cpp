@@ -1,6 +1,7 @@
 // h80client.exe: a client of the shared-memory protocol in a process of its own.
 //   h80client read <result file> <entries> : opens a connection, writes one line per ring
-//       entry it receives ("entry <kind> <tx> <ty> <tz> <rx> <ry> <rz>") and closes after
+//       entry it receives ("entry <kind> <tx> <ty> <tz> <rx> <ry> <rz>", button events with
+//       " buttons <hex>" after it) and closes after
 //       <entries> entries (or 20 s); with 0 entries, after the first zero event.
 //   h80client grab <result file> <entries> : the same, after taking the device exclusively.
 //   h80client flood <result file> <count> : sends <count> malformed requests and writes
@@ -60,7 +61,9 @@ static int Read(int wanted, bool grab) {
             while (ring.Read(&e)) {
                 int32_t w[12] = {};
                 memcpy(w, e.payload.data(), e.payload.size() < 48 ? e.payload.size() : 48);
-                fprintf(g_out, "entry %d %d %d %d %d %d %d\n", w[0], w[5], w[6], w[7], w[8], w[9], w[10]);
+                fprintf(g_out, "entry %d %d %d %d %d %d %d", w[0], w[5], w[6], w[7], w[8], w[9], w[10]);
+                if (w[0] == 1) fprintf(g_out, " buttons %x", (unsigned)w[2]);   // the buttons held now
+                fputc('\n', g_out);
                 ++got;
                 zero = zero || w[0] == 4;
             }
