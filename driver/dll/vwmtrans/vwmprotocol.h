@@ -26,6 +26,9 @@ enum VwmCommand {
     VWM_CMD_DEVICE_PORT = 0x6C3C,
 };
 
+// dwData of a WM_COPYDATA message that carries a whole settings-sync packet.
+#define VWM_COPYDATA_SYNC 0x6C3F
+
 // Packs a triple: x and y in 11 bits (-1024..1023), z in 10 bits (-512..511). Values
 // outside are scaled down together, keeping their ratio, then clamped.
 uint32_t VwmPackTriple(int32_t x, int32_t y, int32_t z);

@@ -5,26 +5,14 @@
 #include <wchar.h>
 #include "ovlayer.h"
 #include "vwmprotocol.h"
+#include "vwmstate.h"
 #include "vwmtexts.h"
 
-namespace {
-
-// What the transport keeps for the whole process.
-struct VwmDriverState {
-    HWND window;
-    volatile int32_t motion[6];   // Tx, Ty, -Tz, Rx, Ry, -Rz as last sent
-    UINT motionMsg, pressMsg, releaseMsg, commandMsg, syncCommandMsg, syncGetMsg, syncSetMsg;
-};
+namespace vwm {
 
 HMODULE g_module;
-VwmDriverState g_state;
+DriverState g_state;
 OvCtlFunctionTable g_ctl;
-OvDriverVersion g_version;
-bool g_classRegistered;
-bool g_terminating;
-
-// A hung application must not hold the driver for long.
-const UINT kSendTimeoutMs = 500;
 
 void Log(UINT id) {
     if (!g_ctl.OvCtlLog) return;
@@ -32,6 +20,16 @@ void Log(UINT id) {
     if (LoadStringW(g_module, id, text, 256) <= 0) wcscpy(text, L"\n\n");
     g_ctl.OvCtlLog(text);
 }
+
+}  // namespace vwm
+
+using namespace vwm;
+
+namespace {
+
+OvDriverVersion g_version;
+bool g_classRegistered;
+bool g_terminating;
 
 void ConnectApp(HWND app) {
     Log(VWM_TXT_APP_WINDOW);
@@ -111,6 +109,9 @@ LRESULT CALLBACK DriverWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         }
     } else if (msg != 0 && msg == g_state.commandMsg) {
         Command(w, l);
+    } else {
+        LRESULT result = 0;
+        if (HandleSyncMessage(msg, w, l, &result)) return result;
     }
     return DefWindowProcW(hwnd, msg, w, l);
 }
@@ -231,9 +232,17 @@ HANDLE OVAPI OvTransInit(const OvCtlFunctionTable* table, const OvDriverVersion*
         return nullptr;
     }
     Log(VWM_TXT_WINDOW_OPENED);
+    // The server unloads a transport that failed: the window and the listener must not
+    // outlive the library.
+    if (!StartRpc()) {
+        Log(VWM_TXT_NO_RPC);
+        OvTransTerm();
+        return nullptr;
+    }
     // Applications that were waiting for a driver connect again.
     if (!PostMessageW(HWND_BROADCAST, g_state.commandMsg, VWM_CMD_REREGISTER, 0)) {
         Log(VWM_TXT_NO_BROADCAST);
+        OvTransTerm();
         return nullptr;
     }
     *retValue = 0;
@@ -243,6 +252,8 @@ HANDLE OVAPI OvTransInit(const OvCtlFunctionTable* table, const OvDriverVersion*
 void OVAPI OvTransTerm(void) {
     if (g_terminating) return;
     g_terminating = true;
+    // The listener ends before anything it reads goes away.
+    StopRpc();
     if (g_state.window) DestroyWindow(g_state.window);
     g_state.window = nullptr;
     if (g_classRegistered) UnregisterClassW(VWM_WINDOW_CLASS, g_module);
@@ -292,10 +303,6 @@ int32_t OVAPI OvTransGetInfo(OvTransRecord* record) {
     return 0;
 }
 
-int32_t OVAPI OvTransSendSync(ZiSyncPacket* packet, OvAppHdl* app) {
-    (void)packet;
-    (void)app;
-    return HVT_INVALID_ARGUMENT;   // settings-sync packets do not travel on this transport yet
-}
+int32_t OVAPI OvTransSendSync(ZiSyncPacket* packet, OvAppHdl* app) { return SendSync(packet, app); }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // vwmtrans.dll in this test program, applications in processes of their own.
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include "transhost.h"
 #include "tvtest.h"
@@ -113,6 +114,83 @@ TEST_F(VwmProcess, HungApplicationDoesNotHoldTheDriver) {
     e.type = ZI_EVENT_MOTION;
     EXPECT_EQ(trans_.record.OvTransSendEvent(app, &e), 0);
     EXPECT_TRUE(IsWindow(FindWindowW(VWM_WINDOW_CLASS, nullptr)));
+}
+
+}  // namespace
+
+namespace {
+
+std::string HexOf(std::vector<uint32_t> words, size_t bytes = 0) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i) {
+            uint8_t b = (uint8_t)(w >> (8 * i));
+            s += digits[b >> 4], s += digits[b & 15];
+        }
+    if (bytes) s.resize(bytes * 2, '0');
+    return s;
+}
+
+// Packets an application sends whole: only well-formed ones reach the UI layer.
+TEST_F(VwmProcess, MalformedWholePacketsAreRefused) {
+    struct Case { const char* name; std::string line; int result; uint32_t deliveredSize; };
+    const uint32_t h = 0xC6;
+    // "Pan" + NUL as UTF-16 in two words, then two bytes of padding
+    const uint32_t pa = 'P' | ('a' << 16), n0 = 'n', nn = 'n' | ('n' << 16);
+    const Case cases[] = {
+        {"button assignment", HexOf({24, h, 3, 6, 3, 5}), 1, 24},
+        {"function with its label", HexOf({32, h, 3, 5, 1, 12, pa, n0}), 1, 32},
+        {"get with its index", HexOf({20, h, 2, 5, 1}), 1, 20},
+        {"more data than the packet", HexOf({20, h, 3, 12, 0x3F, 0x12345678}), 1, 20},
+        {"nothing", "", 0, 0},
+        {"fifteen bytes", HexOf({16, h, 3}, 15), 0, 0},
+        {"size below the header", HexOf({12, h, 3, 12, 0x3F}), 0, 0},
+        {"size beyond the data", HexOf({40, h, 3, 6, 3, 5}), 0, 0},
+        {"larger than any packet", HexOf({6000, h, 3, 12, 0x3F}, 6000), 0, 0},
+        {"orientation cut short", HexOf({24, h, 3, 10, 1, 2}), 0, 0},
+        {"assignment without its function", HexOf({20, h, 3, 6, 3}), 0, 0},
+        {"get without its index", HexOf({16, h, 2, 6}), 0, 0},
+        {"label without its end", HexOf({32, h, 3, 5, 1, 12, pa, nn}), 0, 0},
+        {"info line without its end", HexOf({24, h, 3, 13, 5, nn}), 0, 0},
+        {"another kind of data", "dw=1234 " + HexOf({24, h, 3, 6, 3, 5}), 0, 0},
+    };
+    std::string packets;
+    for (const Case& c : cases) packets += c.line + "\n";
+    std::wstring in = dir_ + L"\\packets.txt", out = dir_ + L"\\results.txt";
+    ASSERT_TRUE(tvt::WriteFileBytes(in, packets.data(), packets.size()));
+    tvt::Process client;
+    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" copydata " + tvt::Quote(out) + L" " +
+                             tvt::Quote(in)));
+    for (int i = 0; i < 400 && client.Running(); ++i) Pump(25);
+    DWORD code = 99;
+    EXPECT_TRUE(client.Wait(5000, &code));
+    EXPECT_EQ(code, 0u);
+    client.Kill();
+    auto results = Lines(out);
+    ASSERT_EQ(results.size(), std::size(cases)) << tvt::ReadFileBytes(out);
+    std::vector<uint32_t> delivered;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(results[i], "result " + std::to_string(cases[i].result));
+        if (cases[i].deliveredSize) delivered.push_back(cases[i].deliveredSize);
+    }
+    std::vector<uint32_t> sizes;
+    for (auto& p : H().syncPackets) sizes.push_back((uint32_t)p.size());
+    EXPECT_EQ(sizes, delivered);
+    int refusals = 0;
+    for (auto& l : H().log) refusals += l.find(L"vwmtrans: refused a WM_COPYDATA sync packet") == 0;
+    EXPECT_EQ(refusals, 10);
+    // A well-formed packet that the UI layer refuses answers 0 as well.
+    H().syncResult = 21;
+    std::string one = HexOf({24, h, 3, 6, 3, 5}) + "\n";
+    ASSERT_TRUE(tvt::WriteFileBytes(in, one.data(), one.size()));
+    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" copydata " + tvt::Quote(out) + L" " +
+                             tvt::Quote(in)));
+    for (int i = 0; i < 400 && client.Running(); ++i) Pump(25);
+    EXPECT_TRUE(client.Wait(5000, &code));
+    client.Kill();
+    EXPECT_EQ(Lines(out), std::vector<std::string>{"result 0"});
 }
 
 }  // namespace

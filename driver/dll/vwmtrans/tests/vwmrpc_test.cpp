@@ -1,0 +1,151 @@
+// The RPC interface of vwmtrans.dll in a test host: a client in another process while the
+// transport runs and after it ended, the endpoint picked from the session query and the
+// service checks, and a client whose calls find no server.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "rpcready.h"
+#include "transhost.h"
+#include "tvtest.h"
+#include "vwmprotocol.h"
+#include "vwmrpcclient.h"
+
+using transhost::H;
+
+namespace {
+
+const wchar_t kPlainLine[] = L"vwmtrans: VelarionRPCServerInterface: endpoint is Velarion3DController\n";
+
+std::vector<std::string> Lines(const std::wstring& path) {
+    std::vector<std::string> out;
+    std::istringstream in(tvt::ReadFileBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+class VwmRpc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        H().Reset();
+        ASSERT_TRUE(trans_.module || trans_.Load(L"vwmtrans.dll"));
+        dir_ = tvt::ScratchDir(L"vwmrpc");
+        debugLog_ = dir_ + L"\\debug.log";
+        ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik", L"VwmDebugLog", debugLog_));
+    }
+    void TearDown() override { SetEnvironmentVariableW(L"TV_FAKE_WF_SESSION", nullptr); }
+    void Start() {
+        uint32_t ret = 9;
+        trans_.record.OvTransInit(&H().table, &H().version, nullptr, nullptr, &ret);
+        ASSERT_EQ(ret, 0u);
+    }
+    void SessionLibraryAt(const std::wstring& folder) {
+        ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Citrix\\Install", L"Location", folder));
+    }
+    // Runs the probe client with these calls; its exit code.
+    DWORD Probe(const std::wstring& calls, const std::wstring& out, transhost::Sink& pump) {
+        tvt::Process probe;
+        if (!probe.Start(tvt::Quote(tvt::TestDir() + L"\\vwmrpcprobe.exe") + L" " + tvt::Quote(out) + L" " + calls))
+            return 99;
+        DWORD code = 98;
+        for (int i = 0; i < 400 && probe.Running(); ++i) pump.Pump(25);
+        probe.Wait(5000, &code);
+        probe.Kill();
+        return code;
+    }
+    tvt::RegistrySandbox sandbox_;
+    transhost::Transport trans_;
+    std::wstring dir_, debugLog_;
+};
+
+// First in this program: the RPC runtime serves only the first start of the transport in
+// a process under Wine.
+TEST_F(VwmRpc, ProceduresAnswerAnotherProcessUntilTheTransportEnds) {
+    transhost::Sink app;
+    ASSERT_TRUE(app.Create());
+    Start();
+    ASSERT_TRUE(WaitForRpc(10000));
+    EXPECT_TRUE(H().Logged(kPlainLine));
+    HWND driver = FindWindowW(VWM_WINDOW_CLASS, nullptr);
+    PostMessageW(driver, RegisterWindowMessageW(VWM_MSG_COMMAND), VWM_CMD_APP_WINDOW, (LPARAM)app.hwnd);
+    app.Pump(50);
+    ASSERT_NE(H().LastApp(), nullptr);
+    ZiHvtEvent e{};
+    e.type = ZI_EVENT_MOTION;
+    e.u.motion.tx = 70000, e.u.motion.ty = -2, e.u.motion.tz = 100;
+    e.u.motion.rx = 4, e.u.motion.ry = -5, e.u.motion.rz = -6;
+    trans_.record.OvTransSendEvent(&H().LastApp()->hdl, &e);
+
+    std::wstring out = dir_ + L"\\probe.txt";
+    EXPECT_EQ(Probe(L"ids window motion post:6c31:0", out, app), 0u) << tvt::ReadFileBytes(out);
+    char ids[80];
+    snprintf(ids, sizeof ids, "ids %u %u %u %u", RegisterWindowMessageW(VWM_MSG_MOTION),
+             RegisterWindowMessageW(VWM_MSG_BUTTON_PRESS), RegisterWindowMessageW(VWM_MSG_BUTTON_RELEASE),
+             RegisterWindowMessageW(VWM_MSG_COMMAND));
+    // The low 16 bits of the values as they stood before packing, Tz and Rz negated.
+    std::vector<std::string> want = {ids, "window VELARION_3D_CONTROLLER", "motion 4464 -2 -100 4 -5 6", "post"};
+    EXPECT_EQ(Lines(out), want);
+    app.Pump(100);
+    EXPECT_EQ(H().Count("beep Cc"), 1);   // the posted command reached the driver window
+
+    e = ZiHvtEvent{};
+    e.type = ZI_EVENT_ZERO;
+    trans_.record.OvTransSendEvent(&H().LastApp()->hdl, &e);
+    EXPECT_EQ(Probe(L"motion", out, app), 0u);
+    EXPECT_EQ(Lines(out), std::vector<std::string>{"motion 0 0 0 0 0 0"});
+
+    // The interface goes with the transport: the client gets errors, not a crash.
+    trans_.record.OvTransTerm();
+    EXPECT_EQ(Probe(L"window motion", out, app), 3u);
+    auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u) << tvt::ReadFileBytes(out);
+    for (auto& l : lines) EXPECT_EQ(l.compare(0, 6, "error "), 0) << l;
+    app.Destroy();
+}
+
+TEST_F(VwmRpc, EndpointFromTheSessionQueryAndTheService) {
+    struct Case { const char* name; std::wstring folder; const wchar_t* session; std::vector<std::string> debugLog; };
+    const Case cases[] = {
+        {"no terminal services", L"", nullptr, {}},
+        {"session 2 without the service", tvt::TestDir() + L"\\citrix\\", L"2",
+         {"IsServiceInstalled: Error 0x424 opening service", "StartNTService: Error 0x424 opening service"}},
+        {"query fails", tvt::TestDir() + L"\\citrix\\", L"fail", {"WFQuerySessionInformation failed"}},
+        {"no library", dir_ + L"\\", L"1", {}},
+        // Longer than the value may be: cut, and the library name no longer fits.
+        {"long folder", L"C:\\" + std::wstring(300, L'x') + L"\\", L"1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(debugLog_.c_str());
+        H().log.clear();
+        if (!c.folder.empty()) SessionLibraryAt(c.folder);
+        SetEnvironmentVariableW(L"TV_FAKE_WF_SESSION", c.session);
+        Start();
+        trans_.record.OvTransTerm();
+        EXPECT_TRUE(H().Logged(kPlainLine));
+        EXPECT_EQ(Lines(debugLog_), c.debugLog);
+    }
+}
+
+TEST(VwmRpcClient, NoServerGivesErrorsAndZeroedOutputs) {
+    void* binding = nullptr;
+    ASSERT_EQ(VwmRpcBind(L"TarnvikNoSuchEndpoint", &binding), 0u);
+    VwmRpcMessageIds ids = {1, 2, 3, 4};
+    EXPECT_NE(VwmRpcGetMessageIds(binding, &ids), 0u);
+    EXPECT_EQ(ids.motion | ids.press | ids.release | ids.command, 0u);
+    HWND window = (HWND)1;
+    EXPECT_NE(VwmRpcGetDriverWindow(binding, &window), 0u);
+    EXPECT_EQ(window, nullptr);
+    int16_t motion[6] = {1, 1, 1, 1, 1, 1};
+    EXPECT_NE(VwmRpcGetMotion(binding, motion), 0u);
+    for (int16_t m : motion) EXPECT_EQ(m, 0);
+    EXPECT_NE(VwmRpcPostToDriver(binding, VWM_CMD_BEEP, 0), 0u);
+    VwmRpcUnbind(&binding);
+    EXPECT_EQ(VwmRpcGetMotion(nullptr, motion), (unsigned long)RPC_S_INVALID_BINDING);
+}
+
+}  // namespace
