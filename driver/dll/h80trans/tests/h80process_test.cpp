@@ -71,7 +71,8 @@ TEST(H80Process, ClientInAnotherProcessReceivesEventsDuringAFlood) {
     EXPECT_EQ(lines[1].substr(0, 7), "open 1 ");
     for (int i = 0; i < 20; ++i) {
         char want[96];
-        snprintf(want, sizeof(want), "entry %d %d %d %d 3 4 -5", i % 5 == 4 ? 1 : 2, i, -i, 2 * i);
+        snprintf(want, sizeof(want), "entry %d %d %d %d 3 4 -5%s", i % 5 == 4 ? 1 : 2, i, -i, 2 * i,
+                 i % 5 == 4 ? " buttons 0" : "");
         EXPECT_EQ(lines[2 + i], want);
     }
     EXPECT_EQ(lines[22], "closed 20");
