@@ -34,10 +34,6 @@ public:
     void DestroyFrame() override { frame_.Destroy(); }
     void HideSettingsDialogs() override {}
     void ShowInstructions(const TlStringList&, bool) override {}
-    void ResetApplicationBox() override {}
-    int AddApplication(const wchar_t*, const wchar_t*, HICON, bool) override { return -1; }
-    void AddRemovableConfiguration(const wchar_t*) override {}
-    int SelectApplication(const wchar_t*) override { return -1; }
 private:
     ::FrameWindow frame_;
 };

@@ -199,7 +199,7 @@ int COvuiApp::ReadConfigFile(const wchar_t* path) {
     StringCchCopyW(displayName, MAX_PATH, config->applicationName);
     StringCchCopyW(configFileName, MAX_PATH, FileNamePart(path));
     if (KnownApplication()) OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
-    singleAxisMode = 0;
+    SetSingleAxisMode(0);
     return 1;
 }
 
@@ -239,19 +239,42 @@ int COvuiApp::ReadCurrentConfigFile() {
     return 1;
 }
 
+// The first icon of an entry's icon file in the icons folder beside the server; null
+// when there is none (the box then shows its default icon).
+static HICON EntryIcon(const wchar_t* iconFolder, const wchar_t* file) {
+    if (!file || !file[0]) return nullptr;
+    wchar_t path[MAX_PATH];
+    if (FAILED(StringCchPrintfW(path, MAX_PATH, L"%s%s", iconFolder, file))) return nullptr;
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
+    HICON icon = ExtractIconW(GetModuleHandleW(nullptr), path, 0);
+    return (INT_PTR)icon > 1 ? icon : nullptr;
+}
+
 void COvuiApp::ResetAppNameBox() {
     if (!windowsCreated) return;
+    wchar_t iconFolder[MAX_PATH];
+    if (serverPath_[0]) StringCchCopyW(iconFolder, MAX_PATH, serverPath_);
+    else GetModuleFileNameW(nullptr, iconFolder, MAX_PATH);
+    if (wchar_t* slash = wcsrchr(iconFolder, L'\\')) slash[1] = 0;
+    StringCchCatW(iconFolder, MAX_PATH, L"icons\\");
+    wchar_t disabledText[512] = {};
+    GetDisabledConfigs(currentApp, deviceRow, disabledText, ARRAYSIZE(disabledText));
+    TlDelimitedList disabled(disabledText, L";");
+
     panel_->ResetApplicationBox();
-    for (int i = 0; i < defaultFiles.count; ++i)
-        if (!wcscmp(defaultExecutables[i], currentApp) || !wcscmp(defaultExecutables[i], L"*.*") ||
-            !wcscmp(defaultNames[i], displayName))
-            panel_->AddApplication(defaultNames[i], defaultFiles[i], nullptr, true);
-    for (int i = 0; i < userFiles.count; ++i) {
-        if (!wcscmp(userExecutables[i], currentApp) || !wcscmp(userExecutables[i], L"*.*") ||
-            !wcscmp(userNames[i], displayName))
-            panel_->AddApplication(userNames[i], userFiles[i], nullptr, true);
-        panel_->AddRemovableConfiguration(userNames[i]);
-    }
+    struct Group { OvStringList *files, *names, *executables, *icons; bool user; } groups[2] = {
+        {&defaultFiles, &defaultNames, &defaultExecutables, &defaultIcons, false},
+        {&userFiles, &userNames, &userExecutables, &userIcons, true}};
+    for (Group& g : groups)
+        for (int i = 0; i < g.files->count; ++i) {
+            if (!wcscmp((*g.executables)[i], currentApp) || !wcscmp((*g.executables)[i], L"*.*") ||
+                !wcscmp((*g.names)[i], displayName)) {
+                HICON icon = EntryIcon(iconFolder, (*g.icons)[i]);
+                panel_->AddApplication((*g.names)[i], (*g.files)[i], icon, IsConfigEnabled((*g.files)[i], disabled) != 0);
+                if (icon) DestroyIcon(icon);
+            }
+            if (g.user) panel_->AddRemovableConfiguration((*g.names)[i]);
+        }
     if (panel_->SelectApplication(displayName) < 0) OutputDebugStringW(L"Error loading m_application combobox string\n");
 }
 
@@ -266,16 +289,27 @@ HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
         StringCchCopyW(currentApp, MAX_PATH, name);
         return HVT_OK;
     }
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (KnownApplication()) OfferToSaveChanges(nullptr, false);
     RememberConfigChoice();
     StringCchCopyW(currentApp, MAX_PATH, name);
     if (!KnownApplication() || OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
     DWORD priority = GetPriorityClass(GetCurrentProcess());
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     ReadCurrentConfigFile();
+    ConfigToGUI();
     if (priority) SetPriorityClass(GetCurrentProcess(), priority);
     ResetAppNameBox();
     if (config && config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
+    SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     return HVT_OK;
+}
+
+void COvuiApp::CloseAppHdl() {
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (initialised && KnownApplication()) OfferToSaveChanges(nullptr, false);
+    RememberConfigChoice();
+    SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
 }
 
 void COvuiApp::RememberConfigChoice() {

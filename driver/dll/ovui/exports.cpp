@@ -63,9 +63,8 @@ uint32_t OVAPI OvUiIsForeground(void) { return TheApp().IsForeground() ? 1 : 0; 
 HvtErrorCode OVAPI OvUiSetAppHdl(const OvAppHdl* app) { return TheApp().SetAppHdl(app); }
 
 HvtErrorCode OVAPI OvUiCloseAppHdl(const OvAppHdl*) {
-    // The current configuration stays and is remembered for the current application;
-    // offering to save it belongs to the saving code.
-    TheApp().RememberConfigChoice();
+    // The current configuration stays; its changes are saved or offered for saving.
+    TheApp().CloseAppHdl();
     return HVT_OK;
 }
 

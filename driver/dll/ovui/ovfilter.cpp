@@ -103,10 +103,25 @@ HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
         OnOrientationChange((int)e->u.orientation);
         LogText(L"OvUi->OvUiFilter: Orientation change\n");
         return HVT_EVENT_SKIP;
-    case ZI_EVENT_BUTTON:
+    case ZI_EVENT_BUTTON: {
         // The function keys of these models are reported by their own events.
         if (IsTactimoFamily(device.type)) e->u.motion.buttonsCurrent &= ~0x4000u;
-        return HVT_OK;
+        buttonEdges.u.motion.buttonsLast = buttonEdges.u.motion.buttonsCurrent;
+        buttonEdges.u.motion.buttonsCurrent = e->u.motion.buttonsCurrent;
+        ComputeButtonEdges(&buttonEdges);
+        DispatchButtonFunctions(&buttonEdges, &buttonOutput);
+        if (services_->CatiaPreR15ButtonFilter(&buttonOutput)) return HVT_EVENT_SKIP;
+        const ZiMotionData& out = buttonOutput.u.motion;
+        e->u.motion.buttonsLast = out.buttonsLast;
+        e->u.motion.buttonsCurrent = out.buttonsCurrent;
+        e->u.motion.buttonsPressed = out.buttonsPressed;
+        e->u.motion.buttonsReleased = out.buttonsReleased;
+        return out.buttonsPressed == 0 && out.buttonsReleased == 0 ? HVT_EVENT_SKIP : HVT_OK;
+    }
+    case ZI_EVENT_OUT_OF_BAND:
+        if (e->u.outOfBand.subCommand != OV_OOB_FILTER_STATE) return HVT_OK;
+        ApplyFilterState(e->u.outOfBand.args[0]);
+        return HVT_EVENT_SKIP;
     case ZI_EVENT_ZERO:
         HandleMotionMacros(e);
         return HVT_OK;
@@ -157,6 +172,14 @@ HvtErrorCode COvuiApp::HandleMotionMacros(ZiHvtEvent* e) {
 void COvuiApp::SendMotionMacroEvent(TlMotionMap*, float, const ZiHvtEvent*) {
     // The keyboard-macro and mouse output of motion maps is not part of the layer yet:
     // the axis is taken from the motion (above) and nothing else is sent.
+}
+
+void COvuiApp::ApplyFilterState(uint8_t state) {
+    SetDominant(state & 4);
+    OvPanel& panel = Panel();
+    for (int id : {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ}) panel.SetCheck(id, state & 1);
+    // Sets the rotation boxes and writes every axis box into the filter bits.
+    SetRotations(state & 2);
 }
 
 void COvuiApp::OnOrientationChange(int value) {

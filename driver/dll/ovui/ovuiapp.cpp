@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include "hvtini.h"
+#include "layerservices.h"
 #include "tltext.h"
 #include "uiprompt.h"
 
@@ -100,7 +101,12 @@ int OvDeviceRowFromType(int type) {
     }
 }
 
-COvuiApp::COvuiApp() : panel_(CreateBasicPanel()) {
+COvuiApp::COvuiApp() : panel_(CreateBasicPanel()), services_(CreateLayerServices(*this)) {
+    panel_->SetOwner(this);
+    for (ZiHvtEvent* record : {&buttonEdges, &buttonOutput}) {
+        memset(record, 0, sizeof(*record));
+        record->type = ZI_EVENT_BUTTON;
+    }
     memcpy(factorySpeeds, kFactorySpeeds, sizeof(factorySpeeds));
     memcpy(speeds, kFactorySpeeds, sizeof(speeds));
     memcpy(precisions, kPrecisions, sizeof(precisions));
@@ -120,7 +126,12 @@ void COvuiApp::SetServerPath(const wchar_t* path) {
     StringCchCopyW(serverPath_, MAX_PATH, path ? path : L"");
 }
 
-void COvuiApp::SetPanel(OvPanel* panel) { panel_.reset(panel ? panel : CreateBasicPanel()); }
+void COvuiApp::SetPanel(OvPanel* panel) {
+    panel_.reset(panel ? panel : CreateBasicPanel());
+    panel_->SetOwner(this);
+}
+
+void COvuiApp::SetServices(UiServices* services) { services_.reset(services ? services : CreateLayerServices(*this)); }
 
 void COvuiApp::LogText(const wchar_t* text) {
     if (tableReceived && text && table.OvCtlLog) table.OvCtlLog(text);
@@ -244,6 +255,7 @@ int COvuiApp::InitDLL() {
     // The panel windows exist from here on.
     if (panel_->CreateWindows(resources, tray.Hwnd(), deviceRow)) windowsCreated = 1;
     ResetAppNameBox();
+    if (windowsCreated) ConfigToGUI();
     if (!windowsCreated) {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
         return 1;
@@ -256,8 +268,7 @@ void COvuiApp::TermDLL() {
     if (!initialised) return;
     initialised = 0;
     LogText(L"OvUi->TermDLL: TermDLL About to uninitialize.\n");
-    // Saving a changed configuration belongs to the saving code; nothing is changed
-    // in the configuration here.
+    OfferToSaveChanges(messageOwner, true);
     if (panelShown) HidePanel();
     if (windowsCreated) {
         panel_->DestroyFrame();

@@ -7,6 +7,7 @@
 #include "ovlayer.h"
 #include "panel.h"
 #include "tlconfig.h"
+#include "uiservices.h"
 #include "uiwin.h"
 
 // A list of owned wide strings (one of the application lists).
@@ -63,6 +64,7 @@ public:
     int ReadConfigFile(const wchar_t* path);
     void ResetAppNameBox();
     HvtErrorCode SetAppHdl(const OvAppHdl* app);
+    void CloseAppHdl();            // before an application goes away
     void RememberConfigChoice();   // the configuration file chosen for the current application
     HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
     HvtErrorCode GetConfigProtocol(const wchar_t* fileName, int32_t* protocol, bool fullPath);
@@ -75,10 +77,72 @@ public:
     HvtErrorCode HandleMotionMacros(ZiHvtEvent* event);
     void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event);
     void OnOrientationChange(int value);
+    void ApplyFilterState(uint8_t state);   // the device's own filter-state report
+
+    // Button events and function dispatch (dispatch.cpp, buttonfuncs.cpp, restore.cpp).
+    static void ComputeButtonEdges(ZiHvtEvent* record);
+    void DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out);
+    void PressAndReleaseButton(uint32_t mask);
+    void SendVirtualKey(int key, int up);
+    int CountDriverFunctions() const;
+    int GetDriverFunctionIndex(int number) const;
+    int CountSyncFunctions() const;
+    int SyncIndexToListIndex(int k) const;
+    int GetOwnApplicationFunctionIndex(int n) const;
+    int FindFunctionListIndex(int number) const;       // -1 when no entry holds it
+    int GetSyncButtonAssignment(int n) const;
+    void ChangeButtonAssignment(int n, int k);
+    void ChangeButtonAssignmentAbsolute(int n, int number);
+    void ResetButtonRowToDefaults();
+    void RestoreMotionDefaults();
+    void RestoreSensitivityDefaults();
+    int IsConfigModified() const;
+
+    // Driver functions (driverfuncs.cpp, scalesteps.cpp).
+    void BeepClick();
+    void ShowDeviceMessage(const wchar_t* text);
+    void FirmwareModeToggle();
+    void TogglePanel();
+    void ToggleTranslations();
+    void ToggleRotations();
+    void ToggleDominant();
+    void SetTranslations(int on);
+    void SetRotations(int on);
+    void SetDominant(int on);
+    void SpeedDown();
+    void SpeedUp();
+    void TranslationScaleDown();
+    void TranslationScaleUp();
+    void RotationScaleDown();
+    void RotationScaleUp();
+    void PanScaleDown();
+    void PanScaleUp();
+    void ZoomScaleDown();
+    void ZoomScaleUp();
+    void SetSingleAxisMode(int mode);
+    void SelectNextApplication();
+
+    // Panel and configuration kept in step (panelsync.cpp).
+    void ConfigToGUI();
+    void GuiChecksToConfig();
+    void GuiSlidersToConfig();
+    int GetAxisMapPosition(int axis) const;
+    int GetAxisMapEntry(int position) const;
+    void UpdateButtonSelection(int list);
+    void ResetZeroZoneAndPrecision();
+
+    // Disabled configurations and saving on a change of application (disabledconfigs.cpp).
+    int GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size);
+    static int IsConfigEnabled(const wchar_t* path, const TlDelimitedList& disabled);
+    static void AppendConfigName(wchar_t* text, const wchar_t* path, int size);
+    void OfferToSaveChanges(HWND owner, bool reportFailure);
+    void ApplicationChosen(const wchar_t* path);   // a configuration picked in the application box
 
     // Test seams: the server's executable path (default: the process's), the panel.
     void SetServerPath(const wchar_t* path);
     void SetPanel(OvPanel* panel);   // takes ownership; null restores the basic panel
+    void SetServices(UiServices* services);   // takes ownership; null restores the default
+    UiServices& Services() { return *services_; }
     OvPanel& Panel() { return *panel_; }
     const wchar_t* LoadText(UINT id);  // a string of the resource library ("" when missing)
 
@@ -127,11 +191,15 @@ public:
     int panelShown = 0;
     HWND messageOwner = nullptr;
     wchar_t panelTitle[512] = {};
+    int savedAxisChecks[TL_AXES] = {};   // the axis boxes before a single-axis mode
+    ZiHvtEvent buttonEdges;              // the filter's raw button masks and their edges
+    ZiHvtEvent buttonOutput;             // what the dispatch leaves for the application
 
 private:
     bool KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
     bool ScanProfiles(const wchar_t* folder, bool user);
     std::unique_ptr<OvPanel> panel_;
+    std::unique_ptr<UiServices> services_;
     wchar_t serverPath_[MAX_PATH] = {};
     wchar_t textBuffer_[1024] = {};
 };

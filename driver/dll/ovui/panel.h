@@ -3,7 +3,26 @@
 // frame below (and tests put a recording stand-in in its place) without changes to it.
 #pragma once
 #include <windows.h>
+#include <string>
+#include <vector>
 #include "tlconfig.h"
+
+class COvuiApp;
+
+// Check boxes of the Motion settings dialogs: 0 unchecked, 1 checked, 2 partly checked.
+enum OvCheck {
+    OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ, OV_CHECK_RX, OV_CHECK_RY, OV_CHECK_RZ,
+    OV_CHECK_TRANSLATIONS, OV_CHECK_ROTATIONS, OV_CHECK_DOMINANT,                   // large dialog
+    OV_CHECK_SMALL_TRANSLATIONS, OV_CHECK_SMALL_ROTATIONS, OV_CHECK_SMALL_DOMINANT, // small dialog
+    OV_CHECKS
+};
+
+// Sliders: the six axis scale sliders (Tx..Rz), the speed sliders of both dialogs.
+// A position is a step index of the scale table.
+enum OvSlider {
+    OV_SLIDER_TX, OV_SLIDER_TY, OV_SLIDER_TZ, OV_SLIDER_RX, OV_SLIDER_RY, OV_SLIDER_RZ,
+    OV_SLIDER_SPEED, OV_SLIDER_SMALL_SPEED, OV_SLIDERS
+};
 
 class OvPanel {
 public:
@@ -21,11 +40,44 @@ public:
     virtual void HideSettingsDialogs() = 0;
     // Instructions dialog: the configuration's lines, then shown.
     virtual void ShowInstructions(const TlStringList& lines, bool dontShowAgain) = 0;
-    // Application box of the button page and the remove dialog's list.
-    virtual void ResetApplicationBox() = 0;
-    virtual int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled) = 0;
-    virtual void AddRemovableConfiguration(const wchar_t* name) = 0;
-    virtual int SelectApplication(const wchar_t* name) = 0;    // -1 when not in the box
+
+    // The layer the panel's handlers report to; set by the layer when it takes the panel.
+    void SetOwner(COvuiApp* owner) { owner_ = owner; }
+
+    // Application box of the button page and the remove dialog's list. The base keeps
+    // the items, so a panel without real controls still cycles through them.
+    virtual void ResetApplicationBox();
+    virtual int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled);
+    virtual void AddRemovableConfiguration(const wchar_t* name);
+    virtual int SelectApplication(const wchar_t* name);    // -1 when not in the box
+    virtual int ApplicationSelection() const;              // -1 when none is selected
+    virtual int ApplicationCount() const;
+    virtual bool ApplicationEnabled(int index) const;
+    virtual const wchar_t* ApplicationPath(int index) const;   // null outside the box
+    virtual void SelectApplicationAt(int index);
+    // The box's selection-change handler: the layer loads the selected configuration.
+    virtual void OnSelchangeApplication();
+
+    // Check boxes and sliders of the Motion settings dialogs (state kept by the base).
+    virtual int Check(int id) const;
+    virtual void SetCheck(int id, int state);
+    virtual int SliderPosition(int id) const;
+    virtual void SetSliderPosition(int id, int position);
+    virtual void SliderRange(int id, int* lowest, int* highest) const;   // 0..12
+
+    // The function list of one button shows the button's current assignment.
+    virtual void UpdateButtonSelection(int list) { (void)list; }
+    // The zero-zone and precision controls after their settings went back to defaults.
+    virtual void ResetZeroZoneAndPrecision() {}
+
+protected:
+    struct AppItem { std::wstring name, path; bool enabled; };
+    std::vector<AppItem> apps_;
+    std::vector<std::wstring> removable_;
+    int selection_ = -1;
+    int checks_[OV_CHECKS] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
+    int sliders_[OV_SLIDERS] = {6, 6, 6, 6, 6, 6, 6, 6};
+    COvuiApp* owner_ = nullptr;
 };
 
 // A panel of the frame window alone (template 105 of the resource library, or a plain

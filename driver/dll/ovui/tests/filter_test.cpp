@@ -273,9 +273,11 @@ TEST_F(EventFilter, ButtonEventsCorrectTheDeviceType) {
         app->device.type = c.type;
         ZiHvtEvent e = Event(ZI_EVENT_BUTTON);
         e.u.motion.buttonsCurrent = c.buttons;
-        EXPECT_EQ(HVT_OK, Filter(&e));
+        Filter(&e);
         EXPECT_EQ(c.wantType, app->device.type) << "type " << c.type;
-        EXPECT_EQ(c.wantButtons, e.u.motion.buttonsCurrent) << "type " << c.type;
+        // The device's buttons as the dispatch takes them (the event then carries the
+        // application buttons they are assigned to).
+        EXPECT_EQ(c.wantButtons, app->buttonEdges.u.motion.buttonsCurrent) << "type " << c.type;
     }
     // The correction stays for later events.
     app->device.type = 17;

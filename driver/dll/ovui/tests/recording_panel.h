@@ -25,16 +25,31 @@ public:
     void ShowInstructions(const TlStringList& lines, bool) override {
         calls->push_back(L"ShowInstructions " + std::to_wstring(lines.count));
     }
-    void ResetApplicationBox() override { calls->push_back(L"ResetApplicationBox"); }
-    int AddApplication(const wchar_t* name, const wchar_t*, HICON, bool) override {
-        calls->push_back(std::wstring(L"AddApplication ") + name);
-        return 0;
+    void ResetApplicationBox() override {
+        calls->push_back(L"ResetApplicationBox");
+        OvPanel::ResetApplicationBox();
+    }
+    int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled) override {
+        calls->push_back(std::wstring(L"AddApplication ") + name + (enabled ? L"" : L" disabled") + (icon ? L" icon" : L""));
+        return OvPanel::AddApplication(name, path, icon, enabled);
     }
     void AddRemovableConfiguration(const wchar_t* name) override {
         calls->push_back(std::wstring(L"AddRemovable ") + name);
+        OvPanel::AddRemovableConfiguration(name);
     }
     int SelectApplication(const wchar_t* name) override {
         calls->push_back(std::wstring(L"SelectApplication ") + name);
+        OvPanel::SelectApplication(name);
         return 0;
     }
+    void OnSelchangeApplication() override {
+        calls->push_back(L"OnSelchangeApplication " + std::to_wstring(ApplicationSelection()));
+        if (forwardSelchange) OvPanel::OnSelchangeApplication();
+    }
+    void UpdateButtonSelection(int list) override {
+        if (recordSelections) calls->push_back(L"UpdateButtonSelection " + std::to_wstring(list));
+    }
+    void ResetZeroZoneAndPrecision() override { calls->push_back(L"ResetZeroZoneAndPrecision"); }
+    bool forwardSelchange = true;
+    bool recordSelections = false;   // every configuration change refreshes all of them
 };

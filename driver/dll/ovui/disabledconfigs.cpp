@@ -1,0 +1,88 @@
+// Configurations disabled per application (skipped when the device cycles through
+// the configurations), and saving a changed configuration before another is loaded.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
+#include <string>
+#include "hvtini.h"
+#include "ovuiapp.h"
+#include "uiprompt.h"
+
+namespace {
+
+enum { kStringCaption = 35, kStringSaveChanges = 42, kStringSaveFailed = 45 };
+
+const wchar_t* FileNamePart(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    return slash ? slash + 1 : path;
+}
+
+bool Contains(const OvStringList& list, const wchar_t* text) {
+    for (int i = 0; i < list.count; ++i)
+        if (wcscmp(list[i], text) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void COvuiApp::AppendConfigName(wchar_t* text, const wchar_t* path, int size) {
+    if (!text || !path) return;
+    const wchar_t* name = FileNamePart(path);
+    size_t length = wcslen(text);
+    if ((long long)length + 1 + (long long)wcslen(name) >= size) return;
+    if (length) StringCchCatW(text, (size_t)size, L";");
+    StringCchCatW(text, (size_t)size, name);
+}
+
+int COvuiApp::IsConfigEnabled(const wchar_t* path, const TlDelimitedList& disabled) {
+    const wchar_t* name = FileNamePart(path ? path : L"");
+    for (int i = 0; i < disabled.Count(); ++i)
+        if (wcscmp(disabled.Item(i), name) == 0) return 0;
+    return 1;
+}
+
+int COvuiApp::GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size) {
+    if (!text || size < 1) return HVT_INVALID_ARGUMENT;
+    text[0] = 0;
+    if (row != TL_ROW_HELMORA) return HVT_OK;
+    if (!executable || !executable[0]) return HVT_INVALID_ARGUMENT;
+    wchar_t name[MAX_PATH];
+    StringCchCopyW(name, MAX_PATH, executable);
+    if (OvInitGetDisabledConfigsW(name, text, size) == 0) return HVT_OK;
+    text[0] = 0;
+    // An application with a configuration of its own starts with the generic ones off.
+    if (Contains(defaultExecutables, name) || Contains(userExecutables, name)) {
+        for (int i = 0; i < defaultFiles.count; ++i)
+            if (wcscmp(defaultExecutables[i], L"*.*") == 0) AppendConfigName(text, defaultFiles[i], size);
+        for (int i = 0; i < userFiles.count; ++i)
+            if (wcscmp(userExecutables[i], L"*.*") == 0) AppendConfigName(text, userFiles[i], size);
+    }
+    OvInitSetDisabledConfigsW(name, text);
+    return HVT_OK;
+}
+
+void COvuiApp::OfferToSaveChanges(HWND owner, bool reportFailure) {
+    if (!IsConfigModified()) return;
+    if (autoSave) {
+        services_->AutoSave();
+        return;
+    }
+    std::wstring caption = LoadText(kStringCaption);
+    std::wstring text = LoadText(kStringSaveChanges);
+    size_t at = text.find(L"%1");
+    if (at != std::wstring::npos) text.replace(at, 2, currentApp);
+    int answer = UiCurrentPrompt().Message(owner, text.c_str(), caption.c_str(),
+                                           MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
+    if (answer != IDYES) return;
+    if (services_->SaveAs() == -1 && reportFailure) {
+        std::wstring failed = LoadText(kStringSaveFailed);
+        UiCurrentPrompt().Message(owner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
+    }
+}
+
+void COvuiApp::ApplicationChosen(const wchar_t* path) {
+    if (!path) return;
+    std::wstring chosen = path;   // the box is refilled below
+    OfferToSaveChanges(messageOwner, false);
+    if (ReadConfigFile(chosen.c_str())) ConfigToGUI();
+    ResetAppNameBox();
+}

@@ -1,0 +1,37 @@
+#include "layerservices.h"
+#include "catiasupport.h"
+#include "ovuiapp.h"
+
+namespace {
+
+void SupportLog(const wchar_t* text) { TheApp().LogText(text); }
+void SupportDisplay(const wchar_t* text) { TheApp().ShowDeviceMessage(text); }
+
+class LayerServices : public UiServices {
+public:
+    explicit LayerServices(COvuiApp& app) : app_(app), catia_(SupportLog) { catia_.showDeviceMessage = SupportDisplay; }
+
+    void ExecuteCatiaCommand(int command) override {
+        if (command < 0 || command >= CATIA_COMMANDS) {
+            wchar_t line[64];
+            wsprintfW(line, L"ExecuteCatiaCommand:  Invalid index: %d\n", command);
+            app_.LogText(line);
+            return;
+        }
+        // The titles are read from the running host the first time they are needed.
+        if (catia_.LoadCommands(app_.currentApp) == 1) catia_.StartCommandIndex(app_.currentApp, command);
+    }
+
+    bool CatiaPreR15ButtonFilter(ZiHvtEvent* event) override {
+        const OvAppHdl* target = app_.table.OvCtlGetCurrentApp ? app_.table.OvCtlGetCurrentApp() : nullptr;
+        return ::CatiaPreR15ButtonFilter(target, &catia_, app_.currentApp, event, SupportLog) == HVT_EVENT_SKIP;
+    }
+
+private:
+    COvuiApp& app_;
+    CCatiaPreR15Support catia_;
+};
+
+}  // namespace
+
+UiServices* CreateLayerServices(COvuiApp& app) { return new LayerServices(app); }

@@ -1,0 +1,207 @@
+// Configurations disabled per application, the application box, and saving a changed
+// configuration when the target application changes.
+#include <gtest/gtest.h>
+#include "app_fixture.h"
+#include "dispatch_fixture.h"
+#include "hvtini.h"
+
+using namespace ovt;
+
+namespace {
+
+class DisabledConfigs : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        app->defaultFiles.Append(L"C:\\x\\profiles\\default\\any.scg");
+        app->defaultExecutables.Append(L"*.*");
+        app->defaultNames.Append(L"Any application");
+        app->defaultIcons.Append(L"");
+        app->defaultFiles.Append(L"C:\\x\\profiles\\default\\cad.scg");
+        app->defaultExecutables.Append(L"CAD.EXE");
+        app->defaultNames.Append(L"Cad");
+        app->defaultIcons.Append(L"");
+        app->userFiles.Append(L"C:\\u\\user00.scg");
+        app->userExecutables.Append(L"*.*");
+        app->userNames.Append(L"Mine");
+        app->userIcons.Append(L"unknown");
+    }
+    std::wstring Stored(const wchar_t* exe) {
+        wchar_t name[MAX_PATH], text[512] = L"<none>";
+        wcscpy(name, exe);
+        OvInitGetDisabledConfigsW(name, text, 512);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(DisabledConfigs, GenericConfigurationsStartDisabledForOwnersOfAConfiguration) {
+    wchar_t text[512];
+    struct Case { const wchar_t* exe; int row; int result; const wchar_t* text; const wchar_t* stored; } cases[] = {
+        {L"CAD.EXE", TL_ROW_ROAMETT, 0, L"", L"<none>"},       // other rows: always empty, nothing stored
+        {L"CAD.EXE", TL_ROW_HELMORA, 0, L"any.scg;user00.scg", L"any.scg;user00.scg"},
+        {L"OTHER.EXE", TL_ROW_HELMORA, 0, L"", L""},
+        {L"", TL_ROW_HELMORA, 4, L"", nullptr},
+    };
+    for (const Case& c : cases) {
+        wcscpy(text, L"junk");
+        EXPECT_EQ(c.result, app->GetDisabledConfigs(c.exe, c.row, text, 512)) << c.exe;
+        EXPECT_STREQ(c.text, text) << c.exe;
+        if (c.stored) {
+            EXPECT_EQ(std::wstring(c.stored), Stored(c.exe)) << c.exe;
+        }
+    }
+    // A stored list is used as it is.
+    wchar_t cad[] = L"CAD.EXE";
+    OvInitSetDisabledConfigsW(cad, L"cad.scg");
+    EXPECT_EQ(0, app->GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, text, 512));
+    EXPECT_STREQ(L"cad.scg", text);
+    EXPECT_EQ(4, app->GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, nullptr, 512));
+    EXPECT_EQ(4, app->GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, text, 0));
+    EXPECT_EQ(4, app->GetDisabledConfigs(nullptr, TL_ROW_HELMORA, text, 512));
+}
+
+TEST_F(DisabledConfigs, NamesAndLimits) {
+    TlDelimitedList list(L"any.scg;user00.scg", L";");
+    EXPECT_EQ(0, COvuiApp::IsConfigEnabled(L"C:\\x\\any.scg", list));
+    EXPECT_EQ(0, COvuiApp::IsConfigEnabled(L"user00.scg", list));
+    EXPECT_EQ(1, COvuiApp::IsConfigEnabled(L"C:\\x\\ANY.scg", list));
+    EXPECT_EQ(1, COvuiApp::IsConfigEnabled(L"C:\\x\\any.scg", TlDelimitedList(L"", L";")));
+    struct Case { const wchar_t* before; const wchar_t* path; int size; const wchar_t* after; } cases[] = {
+        {L"", L"C:\\p\\a.scg", 7, L"a.scg"},
+        {L"", L"C:\\p\\a.scg", 6, L""},
+        {L"a.scg", L"b.scg", 12, L"a.scg;b.scg"},
+        {L"a.scg", L"C:\\p\\b.scg", 11, L"a.scg"},
+    };
+    for (const Case& c : cases) {
+        wchar_t text[64];
+        wcscpy(text, c.before);
+        COvuiApp::AppendConfigName(text, c.path, c.size);
+        EXPECT_STREQ(c.after, text) << c.size;
+    }
+}
+
+TEST_F(DisabledConfigs, ApplicationBoxGreysDisabledConfigurations) {
+    app->windowsCreated = 1;
+    wcscpy(app->currentApp, L"CAD.EXE");
+    wcscpy(app->displayName, L"Cad");
+    app->deviceRow = TL_ROW_HELMORA;
+    panelCalls.clear();
+    app->ResetAppNameBox();
+    EXPECT_EQ((std::vector<std::wstring>{L"ResetApplicationBox", L"AddApplication Any application disabled",
+                                         L"AddApplication Cad", L"AddApplication Mine disabled", L"AddRemovable Mine",
+                                         L"SelectApplication Cad"}),
+              panelCalls);
+    EXPECT_EQ(1, panel->ApplicationSelection());
+    // The next-application function skips the greyed entries.
+    panel->forwardSelchange = false;
+    app->SelectNextApplication();
+    EXPECT_EQ(1, panel->ApplicationSelection());
+}
+
+namespace {
+
+std::vector<std::wstring> g_log;
+void OVAPI Log(const wchar_t* text) { g_log.push_back(text); }
+HvtErrorCode OVAPI DeviceInfo(OvDeviceInfo* out) {
+    memset(out, 0, sizeof(*out));
+    out->type = OV_DEVICE_ROAMETT;
+    wcscpy(out->port, L"USB");
+    return 0;
+}
+
+OvAppHdl Application(const char* exe) {
+    OvAppHdl app = {};
+    app.valid = 1;
+    strcpy(app.openData.exeName, exe);
+    return app;
+}
+
+// The layer object of the library, started with the test locale library and the
+// factory configurations.
+class SaveOnChange : public testing::Test {
+protected:
+    void SetUp() override {
+        g_out.clear();
+        sandbox_.reset(new tvt::RegistrySandbox);
+        OvLocaleInfo info = {};
+        info.localeId = 0x0409;
+        ASSERT_EQ(0u, OvInitSetCurrentLocale(&info));
+        TheApp().SetPanel(new RecordingPanel(&calls_));
+        services_ = new RecordingServices;
+        TheApp().SetServices(services_);
+        UiSetPrompt(&prompt_);
+        install_.AddLocale(L"en_us", true);
+        TheApp().SetServerPath(install_.ServerPath().c_str());
+        table_.OvCtlLog = Log;
+        table_.OvCtlGetDeviceInfo = DeviceInfo;
+        const wchar_t* line = L"KvoSrv.exe";
+        ASSERT_EQ(0u, OvUiInit(&table_, nullptr, &line, nullptr));
+    }
+    void TearDown() override {
+        TheApp().autoSave = 1;
+        OvUiTerm();
+        UiSetPrompt(nullptr);
+        TheApp().SetServices(nullptr);
+        TheApp().SetPanel(nullptr);
+        TheApp().currentApp[0] = 0;
+        sandbox_.reset();
+    }
+    void Change() { TheApp().config->filterBits ^= TL_FILTER_DOMINANT; }
+    std::vector<std::wstring> Saves() {
+        std::vector<std::wstring> v;
+        for (const std::wstring& l : g_out)
+            if (l == L"autosave" || l == L"saveas" || l.compare(0, 4, L"box ") == 0) v.push_back(l);
+        return v;
+    }
+    std::vector<std::wstring> calls_;
+    RecordingServices* services_ = nullptr;
+    RecordingPrompt prompt_;
+    OvCtlFunctionTable table_ = {};
+    std::unique_ptr<tvt::RegistrySandbox> sandbox_;
+    ovt::Install install_{L"ovui_save", L"ovhost"};
+};
+
+}  // namespace
+
+TEST_F(SaveOnChange, ChangedConfigurationIsSavedOrOfferedWhenTheTargetChanges) {
+    OvAppHdl client = Application("tvclient.exe"), other = Application("notepad.exe");
+    // The first target: nothing to save for an unknown application.
+    Change();
+    EXPECT_EQ(0u, OvUiSetAppHdl(&client));
+    EXPECT_STREQ(L"tvclient.scg", TheApp().configFileName);
+    EXPECT_TRUE(Saves().empty());
+    // Auto-save on: saved without asking.
+    Change();
+    EXPECT_EQ(0u, OvUiSetAppHdl(&other));
+    EXPECT_EQ((std::vector<std::wstring>{L"autosave"}), Saves());
+    EXPECT_STREQ(L"any.scg", TheApp().configFileName);
+    // Auto-save off: the user is asked; Yes runs the Save dialog, No saves nothing.
+    TheApp().autoSave = 0;
+    prompt_.answer = IDYES;
+    Change();
+    g_out.clear();
+    OvUiSetAppHdl(&client);
+    EXPECT_EQ((std::vector<std::wstring>{
+                  L"box The configuration of NOTEPAD.EXE has changed. Save the changes? " + std::to_wstring(MB_ICONQUESTION),
+                  L"saveas"}),
+              Saves());
+    prompt_.answer = IDNO;
+    Change();
+    g_out.clear();
+    OvUiCloseAppHdl(&client);
+    EXPECT_EQ(1u, Saves().size());
+    // Answered No, the changes stay and are offered again at the next change of target.
+    g_out.clear();
+    OvUiSetAppHdl(&other);
+    EXPECT_EQ(1u, Saves().size());
+    // Unchanged: no question.
+    g_out.clear();
+    OvUiSetAppHdl(&client);
+    EXPECT_TRUE(Saves().empty());
+    // The chosen configuration is remembered per application.
+    wchar_t exe[] = L"TVCLIENT.EXE", file[MAX_PATH] = {};
+    EXPECT_EQ(0u, OvInitGetCurrentConfigExW(exe, file, MAX_PATH));
+    EXPECT_STREQ(L"tvclient.scg", file);
+}

@@ -1,0 +1,45 @@
+// What the button dispatch and the driver functions hand to other parts of the layer:
+// settings sync with the application, the device display, keyboard macros, the CAD
+// host commands, help and the saving of configurations. The layer calls these through
+// one object (layerservices.cpp); calls whose part has not joined the layer yet keep
+// the defaults below, which do nothing. Tests record them.
+#pragma once
+#include <windows.h>
+#include "tlconfig.h"
+#include "hvtdata.h"
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // Settings sync: what changed on the panel, told to the application.
+    virtual void SendSyncFilterTranslations(int state) { (void)state; }
+    virtual void SendSyncFilterRotations(int state) { (void)state; }
+    virtual void SendSyncFilterDominant(int state) { (void)state; }
+    virtual void SendSyncAxesState() {}
+    virtual void SyncScaleOverall(float value) { (void)value; }
+    virtual void SyncScaleAxis(int axis, float value) { (void)axis; (void)value; }   // axis 0 Tx .. 5 Rz
+
+    // Device display: a timed text of one second; a level bar (position of count
+    // steps) shown for the given tenths of a second.
+    virtual void ShowDeviceMessage(const wchar_t* text) { (void)text; }
+    virtual void ShowLevelBar(int position, int count, int tenths) { (void)position; (void)count; (void)tenths; }
+
+    // Keyboard macros: sends user macro `macro` to the application as a keyboard-macro
+    // event carrying the configuration's macro mechanism.
+    virtual void SendMacroEvent(const TlConfig& config, const TlMacro& macro) { (void)config; (void)macro; }
+
+    // The CAD host family: runs host command n; the button filter for its older
+    // releases answers true when it took the event.
+    virtual void ExecuteCatiaCommand(int command) { (void)command; }
+    virtual bool CatiaPreR15ButtonFilter(ZiHvtEvent* event) { (void)event; return false; }
+
+    // The help page of the current application.
+    virtual void LaunchKvoHelp() {}
+
+    // Saving: without asking; through the Save dialog (its result, -1 without a
+    // configuration); discarding the changes after asking.
+    virtual void AutoSave() {}
+    virtual int SaveAs() { return IDCANCEL; }
+    virtual void ReloadConfiguration() {}
+};
