@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "simreports.h"
+#include "simscreen.h"
 #include <dbt.h>
 
 namespace {
@@ -29,6 +30,7 @@ struct Device {
     int readCalls = 0;
     std::vector<std::vector<uint8_t>> features;
     std::vector<std::vector<uint8_t>> outputs;
+    simdev::ScreenDecoder screen;  // what the display reports drew
 };
 
 struct Sim {
@@ -199,6 +201,14 @@ std::string Run(const std::string& command) {
         int r = verb == "failopen" ? SimDevFailOpens((int)id, (int)count) : SimDevFailReads((int)id, (int)count);
         return r == 0 ? "ok" : "error unknown device";
     }
+    if (verb == "screen" || verb == "display") {
+        Lock lock;
+        auto d = FindLocked((int)id);
+        if (!d) return "error unknown device";
+        const simdev::ScreenDecoder& screen = d->screen;
+        if (verb == "display") return "ok " + std::to_string(screen.mode) + " " + std::to_string(screen.commits);
+        return "ok " + Hex(std::vector<uint8_t>(screen.pages, screen.pages + sizeof screen.pages));
+    }
     if (verb == "features" || verb == "outputs") {
         Lock lock;
         auto d = FindLocked((int)id);
@@ -315,6 +325,7 @@ int __cdecl SimDevReplug(int id) {
     if (!d || d->plugged) return -1;
     d->plugged = true;
     d->input.clear();
+    d->screen = simdev::ScreenDecoder();  // a device plugged in again starts blank
     ResetEvent(d->dataEvent);
     return 0;
 }
@@ -404,6 +415,33 @@ int __cdecl SimDevOutputReport(int id, int index, uint8_t* buffer, uint32_t size
     Lock lock;
     auto d = FindLocked(id);
     return d ? CopyReport(d->outputs, index, buffer, size) : -1;
+}
+
+int __cdecl SimDevScreenPages(int id, uint8_t* pages, uint32_t size) {
+    Lock lock;
+    auto d = FindLocked(id);
+    if (!d) return -1;
+    uint32_t n = size < sizeof d->screen.pages ? size : (uint32_t)sizeof d->screen.pages;
+    if (pages && n) memcpy(pages, d->screen.pages, n);
+    return (int)sizeof d->screen.pages;
+}
+
+int __cdecl SimDevScreenPixel(int id, int x, int y) {
+    Lock lock;
+    auto d = FindLocked(id);
+    return d ? d->screen.Pixel(x, y) : -1;
+}
+
+int __cdecl SimDevScreenMode(int id) {
+    Lock lock;
+    auto d = FindLocked(id);
+    return d ? d->screen.mode : -1;
+}
+
+int __cdecl SimDevScreenCommits(int id) {
+    Lock lock;
+    auto d = FindLocked(id);
+    return d ? d->screen.commits : -1;
 }
 
 void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size) {
@@ -519,6 +557,7 @@ BOOL __cdecl SimDevSetFeature(int handle, const uint8_t* report, uint32_t length
         d = HandleLocked(handle);
         if (!d || !d->plugged || (!report && length)) return FALSE;
         d->features.emplace_back(report, report + length);
+        d->screen.Take(report, length);
     }
     WaitForSingleObject(d->featureGate, INFINITE);
     Lock lock;

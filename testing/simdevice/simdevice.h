@@ -38,7 +38,8 @@ enum { SIMDEV_READ_OK = 0, SIMDEV_READ_STOPPED = 1, SIMDEV_READ_GONE = 2, SIMDEV
 SIMDEV_API int __cdecl SimDevPlug(const SimDeviceSpec* spec);
 // Removes a device: pending and later reads end as "not connected"; answers 0, or -1 for an unknown id.
 SIMDEV_API int __cdecl SimDevUnplug(int id);
-// Plugs a removed device in again: same id, same interface path, records kept;
+// Plugs a removed device in again: same id, same interface path, records kept, the
+// screen blank;
 // answers 0, or -1 for an unknown or plugged device.
 SIMDEV_API int __cdecl SimDevReplug(int id);
 // While stalled (nonzero), a set-feature call on the device is recorded and then blocks
@@ -64,6 +65,16 @@ SIMDEV_API int __cdecl SimDevFeatureCount(int id);
 SIMDEV_API int __cdecl SimDevFeatureReport(int id, int index, uint8_t* buffer, uint32_t size);
 SIMDEV_API int __cdecl SimDevOutputCount(int id);
 SIMDEV_API int __cdecl SimDevOutputReport(int id, int index, uint8_t* buffer, uint32_t size);
+// The screen of a display-equipped device as its display reports (12 to 16) drew it:
+// pages copies the 8 pages of 240 column bytes (bit b of column c in page p is the pixel
+// of row p * 8 + b, set = white; at most size bytes) and answers 1920, or -1 for an
+// unknown device. SimDevScreenPixel answers 1 (white), 0 (black) or -1 (outside, unknown
+// device); SimDevScreenMode the last value of report 16 (-1 before the first);
+// SimDevScreenCommits the number of reports 15.
+SIMDEV_API int __cdecl SimDevScreenPages(int id, uint8_t* pages, uint32_t size);
+SIMDEV_API int __cdecl SimDevScreenPixel(int id, int x, int y);
+SIMDEV_API int __cdecl SimDevScreenMode(int id);
+SIMDEV_API int __cdecl SimDevScreenCommits(int id);
 // Runs one text command, as the pipe does, and writes the answer ("ok ..." or
 // "error ...") into answer. Commands (numbers hexadecimal except ids and counts):
 //   plug VID PID VER [PAGE USAGE [LENGTH]]  -> ok ID
@@ -73,6 +84,8 @@ SIMDEV_API int __cdecl SimDevOutputReport(int id, int index, uint8_t* buffer, ui
 //   notify-remove ID | notify-arrive ID     -> ok (unplugs or plugs the device again and
 //       sends the USB layer's notification window in this process the broadcast Windows would)
 //   features ID | outputs ID                -> ok HEXBYTES HEXBYTES ...
+//   screen ID                               -> ok HEXBYTES (the screen's 1920 page bytes)
+//   display ID                              -> ok MODE COMMITS (report 16's last value, reports 15)
 //   list                                    -> ok ID:VID:PID:VER ...
 SIMDEV_API void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size);
 // Sends one command to the simulator of another process over its pipe; false when

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include "hidreport.h"
+#include "lcddisplay.h"
 
 namespace hidport {
 namespace {
@@ -33,6 +34,7 @@ std::unique_ptr<HidInterface> HidInterface::Create(HidBackend& backend, const st
 
 HidInterface::~HidInterface() {
     Stop();
+    display.reset();
     if (stopEvent_) CloseHandle(stopEvent_);
     if (writerSemaphore_) CloseHandle(writerSemaphore_);
 }
@@ -41,9 +43,12 @@ bool HidInterface::Start() {
     if (Running()) Stop();
     stop_ = false;
     ResetEvent(stopEvent_);
+    AcquireSRWLockExclusive(&deviceLock_);
     device_.reset();
     device_ = backend_.Open(path_);
-    if (!device_) return false;
+    bool opened = device_ != nullptr;
+    ReleaseSRWLockExclusive(&deviceLock_);
+    if (!opened) return false;
     reader_ = CreateThread(nullptr, 0, ReaderMain, this, 0, nullptr);
     writer_ = CreateThread(nullptr, 0, WriterMain, this, 0, nullptr);
     if (!reader_ || !writer_) {
@@ -64,7 +69,9 @@ void HidInterface::Stop() {
         *thread = nullptr;
     }
     features_.Clear();
+    AcquireSRWLockExclusive(&deviceLock_);
     device_.reset();
+    ReleaseSRWLockExclusive(&deviceLock_);
 }
 
 void HidInterface::QueueFeature(const uint8_t* report, uint32_t length) {
@@ -72,6 +79,14 @@ void HidInterface::QueueFeature(const uint8_t* report, uint32_t length) {
     if (!features_.Push(report, length)) return;
     ReleaseSemaphore(writerSemaphore_, 1, nullptr);
     Sleep(1);
+}
+
+bool HidInterface::SendFeatureNow(const uint8_t* report, uint32_t length) {
+    AcquireSRWLockShared(&deviceLock_);
+    DWORD error = 0;
+    bool sent = device_ && !stop_ && device_->SetFeature(report, length, &error);
+    ReleaseSRWLockShared(&deviceLock_);
+    return sent;
 }
 
 bool HidInterface::WriteOutput(const uint8_t* report, uint32_t length, DWORD* error) {

@@ -12,6 +12,8 @@
 
 namespace hidport {
 
+class LcdDisplay;
+
 // Receives each decoded report of every interface (on the interface's reader thread).
 class ReportSink {
 public:
@@ -39,6 +41,9 @@ public:
     // Queues a feature report for the writer thread (sent in queuing order); a report
     // that finds the list full, or the interface stopped, is dropped.
     void QueueFeature(const uint8_t* report, uint32_t length);
+    // Sends a feature report from the calling thread, past the writer's list; false when
+    // the interface is stopped or the device refused it.
+    bool SendFeatureNow(const uint8_t* report, uint32_t length);
     // Writes an output report from the calling thread, waiting at most 5 seconds.
     bool WriteOutput(const uint8_t* report, uint32_t length, DWORD* error);
     // Sets usages in an output report with the interface's descriptor.
@@ -53,6 +58,8 @@ public:
     HidDevice* Device() { return device_.get(); }
 
     int slot = -99;
+    // The screen of the display-equipped model (null for the others).
+    std::unique_ptr<LcdDisplay> display;
 
 private:
     HidInterface(HidBackend& backend, std::wstring path, ReportSink& sink);
@@ -67,6 +74,7 @@ private:
     std::wstring path_;
     HidCaps caps_;
     std::unique_ptr<HidDevice> device_;
+    SRWLOCK deviceLock_ = SRWLOCK_INIT;  // held shared while another thread sends through device_
     std::vector<uint8_t> input_;
     HANDLE stopEvent_ = nullptr;
     std::atomic<bool> stop_{false};

@@ -6,6 +6,7 @@
 #include <memory>
 #include "hvtini.h"
 #include "layer.h"
+#include "lcdcommands.h"
 
 namespace hidport {
 namespace {
@@ -145,6 +146,7 @@ HvtErrorCode Layer::OpenDevice(OvDeviceInfo* info) {
     d.degreesOfFreedom = 6;
     d.canBeep = 1;
     d.stateBits = OV_STATE_TRANSLATIONS | OV_STATE_ROTATIONS;
+    if (d.type == OV_DEVICE_HELMORA) LcdCreate(*slots_[0]);
     UpdateTimer();
     InitDevice();
 
@@ -194,6 +196,7 @@ HvtErrorCode Layer::Close() {
         AllLedsOff();
         Sleep(closeLedPauseMs_);
     }
+    if (info_.type == OV_DEVICE_HELMORA && slots_[0]) LcdClose(*slots_[0]);
     StopPacing();
     hook_ = ReportHook::None;
     pacer_ = nullptr;

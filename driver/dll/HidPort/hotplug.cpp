@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "debuglog.h"
 #include "layer.h"
+#include "lcdcommands.h"
 
 namespace hidport {
 namespace {
@@ -10,6 +11,7 @@ const char kOtherModel[] =
     "The Tarnvik driver currently does not allow hot swapping to a different Kvo device.  You must now restart the driver.\n";
 const wchar_t kServerClass[] = L"Hovanta Driver Class";
 enum { kArrived = 1, kGone = 2 };
+const uint16_t kDisplayProduct = 0xC625;
 }  // namespace
 
 int Layer::FindByPath(const std::wstring& path) {
@@ -92,6 +94,8 @@ bool Layer::Arrival(const std::wstring& path) {
         }
         if (!started) return true;
         InitDevice();
+        HidInterface* back = slots_[slot].get();  // only this thread changes the table
+        if (back->Caps().productId == kDisplayProduct) LcdReconnecting(*back);
         DeviceChanged(slot, kArrived);
         return true;
     }
@@ -123,6 +127,7 @@ bool Layer::Arrival(const std::wstring& path) {
     // The new device takes slot 0. The timer stops first, and the old record's threads
     // end before it is deleted; the pacing thread reaches slot 0 only under the lock.
     timer_.Stop();
+    if (slots_[0]) LcdCarryOver(*slots_[0], *record);
     std::unique_ptr<HidInterface> old;
     {
         TableLock lock(*this);
@@ -131,6 +136,7 @@ bool Layer::Arrival(const std::wstring& path) {
         slots_[0] = std::move(record);
     }
     old.reset();
+    LcdSendFrame(*slots_[0], false);
     UpdateTimer();
     DeviceChanged(0, kArrived);
     return true;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "hvtini.h"
 #include "layer.h"
+#include "lcdcommands.h"
 
 namespace hidport {
 namespace {
@@ -76,6 +77,7 @@ HvtErrorCode Layer::OutOfBand(const ZiHvtEvent& event) {
     switch (event.u.outOfBand.subCommand) {
     case OV_OOB_FILTER_STATE: {
         bool t = (arg & 1) != 0, r = (arg & 2) != 0, d = (arg & 4) != 0;
+        if (type == OV_DEVICE_HELMORA && slots_[0]) LcdSetFilterIcons(*slots_[0], t, r, d);
         if (HasLedState(type)) {
             {
                 TableLock lock(*this);
@@ -104,8 +106,11 @@ HvtErrorCode Layer::OutOfBand(const ZiHvtEvent& event) {
             else AllLedsOff();
         }
         return HVT_OK;
-    case 6: case 7: case 8: case 9: case 10:
-        // The display commands of the display-equipped model.
+    case kOobButtonText: case kOobInfoText: case kOobRefresh: case kOobLayout: case kOobLevel:
+        // The display of the display-equipped model. Only this thread changes the device
+        // table, so slot 0 stays while the display draws (without the table's lock, which
+        // the pacing thread must not wait for meanwhile).
+        if (type == OV_DEVICE_HELMORA && slots_[0]) LcdCommand(*slots_[0], event);
         return HVT_OK;
     default:
         return HVT_UNSUPPORTED;

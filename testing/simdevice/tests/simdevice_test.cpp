@@ -110,6 +110,54 @@ TEST(SimDevice, OpenFailuresAndRecordedReports) {
     EXPECT_EQ(SimDevOpenHandles(id), 0);
 }
 
+// The display reports draw the screen the device would show; others leave it alone.
+TEST(SimDevice, DisplayReportsDrawTheScreen) {
+    SimDevClear();
+    int id = IdOf(Remote("plug 46D C625 310"));
+    ASSERT_GT(id, 0);
+    int handle = SimDevOpen(PathOf(id).c_str());
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(SimDevScreenMode(id), -1);
+    EXPECT_EQ(Remote("display " + std::to_string(id)), "ok -1 0");
+    const std::vector<std::vector<uint8_t>> reports = {
+        {16, 0}, {15, 255},
+        {12, 2, 10, 0}, {14, 2, 0x01, 3, 0xFF, 0, 0},     // page 2: columns 10-11 row 16, 12-14 rows 16-23
+        {13, 0x80, 0, 0, 0, 0, 0, 0x03},                  // columns 15-21: row 23 at 15, rows 16-17 at 21
+        {12, 7, 238, 0}, {13, 0x80, 0x80, 1, 1, 1, 1, 1}, // beyond column 239 is lost, no wrap
+        {6, 3}, {12, 0}, {13, 1, 2}, {14, 9, 1},          // not display reports, or too short
+        {15, 255},
+    };
+    for (const auto& r : reports) ASSERT_TRUE(SimDevSetFeature(handle, r.data(), (uint32_t)r.size()));
+    const int white[][2] = {{10, 16}, {11, 16}, {12, 16}, {12, 23}, {14, 20}, {15, 23}, {21, 16}, {21, 17},
+                            {238, 63}, {239, 63}};
+    int count = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x) count += SimDevScreenPixel(id, x, y);
+    EXPECT_EQ(count, 2 + 3 * 8 + 1 + 2 + 2);
+    for (auto& p : white) EXPECT_EQ(SimDevScreenPixel(id, p[0], p[1]), 1) << p[0] << "," << p[1];
+    EXPECT_EQ(SimDevScreenPixel(id, 0, 0), 0);
+    EXPECT_EQ(SimDevScreenPixel(id, 240, 0), -1);
+    EXPECT_EQ(SimDevScreenPixel(id, 0, 64), -1);
+    EXPECT_EQ(SimDevScreenPixel(999, 0, 0), -1);
+    EXPECT_EQ(SimDevScreenMode(id), 0);
+    EXPECT_EQ(SimDevScreenCommits(id), 2);
+
+    uint8_t pages[1920];
+    ASSERT_EQ(SimDevScreenPages(id, pages, sizeof pages), 1920);
+    EXPECT_EQ(pages[2 * 240 + 12], 0xFF);
+    std::string screen = Remote("screen " + std::to_string(id));
+    ASSERT_EQ(screen.size(), 3u + 3840);
+    EXPECT_EQ(screen.substr(3 + 2 * (2 * 240 + 10), 10), "0101FFFFFF");
+    EXPECT_EQ(Remote("display " + std::to_string(id)), "ok 0 2");
+    EXPECT_EQ(Remote("screen 999").rfind("error", 0), 0u);
+
+    // Plugged in again, the device starts blank.
+    ASSERT_EQ(SimDevUnplug(id), 0);
+    ASSERT_EQ(SimDevReplug(id), 0);
+    EXPECT_EQ(SimDevScreenPixel(id, 12, 16), 0);
+    SimDevClose(handle);
+}
+
 TEST(SimDevice, BadCommandsGetErrors) {
     SimDevClear();
     int id = IdOf(Remote("plug 46D C621 150"));

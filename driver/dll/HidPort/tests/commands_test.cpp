@@ -24,8 +24,9 @@ TEST_F(CommandTest, SetupSequenceOfEveryModel) {
         {0x046D, 0xC621, 0x0150, {{6, 3}}, {}},
         {0x046D, 0xC621, 0x0200, {{6, 3}, beep, beep}, {}},
         {0x046D, 0xC623, 0x0326, {{6, 3}}, {{4, 0x03}}},
-        {0x046D, 0xC625, 0x0310, {{6, 3}}, {{4, 0x0F}}},
-        {0x046D, 0xC625, 0x0250, {{6, 3}}, {}},
+        // The display model's screen is made first: its mode and commit reports.
+        {0x046D, 0xC625, 0x0310, {{16, 0}, {15, 255}, {6, 3}}, {{4, 0x0F}}},
+        {0x046D, 0xC625, 0x0250, {{16, 0}, {15, 255}, {6, 3}}, {}},
         // Old firmware: the LED usages in the descriptor's report; a beep is the value usage.
         {0x046D, 0xC603, 0x0150, {}, {{0, 0x03}, {0, 0x03}, {0, 0x03}}},
         {0x046D, 0xC605, 0x0150, {}, {{0, 0x03, 0}, {0, 0x03, 3}, {0, 0x03, 3}}},

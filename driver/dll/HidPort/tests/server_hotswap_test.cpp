@@ -92,4 +92,51 @@ TEST_F(HotSwapServerTest, UnpluggedDuringMotionAndPluggedInAgain) {
     EXPECT_TRUE(server.Wait(10000));
 }
 
+// The screen of device 1 from the simulator's "screen" answer: white pixels in rows
+// top to bottom - 1 of columns left to right - 1.
+int WhiteIn(const std::string& screen, int left, int top, int right, int bottom) {
+    if (screen.rfind("ok ", 0) != 0 || screen.size() != 3 + 3840) return -1;
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            int byte = std::stoi(screen.substr(3 + 2 * ((y / 8) * 240 + x), 2), nullptr, 16);
+            n += (byte >> (y % 8)) & 1;
+        }
+    return n;
+}
+
+// The display-equipped model unplugged and plugged in again under the real server: each
+// time it comes back, its whole screen is sent again with "Reconnecting..." on the text
+// line for a second, and events flow again.
+TEST_F(HotSwapServerTest, TheDisplayComesBackWithTheDevice) {
+    SimServer in(L"046D:C625:0310");
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    ASSERT_TRUE(in.Move(1, 101));
+    ASSERT_TRUE(in.SawMotion(101)) << in.Calls();
+    EXPECT_EQ(in.Command("display 1").rfind("ok 0 ", 0), 0u);  // made at open: mode 0 and commits
+
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(in.Command("notify-remove 1"), "ok");
+        ASSERT_EQ(in.Command("notify-arrive 1"), "ok");  // plugged in blank
+        std::string screen = in.Command("screen 1");
+        EXPECT_EQ(WhiteIn(screen, 0, 63, 240, 64), 240) << "the frame's bottom line";
+        DWORD start = GetTickCount();
+        bool reconnecting = false, ended = false;
+        while (GetTickCount() - start < 5000 && !ended) {
+            int text = WhiteIn(in.Command("screen 1"), 14, 1, 225, 15);
+            reconnecting = reconnecting || text > 0;
+            ended = reconnecting && text == 0;
+            Sleep(20);
+        }
+        EXPECT_TRUE(reconnecting);
+        EXPECT_TRUE(ended) << "the timed text ends with an empty line";
+        ASSERT_TRUE(in.Move(1, 300 + round));
+        ASSERT_TRUE(in.SawMotion(300 + round)) << in.Calls();
+    }
+    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
+    EXPECT_TRUE(server.Wait(10000));
+}
+
 }  // namespace
