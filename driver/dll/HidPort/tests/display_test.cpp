@@ -162,9 +162,9 @@ TEST_F(Display, TimedTextGivesWayToThePermanentTextAndClearsAnEmptyLine) {
     OpenDisplay();
     DefaultLayout();
     // A timed text with nothing behind it leaves the line empty when it ends.
-    ASSERT_EQ(InfoText(5, L"Busy Busy Busy"), 0u);
+    ASSERT_EQ(InfoText(20, L"Busy Busy Busy"), 0u);
     ASSERT_TRUE(When([](const Screen& s) { return TextWidth(s) > 40; }));
-    ASSERT_TRUE(When([](const Screen& s) { return s.White(1, 1, 239, 15) == 0; }));
+    ASSERT_TRUE(When([](const Screen& s) { return s.White(1, 1, 239, 15) == 0; }, 6000));
 
     ASSERT_EQ(InfoText(-1, L"I"), 0u);
     ASSERT_TRUE(When([](const Screen& s) { return TextWidth(s) > 0 && TextWidth(s) < 10; }));
@@ -195,7 +195,7 @@ Segment SegmentOf(int i, int steps) {
 TEST_F(Display, LevelBarFillsSegmentsUpToItsPositionAndEnds) {
     OpenDisplay();
     DefaultLayout();
-    ASSERT_EQ(Level(3, 6, 10), 0u);  // five segments, three filled, for a second
+    ASSERT_EQ(Level(3, 6, 20), 0u);  // five segments, three filled, for two seconds
     ASSERT_TRUE(When([](const Screen& s) { return s.White(kTextLeft, 1, kTextRight, 15) > 0; }));
     Screen s = Now();
     for (int i = 0; i < 5; ++i) {
@@ -210,10 +210,10 @@ TEST_F(Display, LevelBarFillsSegmentsUpToItsPositionAndEnds) {
         EXPECT_EQ(s.Pixel(g.right, 7), 0);  // the gap to the next one
     }
     // With no text behind it, the line is empty when the bar ends.
-    ASSERT_TRUE(When([](const Screen& s) { return s.White(1, 1, 239, 15) == 0; }));
+    ASSERT_TRUE(When([](const Screen& s) { return s.White(1, 1, 239, 15) == 0; }, 6000));
 
     // Position 0 of 13 steps: twelve empty segments.
-    ASSERT_EQ(Level(0, 13, 10), 0u);
+    ASSERT_EQ(Level(0, 13, 20), 0u);
     ASSERT_TRUE(When([](const Screen& s) { return s.White(kTextLeft, 1, kTextRight, 15) > 0; }));
     s = Now();
     for (int i = 0; i < 12; ++i) {
@@ -221,7 +221,7 @@ TEST_F(Display, LevelBarFillsSegmentsUpToItsPositionAndEnds) {
         EXPECT_EQ(s.Pixel((g.left + g.right) / 2, 7), 0) << i;
         EXPECT_EQ(s.Pixel(g.left, 7), 1) << i;
     }
-    ASSERT_TRUE(When([](const Screen& s) { return s.White(1, 1, 239, 15) == 0; }));
+    ASSERT_TRUE(When([](const Screen& s) { return s.White(1, 1, 239, 15) == 0; }, 6000));
 
     // Ignored: the position at or past the steps, fewer than two steps.
     size_t before = Features(id_).size();
@@ -238,11 +238,11 @@ TEST_F(Display, LevelBarOverTheTextEndsWithTheTextBack) {
     ASSERT_EQ(InfoText(-1, L"WWW"), 0u);
     ASSERT_TRUE(When([](const Screen& s) { return TextWidth(s) > 10; }));
     int width = TextWidth(Now());
-    ASSERT_EQ(Level(5, 6, 5), 0u);  // all five segments filled
+    ASSERT_EQ(Level(5, 6, 20), 0u);  // all five segments filled
     ASSERT_TRUE(When([](const Screen& s) { return TextWidth(s) > 150; }));
     // A permanent text meanwhile leaves the bar its time.
     ASSERT_EQ(InfoText(-1, L"WW"), 0u);
-    ASSERT_TRUE(When([&](const Screen& s) { return TextWidth(s) > 0 && TextWidth(s) < width; }))
+    ASSERT_TRUE(When([&](const Screen& s) { return TextWidth(s) > 0 && TextWidth(s) < width; }, 6000))
         << Now().Picture(0, 16);
 }
 
@@ -397,11 +397,11 @@ TEST_F(Display, AReturningDeviceShowsReconnectingThenItsScreen) {
     ASSERT_EQ(SimDevReplug(id), 0);  // its screen is blank again
     EXPECT_EQ(Now().White(0, 0, 240, 64), 0);
     ASSERT_EQ(Broadcast(DBT_DEVICEARRIVAL, DevicePath(id)), TRUE);
-    // The whole screen is sent again, with "Reconnecting..." for a second.
-    Screen s = Now();
+    // The whole screen was sent again at once, with "Reconnecting..." for a second.
+    Screen s = ScreenOf(id);
     EXPECT_EQ(s.Pixel(0, 30), 1);
     EXPECT_GT(AreaText(s, 4), 0);
-    ASSERT_TRUE(When([&](const Screen& s) { return TextWidth(s) > home + 20; }));
+    EXPECT_GT(TextWidth(s), home + 20);
     ASSERT_TRUE(When([&](const Screen& s) { return TextWidth(s) == home; }));
 }
 

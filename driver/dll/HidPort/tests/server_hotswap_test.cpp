@@ -73,6 +73,9 @@ TEST_F(HotSwapServerTest, UnpluggedDuringMotionAndPluggedInAgain) {
         ASSERT_EQ(in.Command("opened 1"), "ok 1");
         ASSERT_TRUE(in.Move(1, tx));
         ASSERT_TRUE(in.SawMotion(tx)) << in.Calls();
+        // The writer thread sends the set-up; a removal before that would drop it.
+        DWORD start = GetTickCount();
+        while (Setups(in.Command("features 1")) < setupsAtStart + round + 1 && GetTickCount() - start < 5000) Sleep(20);
     }
     // Set up again at every return: its mode report and the two beeps each time.
     std::string features = in.Command("features 1");
