@@ -1,5 +1,8 @@
 // A fake UI layer for the server's tests. Keys of its ini section: initResult (0),
 // name ("Fake UI"), filterResult (0; 6 consumes every event), crash (filter).
+// Settings-sync packets are recorded; a packet whose hash the server does not accept is
+// refused with 21, and a get is answered with a set packet through the server: version
+// 1.0, function i as number 12 named "Panel", any other item {index, 7}.
 #include "fakecommon.h"
 
 static HMODULE g_module;
@@ -68,7 +71,31 @@ HvtErrorCode OVAPI OvUiGetConfigProtocolEx(const wchar_t* filePath, int32_t* pro
 HvtErrorCode OVAPI OvUiGetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
     return HVT_INVALID_ARGUMENT;
 }
-HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) { return 0; }
+HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) {
+    if (!packet) return HVT_INVALID_ARGUMENT;
+    const int32_t* d = packet->data.words;
+    fake::Record(Name(), fake::Format(L"OvUiHandleSyncPacket size=%u op=%u item=%u data=%d,%d", packet->size,
+                                      packet->opCode, packet->itemCode, d[0], d[1]));
+    if (g_table && g_table->OvCtlCheckSyncHash && !g_table->OvCtlCheckSyncHash((uint16_t)packet->hashCode))
+        return (HvtErrorCode)21;
+    if (packet->opCode != ZI_SYNC_OP_GET || !g_table || !g_table->OvCtlSendSync) return HVT_OK;
+    static ZiSyncPacket answer;
+    answer = ZiSyncPacket{};
+    answer.size = 24;
+    answer.hashCode = packet->hashCode;
+    answer.opCode = ZI_SYNC_OP_SET;
+    answer.itemCode = packet->itemCode;
+    answer.data.words[0] = d[0];
+    answer.data.words[1] = 7;
+    if (packet->itemCode == ZI_SYNC_ITEM_VERSION) answer.data.words[0] = 1, answer.data.words[1] = 0;
+    if (packet->itemCode == ZI_SYNC_ITEM_FUNCTION) {
+        answer.data.words[1] = 12;
+        wcscpy((wchar_t*)&answer.data.words[2], L"Panel");
+        answer.size = 28 + 2 * 5;
+    }
+    fake::Record(Name(), fake::Format(L"OvCtlSendSync %d", g_table->OvCtlSendSync(&answer)));
+    return HVT_OK;
+}
 HvtErrorCode OVAPI OvUiMatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path,
                                            int32_t pathChars) {
     return HVT_NOT_FOUND;

@@ -12,7 +12,7 @@
 //       the device-type answer, then runs the script's lines ("get|set|cmd <item> <lParam>"
 //       send a sync message stamped with the name hash of this program and write the
 //       answer, "copy <hex>" sends a WM_COPYDATA packet, "hash <n>" stamps n instead,
-//       "wait <n>" waits until n more sync messages arrived) and writes every sync
+//       "wait <n>" pumps until n more posted sync messages arrived) and writes every sync
 //       message it receives ("recv set|command item=<i> hash=<h> l=<hex>", "recv copy
 //       <words of the packet>").
 #include <windows.h>
@@ -145,7 +145,7 @@ static int Sync(HWND driver, HWND from, const wchar_t* script) {
             LRESULT r = SendMessageW(driver, msg, w, (LPARAM)(int32_t)std::stoul(lparam, nullptr, 0));
             fprintf(g_out, "%s %s -> %d\n", verb.c_str(), arg.c_str(), (int)r);
         }
-        Pump(0);
+        fflush(g_out);   // posted messages wait for the next "wait"
     }
     Pump(200);
     return 0;
