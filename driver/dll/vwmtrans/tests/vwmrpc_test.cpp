@@ -131,6 +131,56 @@ TEST_F(VwmRpc, EndpointFromTheSessionQueryAndTheService) {
     }
 }
 
+// The suite's RPC service, played by a stand-in that the test installs and removes.
+struct RpcService {
+    SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE service = nullptr;
+    bool Install() {
+        std::wstring binary = tvt::Quote(tvt::TestDir() + L"\\vwmsvcstub.exe");
+        service = CreateServiceW(scm, L"Vln3DCtlrRPCService", L"Vln3DCtlrRPCService", SERVICE_ALL_ACCESS,
+                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, binary.c_str(),
+                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+        return service != nullptr;
+    }
+    DWORD State() {
+        SERVICE_STATUS s = {};
+        return QueryServiceStatus(service, &s) ? s.dwCurrentState : 0;
+    }
+    ~RpcService() {
+        if (service) {
+            SERVICE_STATUS s = {};
+            ControlService(service, SERVICE_CONTROL_STOP, &s);
+            for (int i = 0; i < 100 && State() != SERVICE_STOPPED; ++i) Sleep(50);
+            DeleteService(service);
+            CloseServiceHandle(service);
+        }
+        if (scm) CloseServiceHandle(scm);
+    }
+};
+
+TEST_F(VwmRpc, SessionEndpointWhileTheServiceRunsOrStarts) {
+    RpcService service;
+    ASSERT_TRUE(service.Install()) << GetLastError();
+    SessionLibraryAt(tvt::TestDir() + L"\\citrix\\");
+    struct Case { const wchar_t* session; const wchar_t* line; };
+    const Case cases[] = {
+        // Installed and stopped: started, then two digits of the session in front.
+        {L"0", L"vwmtrans: VelarionRPCServerInterface: endpoint is 00Velarion3DController\n"},
+        // Running: at least two digits.
+        {L"123", L"vwmtrans: VelarionRPCServerInterface: endpoint is 123Velarion3DController\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.session)));
+        H().log.clear();
+        SetEnvironmentVariableW(L"TV_FAKE_WF_SESSION", c.session);
+        Start();
+        trans_.record.OvTransTerm();
+        EXPECT_TRUE(H().Logged(c.line));
+        EXPECT_EQ(service.State(), (DWORD)SERVICE_RUNNING);
+    }
+    EXPECT_EQ(tvt::ReadFileBytes(debugLog_), "");
+}
+
 TEST(VwmRpcClient, NoServerGivesErrorsAndZeroedOutputs) {
     void* binding = nullptr;
     ASSERT_EQ(VwmRpcBind(L"TarnvikNoSuchEndpoint", &binding), 0u);
