@@ -159,9 +159,14 @@ TEST_F(ProbeProcess, EventsOfADeviceDrivenFromHere) {
     DWORD code = 0;
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {
-        ASSERT_TRUE(SimDevRemoteCommand(pipe_.c_str(), "input 1 03000200000000", answer, sizeof(answer), 5000));
-        EXPECT_STREQ(answer, "ok");
+        // The probe may end between two reports, taking the simulator's pipe with it.
+        const bool sent = SimDevRemoteCommand(pipe_.c_str(), "input 1 03000200000000", answer, sizeof(answer), 5000);
         ended = probe.Wait(200, &code);
+        if (!sent) {
+            ASSERT_TRUE(ended) << "the simulator stopped answering while the probe runs";
+            break;
+        }
+        EXPECT_STREQ(answer, "ok");
     }
     ASSERT_TRUE(ended);
     EXPECT_EQ(code, 0x8000u);
