@@ -75,26 +75,31 @@ void DebugLog(const char* format, ...) {
     fclose(file);
 }
 
-int IsServiceInstalled() {
+namespace {
+
+// The service's status through read access; false after a failure, written to the debug
+// log with the caller's texts (a failed query only when queryText is given).
+bool ReadStatus(const char* scmText, const char* serviceText, const char* queryText, SERVICE_STATUS* status) {
     Service s;
-    if (!s.Open(GENERIC_READ, READ_CONTROL | SERVICE_QUERY_STATUS, "IsServiceInstalled: Error (0x%x) opening SCM\n",
-                "IsServiceInstalled: Error 0x%x opening service\n"))
-        return 0;
+    if (!s.Open(GENERIC_READ, READ_CONTROL | SERVICE_QUERY_STATUS, scmText, serviceText)) return false;
+    if (QueryServiceStatus(s.service, status)) return true;
+    if (queryText) DebugLog(queryText, (unsigned)GetLastError());
+    return false;
+}
+
+}  // namespace
+
+int IsServiceInstalled() {
     SERVICE_STATUS status = {};
-    return QueryServiceStatus(s.service, &status) ? 1 : 0;
+    return ReadStatus("IsServiceInstalled: Error (0x%x) opening SCM\n", "IsServiceInstalled: Error 0x%x opening service\n",
+                      nullptr, &status);
 }
 
 int IsServiceRunning() {
-    Service s;
-    if (!s.Open(GENERIC_READ, READ_CONTROL | SERVICE_QUERY_STATUS, "IsServiceRunning: Error (0x%x) opening SCM\n",
-                "IsServiceRunning: Error 0x%x opening service\n"))
-        return 0;
     SERVICE_STATUS status = {};
-    if (!QueryServiceStatus(s.service, &status)) {
-        DebugLog("IsServiceRunning: Error 0x%x from QueryServiceStatus\n", (unsigned)GetLastError());
-        return 0;
-    }
-    return status.dwCurrentState == SERVICE_RUNNING ? 1 : 0;
+    bool read = ReadStatus("IsServiceRunning: Error (0x%x) opening SCM\n", "IsServiceRunning: Error 0x%x opening service\n",
+                           "IsServiceRunning: Error 0x%x from QueryServiceStatus\n", &status);
+    return read && status.dwCurrentState == SERVICE_RUNNING ? 1 : 0;
 }
 
 int StartNTService() {

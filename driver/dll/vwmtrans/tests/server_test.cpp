@@ -4,22 +4,13 @@
 #include "install.h"
 #include "simdevice.h"
 #include "simreports.h"
+#include "textlines.h"
 #include "zisynchash.h"
 #include <sstream>
 #include <stdio.h>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
     for (auto& l : lines)
@@ -233,8 +224,16 @@ TEST_F(ServerTest, RpcClientSeesTheDeviceMove) {
     Sleep(300);
     ASSERT_TRUE(in.Play(simdev::Translation(100, -200, 30)) && in.Play(simdev::Rotation(40, -50, 60)));
     ASSERT_TRUE(WaitForText(frontOut, "motion 100 -200 -30 40 -50 -60", 10000)) << tvt::ReadFileBytes(frontOut);
-    EXPECT_EQ(0u, tvt::Run(probe + L" ids window motion")) << tvt::ReadFileBytes(probeOut);
-    auto got = Lines(probeOut);
+    // The device comes to rest by itself when no report follows for a while: report the
+    // deflection again until the probe catches the motion.
+    std::vector<std::string> got;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(in.Play(simdev::Translation(100, -200, 30)) && in.Play(simdev::Rotation(40, -50, 60)));
+        Sleep(50);
+        EXPECT_EQ(0u, tvt::Run(probe + L" ids window motion")) << tvt::ReadFileBytes(probeOut);
+        got = Lines(probeOut);
+        if (got.size() == 3 && got[2] == "motion 100 -200 -30 40 -50 -60") break;
+    }
     ASSERT_EQ(got.size(), 3u) << tvt::ReadFileBytes(probeOut);
     EXPECT_EQ(got[0].compare(0, 4, "ids "), 0) << got[0];
     EXPECT_EQ(got[1], "window VELARION_3D_CONTROLLER");

@@ -3,22 +3,13 @@
 #include <iterator>
 #include <sstream>
 #include "transhost.h"
+#include "textlines.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
 
 using transhost::H;
 
 namespace {
-
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
 
 class VwmProcess : public ::testing::Test {
 protected:

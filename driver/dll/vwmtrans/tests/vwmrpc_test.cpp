@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "rpcready.h"
+#include "textlines.h"
 #include "transhost.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
@@ -17,16 +18,6 @@ using transhost::H;
 namespace {
 
 const wchar_t kPlainLine[] = L"vwmtrans: VelarionRPCServerInterface: endpoint is Velarion3DController\n";
-
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
 
 class VwmRpc : public ::testing::Test {
 protected:
