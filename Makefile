@@ -1,9 +1,10 @@
 # make test : install what is missing, build x64 and x86, run every test (x64, under Wine)
 # make demo : the suite's main job
+# make bench: the event-path benchmark under Wine (several minutes, not part of make test)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: all setup configure build test demo clean
+.PHONY: all setup configure build test demo bench clean
 
 all: build
 
@@ -24,6 +25,9 @@ test: build
 
 demo: build
 	@scripts/demo.sh $(BUILD)/x64
+
+bench: build
+	@testing/bench/run-bench.sh $(BUILD)/x64 $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

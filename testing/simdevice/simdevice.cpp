@@ -194,6 +194,16 @@ std::string Run(const std::string& command) {
         if (t.size() != 3 || !ParseHexBytes(t[2], &bytes) || bytes.empty()) return "error usage: input ID HEXBYTES";
         return SimDevQueueInput((int)id, bytes.data(), (uint32_t)bytes.size()) == 0 ? "ok" : "error unknown device";
     }
+    if (verb == "inputs") {
+        // Several reports queued at once, in order, as a device sends them in a burst.
+        std::vector<std::vector<uint8_t>> reports(t.size() > 2 ? t.size() - 2 : 0);
+        for (size_t i = 0; i < reports.size(); ++i)
+            if (!ParseHexBytes(t[i + 2], &reports[i]) || reports[i].empty()) return "error usage: inputs ID HEXBYTES...";
+        if (reports.empty()) return "error usage: inputs ID HEXBYTES...";
+        for (auto& r : reports)
+            if (SimDevQueueInput((int)id, r.data(), (uint32_t)r.size()) != 0) return "error unknown device";
+        return "ok";
+    }
     if (verb == "failopen" || verb == "failread") {
         if (t.size() != 3) return "error usage: " + verb + " ID N";
         long count = strtol(t[2].c_str(), nullptr, 10);
@@ -257,6 +267,38 @@ DWORD WINAPI PipeMain(void* param) {
         }
         CloseHandle(pipe);
     }
+}
+
+// The hand-over log named by TV_SIMDEVICE_STAMPS, mapped at load time; null without one.
+SimDevStampLog* g_stamps = nullptr;
+
+void OpenStampLog() {
+    wchar_t name[256];
+    DWORD n = GetEnvironmentVariableW(L"TV_SIMDEVICE_STAMPS", name, 256);
+    if (n == 0 || n >= 256) return;
+    const uint32_t capacity = 1u << 18;
+    size_t bytes = SIMDEV_STAMP_LOG_BYTES(capacity);
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, (DWORD)bytes, name);
+    if (!mapping) return;
+    bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    auto* log = static_cast<SimDevStampLog*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (!log) {
+        CloseHandle(mapping);
+        return;
+    }
+    if (created) log->capacity = capacity;
+    g_stamps = log;  // the mapping stays open for the life of the process
+}
+
+void StampHandOver(const std::vector<uint8_t>& report) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    LONG index = InterlockedIncrement(&g_stamps->count) - 1;
+    if ((uint32_t)index >= g_stamps->capacity) return;
+    SimDevStamp& s = g_stamps->stamps[index];
+    memset(s.report, 0, sizeof s.report);
+    memcpy(s.report, report.data(), report.size() < sizeof s.report ? report.size() : sizeof s.report);
+    s.counter = now.QuadPart;
 }
 
 void PlugFromEnvironment() {
@@ -540,6 +582,7 @@ int __cdecl SimDevRead(int handle, uint8_t* buffer, uint32_t size, uint32_t* got
                 uint32_t n = (uint32_t)r.size() < size ? (uint32_t)r.size() : size;
                 if (n) memcpy(buffer, r.data(), n);
                 *got = n;
+                if (g_stamps) StampHandOver(r);
                 return SIMDEV_READ_OK;
             }
             ResetEvent(d->dataEvent);
@@ -590,6 +633,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                            reinterpret_cast<LPCWSTR>(&SimDevPlug), &self);
         DisableThreadLibraryCalls(instance);
+        OpenStampLog();
         PlugFromEnvironment();
         StartPipe();
     }

@@ -9,6 +9,7 @@
 // in hexadecimal, separated by ";" or ",", e.g. "046D:C621:0150;046D:C603:0200".
 #pragma once
 #include <windows.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef SIMDEVICE_BUILD
@@ -80,6 +81,7 @@ SIMDEV_API int __cdecl SimDevScreenCommits(int id);
 //   plug VID PID VER [PAGE USAGE [LENGTH]]  -> ok ID
 //   unplug ID | replug ID | stall ID 0|1 | failopen ID N | failread ID N | clear   -> ok
 //   input ID HEXBYTES                       -> ok
+//   inputs ID HEXBYTES HEXBYTES ...         -> ok (several reports queued in order)
 //   pending ID | opened ID                  -> ok N (input not read; handles open)
 //   notify-remove ID | notify-arrive ID     -> ok (unplugs or plugs the device again and
 //       sends the USB layer's notification window in this process the broadcast Windows would)
@@ -88,6 +90,27 @@ SIMDEV_API int __cdecl SimDevScreenCommits(int id);
 //   display ID                              -> ok MODE COMMITS (report 16's last value, reports 15)
 //   list                                    -> ok ID:VID:PID:VER ...
 SIMDEV_API void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size);
+// Hand-over log for timing measurements: when the variable TV_SIMDEVICE_STAMPS names a
+// file mapping, every input report handed to a reader is appended to it together with
+// the performance-counter reading at that moment (one clock for every process of the
+// session). Whoever opens it first creates it, SIMDEV_STAMP_LOG_BYTES(capacity) large,
+// with capacity in the header; reports beyond the capacity are counted, not stored.
+#define SIMDEV_STAMP_REPORT_BYTES 24
+typedef struct SimDevStamp {
+    int64_t counter;                                // QueryPerformanceCounter at the hand-over
+    uint8_t report[SIMDEV_STAMP_REPORT_BYTES];      // the report's first bytes
+} SimDevStamp;
+typedef struct SimDevStampLog {
+    volatile LONG count;                            // reports handed over so far
+    uint32_t capacity;                              // entries of stamps
+    SimDevStamp stamps[1];
+} SimDevStampLog;
+#define SIMDEV_STAMP_LOG_BYTES(capacity) (offsetof(SimDevStampLog, stamps) + (size_t)(capacity) * sizeof(SimDevStamp))
+#ifdef __cplusplus
+static_assert(sizeof(SimDevStamp) == 32, "a stamp is 32 bytes in both builds");
+static_assert(offsetof(SimDevStampLog, stamps) == 8, "the stamps follow the 8-byte header in both builds");
+#endif
+
 // Sends one command to the simulator of another process over its pipe; false when
 // the pipe cannot be reached.
 SIMDEV_API BOOL __cdecl SimDevRemoteCommand(const wchar_t* pipe, const char* command, char* answer, uint32_t size,

@@ -157,8 +157,12 @@ int32_t H80WriteEvent(H80Connection* c, ZiHvtEvent* event) {
         payload = sizeof(ZiHvtEvent);
         required = sizeof(ZiHvtEvent) + 48;
     }
+    // Motion stops short of a full ring: it leaves the room of one more event with its
+    // headers, so a client that falls behind loses motion (the next one replaces it) but
+    // still gets the button change or the return to rest that follows.
+    uint32_t kept = (type == ZI_EVENT_MOTION || type == ZI_EVENT_COMBO) ? 96 + 2 * H80_ENTRY_HEADER_BYTES : 0;
     uint32_t tail = c->view->tail;
-    if (H80FreeSpace(c->head, tail, headers) < required) {
+    if (H80FreeSpace(c->head, tail, headers) < required + kept) {
         if (g_h80.ctl.OvCtlLog) {
             wchar_t text[160];
             _snwprintf(text, 159, L"h80trans:OvTransSendEvent: Error: Buffer full.  Ignoring new event type=%d.  "

@@ -178,6 +178,31 @@ TEST(SimDevice, BadCommandsGetErrors) {
     EXPECT_EQ(std::string(answer).size(), 7u);
 }
 
+// A burst of reports queued with one command reaches the reader in order; one bad
+// report in the burst queues none of them.
+TEST(SimDevice, SeveralReportsQueuedAtOnce) {
+    SimDevClear();
+    int id = IdOf(Remote("plug 46D C623 100"));
+    ASSERT_GT(id, 0);
+    std::string name = std::to_string(id);
+    EXPECT_EQ(Remote("inputs " + name + " 01 zz 03").rfind("error", 0), 0u);
+    EXPECT_EQ(Remote("inputs " + name).rfind("error", 0), 0u);
+    EXPECT_EQ(Remote("pending " + name), "ok 0");
+    EXPECT_EQ(Remote("inputs " + name + " 0101 0202 0303"), "ok");
+    EXPECT_EQ(Remote("pending " + name), "ok 3");
+    int handle = SimDevOpen(PathOf(id).c_str());
+    ASSERT_NE(handle, 0);
+    for (uint8_t expected = 1; expected <= 3; ++expected) {
+        uint8_t buffer[8] = {};
+        uint32_t got = 0;
+        ASSERT_EQ(SimDevRead(handle, buffer, sizeof buffer, &got, nullptr), SIMDEV_READ_OK);
+        EXPECT_EQ(got, 2u);
+        EXPECT_EQ(buffer[0], expected);
+        EXPECT_EQ(buffer[1], expected);
+    }
+    SimDevClose(handle);
+}
+
 // Another process drives this one's simulator over the pipe.
 TEST(SimDevice, ControlledFromAnotherProcess) {
     SimDevClear();

@@ -428,11 +428,12 @@ TEST_F(H80, FullRingAndWrapAround) {
     Open();
     Ring ring;
     ASSERT_TRUE(ring.Open(0));
-    // Fill the ring without reading: entries of 52 bytes while 96 plus two headers fit.
+    // Fill the ring without reading: motion entries of 52 bytes while 96 plus two headers
+    // fit with the room of one more event (96 and two headers) left over.
     int written = 0;
     while (SendEvent(Event(2, written)) == 0) ++written;
-    EXPECT_EQ(written, 33);   // 33 * 52 = 1716; 83 left, less than 96 with two headers
-    EXPECT_EQ(ring.View()->head, 1716u);
+    EXPECT_EQ(written, 31);   // 31 * 52 = 1612; 187 left, less than 2 * (96 + 8)
+    EXPECT_EQ(ring.View()->head, 1612u);
     // Read everything; entries wrap from now on.
     Entry e;
     int read = 0;
@@ -442,9 +443,9 @@ TEST_F(H80, FullRingAndWrapAround) {
         EXPECT_EQ(got.u.motion.tx, read);
         ++read;
     }
-    EXPECT_EQ(read, 33);
+    EXPECT_EQ(read, 31);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(SendEvent(Event(2, 1000 + i)), 0);
-    EXPECT_EQ(ring.View()->head, (1716u + 3 * 52) % 1800);
+    EXPECT_EQ(ring.View()->head, (1612u + 3 * 52) % 1800);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(ring.Read(&e));
         ZiHvtEvent got{};
@@ -455,6 +456,32 @@ TEST_F(H80, FullRingAndWrapAround) {
     ring.View()->tail = 5000;
     EXPECT_EQ(SendEvent(Event(2)), -16);
     EXPECT_EQ(SendEvent(Event(4)), -16);
+}
+
+// A client that stops reading loses motion, never the button changes and the zero that
+// follow it: motion leaves room for them.
+TEST_F(H80, MotionLeavesRoomForButtonsAndTheZero) {
+    Open();
+    Ring ring;
+    ASSERT_TRUE(ring.Open(0));
+    int motions = 0;
+    while (SendEvent(Event(2, motions)) == 0) ++motions;
+    EXPECT_EQ(SendEvent(Event(3)), -16);    // a combination is motion too
+    EXPECT_EQ(SendEvent(Event(1)), 0);    // a press
+    EXPECT_EQ(SendEvent(Event(1)), 0);    // and its release
+    EXPECT_EQ(SendEvent(Event(4)), 0);
+    EXPECT_EQ(SendEvent(Event(2)), -16);
+    Entry e;
+    std::vector<uint32_t> types;
+    while (ring.Read(&e)) {
+        uint32_t type;
+        memcpy(&type, e.payload.data(), 4);
+        types.push_back(type);
+    }
+    ASSERT_EQ(types.size(), (size_t)motions + 3);
+    EXPECT_EQ(types[motions], 1u);
+    EXPECT_EQ(types[motions + 1], 1u);
+    EXPECT_EQ(types[motions + 2], 4u);
 }
 
 TEST_F(H80, FlushEmptiesTheRing) {
