@@ -1,12 +1,13 @@
-// Identifiers of the locale resource library (one build per language, installed as
-// <ll_cc>\KvoSrv.dll beside the server): strings, dialogs, menus, pictures and icons
-// that the server and the UI layer load by number. Usable from C, C++ and resource scripts.
+// Identifiers of the locale resource library hvtsrv (one build per language, installed
+// as <ll_cc>\KvoSrv.dll beside the server): strings, dialogs, controls, menus, pictures
+// and the icon that the server and the UI layer load by number. Every language build
+// holds every identifier below. Usable from C, C++ and resource scripts.
 #pragma once
 
-// Strings
-#define IDS_SHUTDOWN_DONE 1            // a second start forwarded a shutdown
-#define IDS_DEVICE_NOT_OPENED 2        // "%s" type name, "%s" port
-#define IDS_TRANSPORT_LOAD_FAILED 3    // "%s" file name
+// ---- Strings --------------------------------------------------------------------------
+#define IDS_SHUTDOWN_DONE 1              // a second start forwarded a shutdown
+#define IDS_DEVICE_NOT_OPENED 2          // "%s" model name, "%s" port
+#define IDS_TRANSPORT_LOAD_FAILED 3      // "%s" file name
 #define IDS_LCD_HOME_PRESSED 4
 #define IDS_NO_TRANSPORT 5
 #define IDS_NO_UI 6
@@ -16,21 +17,48 @@
 #define IDS_DEVICE_UNKNOWN 10
 #define IDS_DEVICE_ANY 17
 #define IDS_TRAY_TIP 25
+#define IDS_ABOUT_TITLE 26
+#define IDS_ALWAYS_ON_TOP 27
 #define IDS_MARKER 28
+#define IDS_SHIFT_STATE 29
+#define IDS_COLON 30
+#define IDS_BLANK 31
 #define IDS_TITLE_PREFIX 32
+#define IDS_SHIFT_LOCK_STATE 33
+#define IDS_MOTION_NEEDS_AXES 34         // translations and rotations both off
 #define IDS_UI_CAPTION 35
+#define IDS_NONE_BRACKETED 36
+#define IDS_LCD_SHIFT_MODE_ON 37
+#define IDS_LCD_SHIFT_LOCK_ON 38
+#define IDS_LCD_SHIFT_LOCK_OFF 39
+#define IDS_OUT_OF_MEMORY 40
 #define IDS_CONFIG_READ_FAILED 41
-#define IDS_CONFIG_SAVE_CHANGES 42     // "%1" the application
+#define IDS_CONFIG_SAVE_CHANGES 42       // "%1" the application
+#define IDS_CONFIG_SAVE_FAILED_GO_ON 43
 #define IDS_CONFIG_RELOAD 44
 #define IDS_CONFIG_SAVE_FAILED 45
 #define IDS_CONFIG_RESTORE_DEFAULTS 46
+#define IDS_SAVE_FACTORY_NAME_EXISTS 47
+#define IDS_SAVE_USER_NAME_EXISTS 48
 #define IDS_CONFIG_TOO_MANY 49
 #define IDS_NO_DEVICE_FOUND 50
+#define IDS_SAVE_NAME_TOO_LONG 52
+#define IDS_SAVE_NAME_MISSING 53
 #define IDS_SUFFIX_ON 54
 #define IDS_SUFFIX_OFF 55
 #define IDS_SERVER_TITLE 56
 #define IDS_ALREADY_RUNNING 57
 #define IDS_TRAY_TIP_PREFIX 58
+#define IDS_REMOVE_CONFIG_CONFIRM 59     // the name follows
+#define IDS_DELETE_MACRO_CONFIRM 60      // the name follows
+#define IDS_MACRO_NO_MORE 61
+#define IDS_MACRO_PAUSE_MARK 62
+#define IDS_MACRO_TOO_LONG 63
+#define IDS_MACRO_NAME_TOO_LONG 64
+#define IDS_MACRO_NAME_MISSING 65
+#define IDS_MACRO_KEYS_MISSING 66
+#define IDS_MACRO_NAME_IN_USE 67
+#define IDS_LCD_SHIFT_MODE_OFF 72
 #define IDS_LCD_SHIFT_PRESSED 73
 #define IDS_LCD_SHIFT_RELEASED 74
 #define IDS_LCD_CTRL_PRESSED 75
@@ -39,7 +67,14 @@
 #define IDS_LCD_ALT_RELEASED 78
 #define IDS_LCD_FIRMWARE_ON 79
 #define IDS_LCD_FIRMWARE_OFF 80
-#define IDS_DEVICE_UNSUPPORTED 94      // "%s" type name
+#define IDS_HEADING_APP_FUNCTIONS 82
+#define IDS_HEADING_DRIVER_FUNCTIONS 83
+#define IDS_HEADING_USER_MACROS 84
+#define IDS_SEARCH_WARN_NOT_FOUND 86
+#define IDS_SEARCH_WARN_SETTINGS 87
+#define IDS_UNASSIGNED_PAREN 90
+#define IDS_UNASSIGNED 91
+#define IDS_DEVICE_UNSUPPORTED 94        // "%s" model name
 #define IDS_LCD_SPACE_PRESSED 96
 #define IDS_LCD_SPACE_RELEASED 97
 #define IDS_LCD_CTRL_SHIFT_PRESSED 98
@@ -53,11 +88,14 @@
 #define IDS_LCD_HOME_RELEASED 106
 #define IDS_LCD_END_PRESSED 107
 #define IDS_LCD_END_RELEASED 108
+#define IDS_SHOW_AT_STARTUP 1133
+#define IDS_LINEAR_RESPONSE 1135
 #define IDS_LCD_ENTER_PRESSED 1136
 #define IDS_LCD_ENTER_RELEASED 1137
 #define IDS_LCD_ESCAPE_PRESSED 1397
 #define IDS_LCD_ESCAPE_RELEASED 1398
-#define IDS_GUI_STATE_FAILED 1410      // intentionally absent from the library
+#define IDS_GUI_STATE_FAILED 1410        // intentionally absent from the library
+#define IDS_AUTOSAVE_PROMPT 40035        // prompt of the panel's auto-save command
 
 // Model names of the device types
 #define IDS_DEVICE_ORB2 11
@@ -72,7 +110,7 @@
 #define IDS_DEVICE_ORB3A 21
 #define IDS_DEVICE_ORB3B 22
 #define IDS_DEVICE_ORB3C 23
-#define IDS_DEVICE_ORB4000 24
+#define IDS_DEVICE_ORB4 24
 #define IDS_DEVICE_TACTIMO_CLASSIC 51
 #define IDS_DEVICE_TACTIMO_PLUS 68
 #define IDS_DEVICE_TACTIMO_XT 69
@@ -88,29 +126,8 @@
 #define IDS_DEVICE_KESTROW 442
 #define IDS_DEVICE_HELMORA 443
 
-// Search-warning dialog
-#define IDD_SEARCH_WARNING 173
-#define IDC_SEARCH_WARN_SHOW 1212      // keep showing this warning before searching
-#define IDC_SEARCH_WARN_ABORT 1213     // abort at once when the device is missing
-#define IDC_SEARCH_WARN_SEARCH 1214    // search without warning
-
-// Notification area
-#define IDD_SYSTRAY 121
-#define IDM_TRAY 122
-#define IDI_APP 123
-#define IDM_TRAY_EXIT 40003
-#define IDM_TRAY_OPEN 40005
-#define IDM_TRAY_HELP 40006
-#define IDM_TRAY_CLOSE 40007
-
-// Panel
+// ---- Dialog templates -----------------------------------------------------------------
 #define IDD_PANEL_FRAME 105
-#define IDD_SAVE_CONFIG 120
-#define IDD_REMOVE_CONFIG 135
-#define IDD_MOTION_SMALL 312
-#define IDD_MOTION_LARGE 313
-#define IDD_ORIENTATION 315
-#define IDD_INSTRUCTIONS 483
 #define IDD_BUTTONS_114 114
 #define IDD_BUTTONS_149 149
 #define IDD_BUTTONS_151 151
@@ -118,19 +135,160 @@
 #define IDD_BUTTONS_252 252
 #define IDD_BUTTONS_452 452
 #define IDD_BUTTONS_460 460
-#define IDC_BUTTON_COMBO_FIRST 1057
+#define IDD_SAVE_CONFIG 120
+#define IDD_SYSTRAY 121
+#define IDD_ABOUT 125
+#define IDD_MACRO_EDITOR 134
+#define IDD_REMOVE_CONFIG 135
+#define IDD_SEARCH_WARNING 173
+#define IDD_MOTION_SMALL 312
+#define IDD_MOTION_LARGE 313
+#define IDD_ORIENTATION 315
+#define IDD_INSTRUCTIONS 483
+
+// Panel frame
+#define IDC_FRAME_CLOSE 1052
+
+// Save configuration
+#define IDC_SAVE_NAME 1126
+#define IDC_SAVE_SAVE 1127
+#define IDC_SAVE_CANCEL 1128
+
+// Placeholder template
+#define IDC_PLACEHOLDER_BUTTON 57670
+
+// About box
+#define IDC_ABOUT_VERSION_LABEL 1134
+#define IDC_ABOUT_VERSION 1190
+#define IDC_ABOUT_FIRMWARE_LABEL 1195
+#define IDC_ABOUT_FIRMWARE 1197
+#define IDC_ABOUT_DEVICE_LABEL 1380
+#define IDC_ABOUT_DEVICE 1211
+
+// User macro editor
+#define IDC_MACRO_PAUSE 1149
+#define IDC_MACRO_NAME 1151
+#define IDC_MACRO_TEXT 1152
+#define IDC_MACRO_DELETE_LAST 1153
+#define IDC_MACRO_CLEAR 1154
+
+// Remove user configuration
+#define IDC_REMOVE_LIST 1147
+#define IDC_REMOVE_DELETE 1148
+
+// Search warning of the server
+#define IDC_SEARCH_WARN_SHOW 1212        // keep showing this warning before searching
+#define IDC_SEARCH_WARN_ABORT 1213       // abort at once when the device is missing
+#define IDC_SEARCH_WARN_SEARCH 1214      // search without warning
+
+// Motion settings, small and large forms
+#define IDC_TRANSLATIONS 1117
+#define IDC_ROTATIONS 1121
+#define IDC_DOMINANT 1203
+#define IDC_SPEED_SLIDER 1126
+#define IDC_ADVANCED 1352
+#define IDC_FILTER_TRANS_PICTURE 1382
+#define IDC_FILTER_ROT_PICTURE 1383
+#define IDC_FILTER_DOM_PICTURE 1384
+#define IDC_PRECISION_SLIDER 1338
+#define IDC_ZEROZONE_SLIDER 1262
+#define IDC_AXIS_SLIDER_TX 1340          // Tx .. Rz: 1340 .. 1345
+#define IDC_AXIS_SLIDER_RZ 1345
+#define IDC_AXIS_CHECK_TX 1118
+#define IDC_AXIS_CHECK_TY 1119
+#define IDC_AXIS_CHECK_TZ 1120
+#define IDC_AXIS_CHECK_RX 1122
+#define IDC_AXIS_CHECK_RY 1123
+#define IDC_AXIS_CHECK_RZ 1124
+#define IDC_AXIS_PICTURE_TX 1385         // Tx .. Rz: 1385 .. 1390
+#define IDC_AXIS_PICTURE_RZ 1390
+#define IDC_MOTION_LABEL_TX 1362         // Tx .. Rz: 1362 .. 1367
+#define IDC_MOTION_LABEL_RZ 1367
+#define IDC_AXIS_ARROW_TX 1391           // Tx .. Rz: 1391 .. 1396
+#define IDC_AXIS_ARROW_RZ 1396
+#define IDC_REZERO 1012
+#define IDC_RESET_DEFAULTS 1054
+#define IDC_ORIENTATION 1014
+#define IDC_CURVE_PICTURE 1376
+
+// Orientation
+#define IDC_ZOOM_HORIZONTAL 1368
+#define IDC_ZOOM_VERTICAL 1369
+#define IDC_SCROLL_STANDARD 1370
+#define IDC_SCROLL_INVERTED 1371
+#define IDC_ZOOM_VERTICAL_PICTURE 1372
+#define IDC_ZOOM_HORIZONTAL_PICTURE 1373
+#define IDC_SCROLL_STANDARD_PICTURE 1374
+#define IDC_SCROLL_INVERTED_PICTURE 1375
+
+// Instructions
+#define IDC_INSTRUCTIONS_OPEN_PANEL 1012
+#define IDC_INSTRUCTIONS_HELP 1411
+#define IDC_INSTRUCTIONS_DONT_SHOW 1412
+#define IDC_INSTRUCTIONS_TEXT 1413
+
+// Button pages
+#define IDC_APPLICATION_BOX 1353
+#define IDC_BUTTON_COMBO_FIRST 1057      // the 27 function boxes, in button order
 #define IDC_BUTTON_COMBO_LAST 1083
-#define IDC_NUMBER_PICTURE_FIRST 1301
+#define IDC_MOTION_SETTINGS 1332
+#define IDC_CAPTION_PICTURE 1379
+#define IDC_CAP_HIGHLIGHT 1378
+#define IDC_NUMBER_PICTURE_FIRST 1301    // label pictures 1301 .. 1324
 #define IDC_NUMBER_PICTURE_LAST 1319
-#define IDC_BUTTON_PICTURE_FIRST 1286
+#define IDC_LABEL_PICTURE_LAST 1324
+#define IDC_BUTTON_PICTURE_FIRST 1286    // highlight pictures 1286 .. 1300, 1325 .. 1331, 1333, 1334
 #define IDC_BUTTON_PICTURE_LAST 1300
 #define IDC_BUTTON_PICTURE2_FIRST 1325
 #define IDC_BUTTON_PICTURE2_LAST 1328
+#define IDC_BUTTON_PICTURE3_FIRST 1329
+#define IDC_BUTTON_PICTURE3_LAST 1331
+#define IDC_BUTTON_PICTURE4_FIRST 1333
+#define IDC_BUTTON_PICTURE4_LAST 1334
+
+// ---- Menus ----------------------------------------------------------------------------
+#define IDM_TRAY 122                     // popup 0 while the panel is hidden, 1 while shown
+#define IDM_TRAY_EXIT 40003
+#define IDM_TRAY_OPEN 40005
+#define IDM_TRAY_HELP 40006
+#define IDM_TRAY_CLOSE 40007
+
+#define IDM_FUNCTION_BOX 192
+#define IDM_FUNCTION_NEW 40008
+#define IDM_FUNCTION_DELETE 40009
+#define IDM_FUNCTION_EDIT 40010
+#define IDM_FUNCTION_UNASSIGNED 40012
+#define IDM_FUNCTION_RESET 40034
+
+#define IDM_UNASSIGNED 206
+
 #define IDM_PANEL 258
+#define IDM_PANEL_SAVE_AS 40015
+#define IDM_PANEL_DELETE_SAVED 40016
+#define IDM_PANEL_IMPORT 40017
+#define IDM_PANEL_EXPORT 40018
+#define IDM_PANEL_EXIT 40019
 #define IDM_PANEL_LEDS 40022
 #define IDM_PANEL_BEEPS 40023
+#define IDM_PANEL_MAKER_HELP 40025
+#define IDM_PANEL_TIPS 40026
+#define IDM_PANEL_WEB_SITE 40027
+#define IDM_PANEL_ABOUT 40028
+#define IDM_PANEL_RESTORE_DEFAULTS 40029
+#define IDM_PANEL_SUPPORT 40030
 #define IDM_PANEL_AUTOSAVE 40035
+#define IDM_PANEL_NEW_COMMAND 40037
+#define IDM_PANEL_SHORT_STRINGS 40038
+#define IDM_PANEL_LONG_STRINGS 40039
+#define IDM_PANEL_BLACK_ON_WHITE 40042
 #define IDM_PANEL_LOG 40044
+
+#define IDM_APPLICATION_BOX 482
+#define IDM_APPLICATION_DISABLE 40045
+#define IDM_APPLICATION_ENABLE 40046
+
+// ---- Pictures and icon ----------------------------------------------------------------
+#define IDI_APP 123
 
 // Device pictures, one per button-page layout
 #define IDB_DEVICE_262 262
@@ -140,3 +298,24 @@
 #define IDB_DEVICE_420 420
 #define IDB_DEVICE_449 449
 #define IDB_DEVICE_458 458
+
+// Motion settings and orientation pictures (magenta shows the dialog behind them)
+#define IDB_FILTER_TRANSLATIONS 297
+#define IDB_FILTER_ROTATIONS 298
+#define IDB_FILTER_DOMINANT 299
+#define IDB_AXIS_RX 306
+#define IDB_AXIS_RY 307
+#define IDB_AXIS_RZ 308
+#define IDB_AXIS_TX 309
+#define IDB_AXIS_TY 310
+#define IDB_AXIS_TZ 311
+#define IDB_AXIS_ARROW 314
+#define IDB_ZOOM_VERTICAL 325
+#define IDB_SCROLL_INVERTED 326
+#define IDB_SCROLL_STANDARD 327
+#define IDB_ZOOM_HORIZONTAL 328
+#define IDB_RESPONSE_CURVE 329
+#define IDB_ABOUT 437
+
+// Colour key of the colour-keyed pictures
+#define HVTSRV_COLOUR_KEY_RGB 0xFF00FF

@@ -1,0 +1,87 @@
+// The real server and the real UI layer start with the built library of each language
+// (the only locale folder installed) and stop again; fake device and transport layers.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "tvtest.h"
+
+namespace {
+
+const wchar_t kSettings[] = L"software\\Marovin\\Tarnvik";
+
+bool Copy(const std::wstring& from, const std::wstring& to) {
+    return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+std::wstring Install(const std::wstring& language) {
+    const std::wstring root = tvt::ScratchDir(L"hvtsrv_" + language), bin = tvt::BinDir(), tests = tvt::TestDir();
+    for (const wchar_t* folder : {L"OvDev", L"OvTrans", L"OvUi"}) CreateDirectoryW((root + L"\\" + folder).c_str(), nullptr);
+    for (const std::wstring& folder : {language, language + L"\\profiles", language + L"\\profiles\\default"})
+        CreateDirectoryW((root + L"\\" + folder).c_str(), nullptr);
+    for (const wchar_t* file : {L"KvoSrv.exe", L"hvtini.dll", L"ovfenNT.dll", L"ZiFocusHook.dll", L"OvUi\\ovui.dll"})
+        EXPECT_TRUE(Copy(bin + L"\\" + file, root + L"\\" + file)) << file;
+    EXPECT_TRUE(Copy(tests + L"\\fakes\\OvDev\\HidPort.dll", root + L"\\OvDev\\HidPort.dll"));
+    EXPECT_TRUE(Copy(tests + L"\\fakes\\OvTrans\\faketrans.dll", root + L"\\OvTrans\\faketrans.dll"));
+    EXPECT_TRUE(Copy(bin + L"\\" + language + L"\\KvoSrv.dll", root + L"\\" + language + L"\\KvoSrv.dll"));
+    const std::wstring profiles = L"\\" + language + L"\\profiles\\default\\";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((bin + profiles + L"*.scg").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do Copy(bin + profiles + data.cFileName, root + profiles + data.cFileName);
+        while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    return root;
+}
+
+std::string WaitForLog(const std::wstring& log, const char* text, DWORD timeoutMs) {
+    std::string content;
+    for (DWORD waited = 0; waited < timeoutMs; waited += 200) {
+        content = tvt::ReadFileBytes(log);
+        if (content.find(text) != std::string::npos) break;
+        Sleep(200);
+    }
+    return content;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return (char)tolower((unsigned char)c); });
+    return s;
+}
+
+class ServerWithLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tvt::WipeSuiteKeys();
+        ASSERT_EQ(nullptr, FindWindowW(L"Hovanta Driver Class", nullptr)) << "a server is already running";
+    }
+    void TearDown() override { tvt::WipeSuiteKeys(); }
+};
+
+TEST_F(ServerWithLibrary, ServerAndUiLayerStartInEachLanguage) {
+    struct Case { const wchar_t* language; const wchar_t* localeId; } cases[] = {
+        {L"en_us", L"1033"},
+        {L"de_de", L"1031"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language, c.language + 5));
+        tvt::WipeSuiteKeys();
+        ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, kSettings, L"CurrentLocale", c.localeId));
+        const std::wstring root = Install(c.language);
+        const std::wstring exe = tvt::Quote(root + L"\\KvoSrv.exe"), log = root + L"\\server.log";
+        tvt::Process server;
+        ASSERT_TRUE(server.Start(exe + L" -quiet -log -logFile " + tvt::Quote(log), root));
+        std::string text = WaitForLog(log, "UI (Tarnvik  UI v3.0) initialized", 30000);
+        EXPECT_NE(std::string::npos, text.find("UI (Tarnvik  UI v3.0) initialized")) << text;
+        std::string expected = Lower("\\" + std::string(c.language, c.language + 5) + "\\KvoSrv.dll");
+        EXPECT_NE(std::string::npos, Lower(text).find("found resource dll in ")) << text;
+        EXPECT_NE(std::string::npos, Lower(text).find(expected)) << text;
+        EXPECT_EQ(std::string::npos, text.find("Unable to load resource DLL")) << text;
+        EXPECT_EQ(std::string::npos, text.find("Unable to create")) << text;
+        EXPECT_EQ(0u, tvt::Run(exe + L" -quiet -shutdown", 30000));
+        DWORD code = 1;
+        if (!server.Wait(30000, &code)) server.Kill();
+        EXPECT_EQ(0u, code);
+    }
+}
+
+}  // namespace
