@@ -33,11 +33,7 @@ enum {
 #define OV_EXE_NAME_BYTES 260
 #define OV_LOG_FILE_CHARS 260
 
-// UI modes of OvCtlSetUIMode / OvUiSetMode
-enum {
-    ZI_UI_NO_CONTROLS = 0,
-    ZI_UI_ALL_CONTROLS = -1,
-};
+// UI modes of OvCtlSetUIMode / OvUiSetMode: ZI_UI_* of zi.h.
 
 // Driver version handed to every layer.
 #define OV_DRIVER_MAJOR 5

@@ -1,47 +1,93 @@
 #!/usr/bin/env bash
 # The suite's main job, run from the x64 build under Wine: the driver server starts in a
-# scratch installation with the test build of its USB layer over a simulated device (a
-# Roamett, found by the server's device discovery on USB), a fake transport and a fake
-# UI layer; a few motion and button reports are played into the device, and the server
-# is shut down by a second start, as an uninstaller would. Its log and the layers' calls
-# are shown.
+# scratch installation with its shared-memory transport, its UI layer and the test build
+# of its USB layer over a simulated device (a Roamett, found by the server's device
+# discovery on USB); the demo viewer connects through the client input shim and the
+# client library, and scripted motion moves its figure. With no display (or with
+# --check) everything runs on an Xvfb display of its own, in a Wine prefix of its own
+# with Wine's X11 driver. Screenshots of the viewer at rest and moved land in the build
+# folder (demo-rest.png, demo-moved.png) and are compared by their colour regions; with
+# --check the script fails when the figure does not move. Everything it starts is ended
+# by process id.
+#   scripts/demo.sh <x64 build folder> [--check]
 set -eu
 build=$(cd "$1" && pwd)
+check=0
+[ "${2:-}" = "--check" ] && check=1
 root=$(cd "$(dirname "$0")/.." && pwd)
-harness=$root/testing/harness
-pfx=$build/wineprefix
-run=$build/wine-run
 bin=$build/out/bin
-fakes=$build/out/tests/fakes
 tests=$build/out/tests
+shots=$root/demo/ridavud/tests/shots.py
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+export WINEPREFIX=$build/wineprefix-x11 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-for f in "$bin/KvoSrv.exe" "$bin/hvtini.dll" "$bin/en_us/KvoSrv.dll" "$tests/simlayer/OvDev/HidPort.dll" \
-         "$tests/simdevice.dll" "$tests/simdevctl.exe" "$fakes/OvTrans/faketrans.dll" "$fakes/OvUi/fakeui.dll"; do
+for f in "$bin/KvoSrv.exe" "$bin/hvtini.dll" "$bin/en_us/KvoSrv.dll" "$bin/OvTrans/h80trans.dll" "$bin/OvUi/ovui.dll" \
+         "$bin/ridavud.exe" "$bin/ziappdll.dll" "$tests/simlayer/OvDev/HidPort.dll" "$tests/simdevice.dll" \
+         "$tests/simdevctl.exe" "$tests/winctl.exe"; do
   [ -f "$f" ] || { echo "demo: missing $f (build first)"; exit 1; }
 done
 
-# A fresh wineserver for the prefix: one left running from an earlier run is stopped first.
-"$harness/prefix-down" "$pfx" >/dev/null 2>&1 || true
-"$harness/prefix-up" "$pfx"
-trap '"$harness/prefix-down" "$pfx" >/dev/null 2>&1 || true' EXIT
+pids=()
+xvfb=""
+work=$(mktemp -d)
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null || true
+  done
+  "$wineserver" -k 2>/dev/null || true
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $2 tenths of a second for process $1 to end; its exit status, or 124.
+wait_pid() {
+  for _ in $(seq 1 "$2"); do
+    kill -0 "$1" 2>/dev/null || { wait "$1" && return 0 || return $?; }
+    sleep 0.1
+  done
+  return 124
+}
+
+# The display: the user's, or an Xvfb of our own.
+if [ -z "${DISPLAY:-}" ] || [ $check = 1 ]; then
+  command -v Xvfb >/dev/null || { echo "demo: Xvfb is missing (make setup)"; exit 1; }
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "demo: Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  echo "demo: running on the virtual display $DISPLAY"
+fi
+
+# The prefix: made once, with Wine's X11 driver, no crash dialog and no host serial ports.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+if [ ! -f "$WINEPREFIX/.tarnvik-x11-1" ]; then
+  echo "demo: making the Wine prefix $WINEPREFIX (once)"
+  rm -rf "$WINEPREFIX"; mkdir -p "$WINEPREFIX"
+  "$wine" wineboot -i >/dev/null 2>&1
+  "$wineserver" -w
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  "$wine" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+  "$wineserver" -w
+  touch "$WINEPREFIX/.tarnvik-x11-1"
+fi
+"$wineserver" -p </dev/null >/dev/null 2>&1
+rm -f "$WINEPREFIX"/dosdevices/com*
 
 inst=$build/demo-install
 rm -rf "$inst"
 mkdir -p "$inst/OvDev" "$inst/OvTrans" "$inst/OvUi"
-cp "$bin/KvoSrv.exe" "$bin/hvtini.dll" "$inst/"
+cp "$bin/KvoSrv.exe" "$bin/hvtini.dll" "$bin/ridavud.exe" "$bin/ziappdll.dll" "$inst/"
 for d in "$bin"/??_??; do cp -r "$d" "$inst/"; done
 for f in ZiFocusHook.dll ovfenNT.dll; do [ -f "$bin/$f" ] && cp "$bin/$f" "$inst/"; done
 cp "$tests/simlayer/OvDev/HidPort.dll" "$inst/OvDev/"
 cp "$tests/simdevice.dll" "$inst/"
-cp "$fakes/OvTrans/faketrans.dll" "$inst/OvTrans/"
-cp "$fakes/OvUi/fakeui.dll" "$inst/OvUi/"
+cp "$bin/OvTrans/h80trans.dll" "$inst/OvTrans/"
+cp "$bin/OvUi/ovui.dll" "$inst/OvUi/"
 
-winpath() { echo "Z:$1" | sed 's|/|\\|g'; }
-cat > "$inst/fake.ini" <<INI
-[faketrans]
-INI
-export TV_FAKE_CONFIG=$(winpath "$inst/fake.ini")
-export TV_FAKE_LOG=$(winpath "$inst/calls.txt")
 # The simulated device: a Roamett (vendor 046D, product C623), plugged when the USB layer
 # loads the simulator; the pipe lets this script play its reports.
 pipe='\\.\pipe\tvsim-demo'
@@ -49,27 +95,58 @@ export TV_SIMDEVICE_DEVICES=046D:C623:0100
 export TV_SIMDEVICE_PIPE=$pipe
 # Reports: translation (01), rotation (02) with three little-endian 16-bit axes; buttons (03).
 play() {
-  ( cd "$inst" && env -u TV_SIMDEVICE_DEVICES -u TV_SIMDEVICE_PIPE "$run" "$tests/simdevctl.exe" "$pipe" input 1 "$1" ) \
-    >/dev/null || echo "demo: report $1 was not taken"
+  ( cd "$inst" && env -u TV_SIMDEVICE_DEVICES -u TV_SIMDEVICE_PIPE "$wine" "$tests/simdevctl.exe" "$pipe" input 1 "$1" ) \
+    >/dev/null 2>&1 || echo "demo: report $1 was not taken"
 }
+winctl() { ( cd "$inst" && "$wine" "$tests/winctl.exe" "$@" ) 2>/dev/null; }
 
 echo "demo: starting the driver server in $inst"
-( cd "$inst" && "$run" KvoSrv.exe -log -quiet; echo $? > "$inst/exit-code" ) &
-for _ in $(seq 1 100); do
+( cd "$inst" && exec "$wine" KvoSrv.exe -log -quiet ) </dev/null >/dev/null 2>&1 &
+server=$!
+pids+=("$server")
+for _ in $(seq 1 150); do
   grep -q "numWaitHdls" "$inst/Tarnvik.log" 2>/dev/null && break
   sleep 0.1
 done
-echo "demo: playing motion, a press of button 1, its release and the return to rest"
-play 0178000000D8FF; play 0200000F000000; sleep 0.3
-play 01F0000A00B0FF; play 0200001E000000; sleep 0.3
-play 03010000000000; sleep 0.2; play 03000000000000
+
+echo "demo: starting the demo viewer ridavud.exe"
+( cd "$inst" && exec "$wine" ridavud.exe -name Tarnvik ) </dev/null >/dev/null 2>&1 &
+viewer=$!
+pids+=("$viewer")
+winctl wait OpenGL 30000 || { echo "demo: the viewer's window did not appear"; exit 1; }
+sleep 2
+winctl shot OpenGL "$work/rest.bmp" || echo "demo: no screenshot at rest"
+
+echo "demo: pushing the cap sideways and twisting it"
+play 0190010000C0FF; play 02000064000000
+sleep 2
+winctl shot OpenGL "$work/moved.bmp" || echo "demo: no screenshot of the moved figure"
+echo "demo: releasing the cap; the neck springs back"
 play 01000000000000; play 02000000000000
 sleep 1
-echo "demo: asking the running server to shut down (KvoSrv -shutdown -quiet)"
-( cd "$inst" && "$run" KvoSrv.exe -shutdown -quiet ) || echo "demo: the shutdown request ended with $?"
-wait
-echo "demo: the server ended with exit code $(cat "$inst/exit-code")"
-echo "----- Tarnvik.log -----"
-tr -d '\r' < "$inst/Tarnvik.log"
-echo "----- calls the server made into its layers -----"
-tr -d '\r' < "$inst/calls.txt" | uniq -c   # repeated motion at the data rate counted once
+
+echo "demo: closing the viewer and asking the server to shut down"
+winctl close OpenGL || true
+viewer_status=0
+wait_pid "$viewer" 100 || viewer_status=$?
+( cd "$inst" && "$wine" KvoSrv.exe -shutdown -quiet ) </dev/null >/dev/null 2>&1 || true
+server_status=0
+wait_pid "$server" 100 || server_status=$?
+echo "demo: the viewer ended with $viewer_status, the server with $server_status"
+
+status=0
+if [ -f "$work/rest.bmp" ] && [ -f "$work/moved.bmp" ]; then
+  python3 "$shots" png "$work/rest.bmp" "$build/demo-rest.png"
+  python3 "$shots" png "$work/moved.bmp" "$build/demo-moved.png"
+  echo "demo: screenshots $build/demo-rest.png and $build/demo-moved.png"
+  python3 "$shots" moved "$work/rest.bmp" "$work/moved.bmp" || status=1
+else
+  status=1
+fi
+echo "----- the server's log (application connections) -----"
+tr -d '\r' < "$inst/Tarnvik.log" | grep -iE "open|close|h80|ridavud" | head -n 40 || true
+if [ $check = 1 ]; then
+  [ "$viewer_status" = 0 ] || { echo "demo: the viewer did not end normally"; status=1; }
+  [ "$server_status" = 0 ] || { echo "demo: the server did not end normally"; status=1; }
+  exit $status
+fi
