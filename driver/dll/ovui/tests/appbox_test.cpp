@@ -205,3 +205,95 @@ TEST_F(SaveOnChange, ChangedConfigurationIsSavedOrOfferedWhenTheTargetChanges) {
     EXPECT_EQ(0u, OvInitGetCurrentConfigExW(exe, file, MAX_PATH));
     EXPECT_STREQ(L"tvclient.scg", file);
 }
+
+namespace {
+
+std::wstring Profile(const wchar_t* name, const wchar_t* configuration) {
+    std::wstring text = L"[VERSION]\nVERSION = 5.3\n\n[IDENTIFICATION]\n";
+    if (name) text += std::wstring(L"APPLICATION_NAME = \"") + name + L"\"\n";
+    return text + L"\n[CONFIGURATION]\n" + configuration;
+}
+
+class ApplicationLists : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        std::wstring root = tvt::ScratchDir(L"ovui_lists");
+        std::wstring defaults = root + L"\\en_us\\profiles\\default\\", user = root + L"\\user\\";
+        for (const std::wstring& d : {root + L"\\en_us", root + L"\\en_us\\profiles", defaults, user})
+            CreateDirectoryW(d.c_str(), nullptr);
+        ovt::WriteUtf16(defaults + L"a_cad.scg", Profile(L"Cad", L"TRANSPORT_PROTOCOL = H80_TRANSPORT\n"
+                                                                 L"EXECUTABLES = { \"cad.exe\", \"cad64.exe\" }\n"
+                                                                 L"ICON = \"cad.ico\"\n"));
+        ovt::WriteUtf16(defaults + L"b_keys.scg",
+                        Profile(L"Keys", L"TRANSPORT_PROTOCOL = WIN32_KEYBOARD\nEXECUTABLES = { \"keys.exe\" }\n"));
+        ovt::WriteUtf16(defaults + L"c_noname.scg", Profile(nullptr, L"EXECUTABLES = { \"none.exe\" }\n"));
+        ovt::WriteUtf16(defaults + L"d_after.scg",
+                        Profile(L"After", L"TRANSPORT_PROTOCOL = VWM_TRANSPORT\nEXECUTABLES = { \"after.exe\" }\n"));
+        ovt::WriteUtf16(user + L"user00.scg", Profile(L"Mine", L"EXECUTABLES = { \"cad.exe\" }\n"));
+        ovt::WriteUtf16(user + L"user01.scg",
+                        Profile(L"Mine too", L"TRANSPORT_PROTOCOL = H80_TRANSPORT\nEXECUTABLES = { \"mine.exe\" }\n"));
+        wcscpy(app->localeFolder, (root + L"\\en_us\\").c_str());
+        wcscpy(app->userProfiles, user.c_str());
+        defaults_ = defaults;
+        user_ = user;
+    }
+    std::vector<std::wstring> List(const OvStringList& list) {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < list.count; ++i) v.push_back(list[i]);
+        return v;
+    }
+    std::wstring defaults_, user_;
+};
+
+}  // namespace
+
+TEST_F(ApplicationLists, ListsFollowTheFilesAndThePort) {
+    wcscpy(app->device.port, L"COM1");
+    ASSERT_EQ(1, app->BuildAppNameLists());
+    EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"After"}), List(app->defaultNames));
+    EXPECT_EQ((std::vector<std::wstring>{L"CAD.EXE", L"AFTER.EXE"}), List(app->defaultExecutables));
+    EXPECT_EQ((std::vector<std::wstring>{L"H80_TRANSPORT", L"VWM_TRANSPORT"}), List(app->defaultProtocols));
+    EXPECT_EQ((std::vector<std::wstring>{L"CAD.ICO", L""}), List(app->defaultIcons));
+    EXPECT_EQ((std::vector<std::wstring>{L"NO_TRANSPORT", L"H80_TRANSPORT"}), List(app->userProtocols));
+    EXPECT_EQ((std::vector<std::wstring>{L"unknown", L"unknown"}), List(app->userIcons));
+    EXPECT_EQ(std::vector<std::wstring>{
+                  L"OvUi->BuildAppNameLists: Unable to find valid ID section in file " + defaults_ + L"c_noname.scg\n"},
+              g_logLines);
+    // On USB the keyboard-macro configuration is listed too.
+    wcscpy(app->device.port, L"USB");
+    ASSERT_EQ(1, app->BuildAppNameLists());
+    EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"Keys", L"After"}), List(app->defaultNames));
+}
+
+TEST_F(ApplicationLists, QuestionsOfTheServer) {
+    wcscpy(app->device.port, L"USB");
+    ASSERT_EQ(1, app->BuildAppNameLists());
+    wchar_t path[MAX_PATH];
+    EXPECT_EQ(HVT_OK, app->CheckForConfig(L"Cad.exe", path));
+    EXPECT_EQ(defaults_ + L"a_cad.scg", path);
+    EXPECT_EQ(HVT_NOT_FOUND, app->CheckForConfig(L"cad64.exe", path));   // only the first executable counts
+    EXPECT_EQ(HVT_OK, app->CheckForConfig(L"mine.exe", path));
+    EXPECT_EQ(user_ + L"user01.scg", path);
+    int32_t protocol = 0;
+    EXPECT_EQ(HVT_OK, app->GetConfigProtocol(L"user01.scg", &protocol, false));   // only in the user folder
+    EXPECT_EQ(30, protocol);
+    EXPECT_EQ(HVT_OK, app->GetConfigProtocol(L"b_keys.scg", &protocol, false));
+    EXPECT_EQ(50, protocol);
+    EXPECT_EQ(HVT_NOT_FOUND, app->GetConfigProtocol(L"c_noname.scg", &protocol, false));
+    // The user's configuration of an application is found for its protocol.
+    EXPECT_EQ(HVT_OK, app->MatchConfigProtocol(L"cad.exe", 0, path, MAX_PATH));
+    EXPECT_EQ(user_ + L"user00.scg", path);
+    EXPECT_EQ(HVT_OK, app->MatchConfigProtocol(L"cad.exe", 30, path, MAX_PATH));
+    EXPECT_EQ(defaults_ + L"a_cad.scg", path);
+    // The configuration chosen for an application: its own, else "any.scg".
+    wcscpy(app->currentApp, L"AFTER.EXE");
+    app->FindDefaultConfig();
+    EXPECT_STREQ(L"d_after.scg", app->configFileName);
+    wcscpy(app->currentApp, L"MINE.EXE");
+    app->FindDefaultConfig();
+    EXPECT_STREQ(L"user01.scg", app->configFileName);
+    wcscpy(app->currentApp, L"OTHER.EXE");
+    app->FindDefaultConfig();
+    EXPECT_STREQ(L"any.scg", app->configFileName);
+}
