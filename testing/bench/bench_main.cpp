@@ -174,7 +174,6 @@ void Throughput(Rig& rig, const Options& o, int clients, const std::wstring& dir
         if (!others.back()->Start(L"h80", dir)) return Note(section, "client", "did not connect");
     }
     Sleep(300);
-    std::string logBefore = rig.Log();
     rig.ResetStamps();
     // Bursts of 120 motion pairs, each ending with one button change; every tenth burst
     // then returns the cap to rest. One command carries one burst.
@@ -229,13 +228,6 @@ void Throughput(Rig& rig, const Options& o, int clients, const std::wstring& dir
     Add(section, "button events lost", (double)(buttonsSent.size() - matched), "", "0");
     Add(section, "button events out of order or extra", (double)(buttonsGot.size() - matched), "");
     Add(section, "zero events lost", (double)(zerosSent > (int)zeros ? zerosSent - zeros : 0), "", "0");
-    // What the shared-memory transport refused because the client's ring was full.
-    std::string text = rig.Log();
-    text = text.size() > logBefore.size() ? text.substr(logBefore.size()) : "";
-    const std::string full = "Buffer full.  Ignoring new event type=";
-    Add(section, "ring full: motion events refused", (double)CountOf(text, full + "2."), "");
-    Add(section, "ring full: button events refused", (double)CountOf(text, full + "1."), "");
-    Add(section, "ring full: zero events refused", (double)CountOf(text, full + "4."), "");
 }
 
 void IdleCost(Rig& rig, const Options& o, const std::wstring& dir) {
@@ -334,7 +326,8 @@ void Latencies(Rig& rig, const Options& o, const std::wstring& dir, const char* 
 bool StartServer(Rig& rig, int32_t usbRate) {
     tvt::WipeSuiteKeys();
     if (usbRate) OvInitSetUSBDataRate(usbRate);
-    if (rig.Start()) return true;
+    // No log: the event path as users run it (a log line costs a file open and close).
+    if (rig.Start(L"-quiet")) return true;
     fprintf(stderr, "the server did not start:\n%s\n", rig.Log().c_str());
     return false;
 }

@@ -1,4 +1,6 @@
 #include "benchrig.h"
+#include "h80layout.h"
+#include "vwmprotocol.h"
 #include <psapi.h>
 #include <algorithm>
 
@@ -122,7 +124,19 @@ Rig::~Rig() {
         SetEnvironmentVariableW(v, nullptr);
 }
 
-bool Rig::Start(const std::wstring& args) { return stamps_ && Install::Start(server_, args); }
+bool Rig::Start(const std::wstring& args) {
+    if (!stamps_) return false;
+    if (args.find(L"-log") != std::wstring::npos) return Install::Start(server_, args);
+    // Without a log: running once the server's window and both transports' channels exist.
+    if (!server_.Start(tvt::Quote(Exe()) + L" " + args, Dir())) return false;
+    for (int i = 0; i < 400 && server_.Running(); ++i) {
+        HANDLE map = OpenFileMappingW(FILE_MAP_READ, FALSE, H80_REQUEST_MAP);
+        if (map) CloseHandle(map);
+        if (map && DriverWindow() && FindWindowW(VWM_WINDOW_CLASS, nullptr)) return true;
+        Sleep(50);
+    }
+    return false;
+}
 
 bool Rig::Shutdown() {
     if (Run(L"-shutdown -quiet") != 0) return false;

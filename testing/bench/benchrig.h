@@ -38,7 +38,8 @@ class Rig : public Install {
 public:
     explicit Rig(const std::wstring& name);
     ~Rig();
-    // Starts the server and waits for its window; the stamp log exists from then on.
+    // Starts the server and waits for its window and both transports; the stamp log
+    // exists from then on. Without -log the server writes nothing per event.
     bool Start(const std::wstring& args = L"-log -quiet");
     // Asks the server to shut down and waits for its end; false when it did not end with 0.
     bool Shutdown();

@@ -74,7 +74,21 @@ protected:
         }
     }
 
+    // Takes the server's level after round `first` and compares with it after round `last`.
+    void Level(Rig& rig, int round, int first, int last) {
+        if (round == first) level_ = Settled(rig);
+        else if (round == last) ExpectLevel(level_, Settled(rig));
+    }
+
+    // The staying client got every button change in order; the server ends cleanly.
+    void Finish(Rig& rig, Client& keeper) {
+        ASSERT_TRUE(keeper.Stop());
+        EXPECT_EQ(Buttons(keeper), expected_);
+        EXPECT_TRUE(rig.Shutdown()) << rig.Log();
+    }
+
     std::wstring dir_;
+    bench::ProcessFigures level_;
     uint32_t step_ = 0;
     int buttons_ = 0;
     std::vector<uint32_t> expected_;
@@ -87,7 +101,6 @@ TEST_F(SoakTest, FourClientsConnectAndDisconnectWhileMotionFlows) {
     Client keeper;
     ASSERT_TRUE(keeper.Start(L"h80frontgrab", dir_));
     const wchar_t* modes[] = {L"churn-h80", L"churn-vwm", L"churn-h80", L"churn-vwm"};
-    bench::ProcessFigures level;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<Client>> churners;
@@ -104,12 +117,9 @@ TEST_F(SoakTest, FourClientsConnectAndDisconnectWhileMotionFlows) {
         ASSERT_NO_FATAL_FAILURE(Rest(rig));
         ASSERT_TRUE(rig.Server().Running()) << rig.Log();
         // The first round brings the server to its working level; the second must not add to it.
-        if (round == 0) level = Settled(rig);
-        else ExpectLevel(level, Settled(rig));
+        Level(rig, round, 0, 1);
     }
-    ASSERT_TRUE(keeper.Stop());
-    EXPECT_EQ(Buttons(keeper), expected_);
-    EXPECT_TRUE(rig.Shutdown()) << rig.Log();
+    Finish(rig, keeper);
 }
 
 TEST_F(SoakTest, TargetProcessKilledDuringMotion) {
@@ -117,7 +127,6 @@ TEST_F(SoakTest, TargetProcessKilledDuringMotion) {
     ASSERT_TRUE(rig.Start()) << rig.Log();
     Client keeper;
     ASSERT_TRUE(keeper.Start(L"h80front", dir_));
-    bench::ProcessFigures level;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         {
@@ -135,8 +144,7 @@ TEST_F(SoakTest, TargetProcessKilledDuringMotion) {
         for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Step(rig));
         ASSERT_NO_FATAL_FAILURE(Rest(rig));
         ASSERT_TRUE(rig.Server().Running()) << rig.Log();
-        if (round == 0) level = Settled(rig);
-        else if (round == 3) ExpectLevel(level, Settled(rig));
+        Level(rig, round, 0, 3);
     }
     ASSERT_TRUE(keeper.Stop());
     std::vector<uint32_t> got = Buttons(keeper);
@@ -151,7 +159,6 @@ TEST_F(SoakTest, DeviceUnpluggedAndPluggedInAgainDuringMotion) {
     ASSERT_TRUE(rig.Start()) << rig.Log();
     Client keeper;
     ASSERT_TRUE(keeper.Start(L"h80grab", dir_));
-    bench::ProcessFigures level;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(Step(rig));
@@ -161,14 +168,11 @@ TEST_F(SoakTest, DeviceUnpluggedAndPluggedInAgainDuringMotion) {
         ASSERT_EQ(rig.Command("notify-arrive 1"), "ok");
         ASSERT_EQ(rig.Command("opened 1"), "ok 1");
         ASSERT_TRUE(rig.Server().Running()) << rig.Log();
-        if (round == 1) level = Settled(rig);
-        else if (round == 5) ExpectLevel(level, Settled(rig));
+        Level(rig, round, 1, 5);
     }
     for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(Step(rig));
     ASSERT_NO_FATAL_FAILURE(Rest(rig));
-    ASSERT_TRUE(keeper.Stop());
-    EXPECT_EQ(Buttons(keeper), expected_);
-    EXPECT_TRUE(rig.Shutdown()) << rig.Log();
+    Finish(rig, keeper);
 }
 
 // Requests of every code with random bytes and lengths, including lengths beyond the
@@ -227,7 +231,6 @@ TEST_F(SoakTest, MalformedRequestsAndMessagesOfEveryKind) {
     Client keeper;
     ASSERT_TRUE(keeper.Start(L"h80grab", dir_));
     std::mt19937 random(15);
-    bench::ProcessFigures level;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(Step(rig));
@@ -241,12 +244,9 @@ TEST_F(SoakTest, MalformedRequestsAndMessagesOfEveryKind) {
         for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(Step(rig));
         ASSERT_NO_FATAL_FAILURE(Rest(rig));
         ASSERT_TRUE(rig.Server().Running()) << rig.Log();
-        if (round == 0) level = Settled(rig);
-        else if (round == 2) ExpectLevel(level, Settled(rig));
+        Level(rig, round, 0, 2);
     }
-    ASSERT_TRUE(keeper.Stop());
-    EXPECT_EQ(Buttons(keeper), expected_);
-    EXPECT_TRUE(rig.Shutdown()) << rig.Log();
+    Finish(rig, keeper);
 }
 
 }  // namespace
