@@ -62,4 +62,26 @@ std::string ReadFileBytes(const std::wstring& path) {
     return out;
 }
 
+std::string WaitForFileText(const std::wstring& path, const std::string& text, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 100) {
+        std::string content = ReadFileBytes(path);
+        if (content.find(text) != std::string::npos || waited >= timeoutMs) return content;
+        Sleep(100);
+    }
+}
+
+int CopyMatchingFiles(const std::wstring& fromDir, const std::wstring& toDir, const std::wstring& pattern) {
+    int copied = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((fromDir + L"\\" + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (CopyFileW((fromDir + L"\\" + data.cFileName).c_str(), (toDir + L"\\" + data.cFileName).c_str(), FALSE))
+            ++copied;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return copied;
+}
+
 }  // namespace tvt

@@ -15,6 +15,11 @@ std::wstring TestDir();            // the test programs and fixtures
 std::wstring ScratchDir(const std::wstring& name);  // a fresh, empty folder below %TEMP%
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 std::string ReadFileBytes(const std::wstring& path);
+// Reads the file until it holds the text or the time is up; returns what it read last.
+std::string WaitForFileText(const std::wstring& path, const std::string& text, DWORD timeoutMs);
+// Copies the files of a folder that match the pattern (for example "*.scg") into another
+// existing folder; returns how many were copied.
+int CopyMatchingFiles(const std::wstring& fromDir, const std::wstring& toDir, const std::wstring& pattern);
 
 // A child process started with a whole command line.
 class Process {

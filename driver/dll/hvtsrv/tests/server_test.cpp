@@ -22,25 +22,9 @@ std::wstring Install(const std::wstring& language) {
     EXPECT_TRUE(Copy(tests + L"\\fakes\\OvDev\\HidPort.dll", root + L"\\OvDev\\HidPort.dll"));
     EXPECT_TRUE(Copy(tests + L"\\fakes\\OvTrans\\faketrans.dll", root + L"\\OvTrans\\faketrans.dll"));
     EXPECT_TRUE(Copy(bin + L"\\" + language + L"\\KvoSrv.dll", root + L"\\" + language + L"\\KvoSrv.dll"));
-    const std::wstring profiles = L"\\" + language + L"\\profiles\\default\\";
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((bin + profiles + L"*.scg").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do Copy(bin + profiles + data.cFileName, root + profiles + data.cFileName);
-        while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
+    const std::wstring profiles = L"\\" + language + L"\\profiles\\default";
+    EXPECT_GT(tvt::CopyMatchingFiles(bin + profiles, root + profiles, L"*.scg"), 0);
     return root;
-}
-
-std::string WaitForLog(const std::wstring& log, const char* text, DWORD timeoutMs) {
-    std::string content;
-    for (DWORD waited = 0; waited < timeoutMs; waited += 200) {
-        content = tvt::ReadFileBytes(log);
-        if (content.find(text) != std::string::npos) break;
-        Sleep(200);
-    }
-    return content;
 }
 
 std::string Lower(std::string s) {
@@ -70,7 +54,7 @@ TEST_F(ServerWithLibrary, ServerAndUiLayerStartInEachLanguage) {
         const std::wstring exe = tvt::Quote(root + L"\\KvoSrv.exe"), log = root + L"\\server.log";
         tvt::Process server;
         ASSERT_TRUE(server.Start(exe + L" -quiet -log -logFile " + tvt::Quote(log), root));
-        std::string text = WaitForLog(log, "UI (Tarnvik  UI v3.0) initialized", 30000);
+        std::string text = tvt::WaitForFileText(log, "UI (Tarnvik  UI v3.0) initialized", 30000);
         EXPECT_NE(std::string::npos, text.find("UI (Tarnvik  UI v3.0) initialized")) << text;
         std::string expected = Lower("\\" + std::string(c.language, c.language + 5) + "\\KvoSrv.dll");
         EXPECT_NE(std::string::npos, Lower(text).find("found resource dll in ")) << text;
