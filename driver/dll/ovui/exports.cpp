@@ -2,6 +2,7 @@
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 #include "ovuiapp.h"
+#include "sync.h"
 
 namespace {
 
@@ -100,12 +101,11 @@ HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) {
     case ZI_SYNC_OP_COMMAND:
     case ZI_SYNC_OP_GET:
     case ZI_SYNC_OP_SET:
-        // Handled by the settings sync once it is part of the layer.
-        break;
+        return OvSyncHandlePacket(TheApp(), packet, nullptr);
     default:
         SyncLog(L"OvUiHandleSyncPacket:  Invalid opCode\n");
+        return HVT_OK;
     }
-    return HVT_OK;
 }
 
 HvtErrorCode OVAPI OvUiHandleSyncPacketReply(ZiSyncPacket* packet, uint32_t* length) {
@@ -116,9 +116,8 @@ HvtErrorCode OVAPI OvUiHandleSyncPacketReply(ZiSyncPacket* packet, uint32_t* len
     }
     switch (packet->opCode) {
     case ZI_SYNC_OP_GET:
-        // No item can be answered until the settings sync is part of the layer.
-        (void)length;
-        return HVT_UNSUPPORTED;
+        if (!length) return HVT_INVALID_ARGUMENT;
+        return OvSyncHandlePacket(TheApp(), packet, length);
     case ZI_SYNC_OP_COMMAND:
     case ZI_SYNC_OP_SET:
         return HVT_OK;

@@ -14,6 +14,8 @@ bool NeedsKeybdEvent(const OSVERSIONINFOW& v) {
 
 void OvSetSendInput(OvSendInputFn fn) { g_sendInput = fn ? fn : SendInput; }
 
+UINT OvSendInputs(UINT count, INPUT* inputs) { return g_sendInput(count, inputs, sizeof(INPUT)); }
+
 void OvSendVirtualKey(WORD key, bool up) {
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);

@@ -7,5 +7,8 @@
 typedef UINT (WINAPI* OvSendInputFn)(UINT count, LPINPUT inputs, int size);
 void OvSetSendInput(OvSendInputFn fn);   // null restores SendInput
 
+// Injects input records through that call; the number it inserted.
+UINT OvSendInputs(UINT count, INPUT* inputs);
+
 // Presses (up false) or releases (up true) one virtual key. A failure is not reported.
 void OvSendVirtualKey(WORD key, bool up);

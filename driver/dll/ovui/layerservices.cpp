@@ -1,5 +1,7 @@
 #include "layerservices.h"
 #include "catiasupport.h"
+#include "macroout.h"
+#include "sync.h"
 #include "ovuiapp.h"
 
 namespace {
@@ -10,6 +12,14 @@ void SupportDisplay(const wchar_t* text) { TheApp().ShowDeviceMessage(text); }
 class LayerServices : public UiServices {
 public:
     explicit LayerServices(COvuiApp& app) : app_(app), catia_(SupportLog) { catia_.showDeviceMessage = SupportDisplay; }
+
+    void SendSyncFilterTranslations(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_TRANSLATIONS, state); }
+    void SendSyncFilterRotations(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_ROTATIONS, state); }
+    void SendSyncFilterDominant(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_DOMINANT, state); }
+    void SendSyncAxesState() override { OvSyncSendAxesState(app_); }
+    void SyncScaleOverall(float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_OVERALL); }
+    void SyncScaleAxis(int axis, float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_TX + axis); }
+    void SendMacroEvent(const TlConfig&, const TlMacro& macro) override { OvSendMacro(app_, macro); }
 
     void ExecuteCatiaCommand(int command) override {
         if (command < 0 || command >= CATIA_COMMANDS) {

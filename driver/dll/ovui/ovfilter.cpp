@@ -7,6 +7,7 @@
 #include <strsafe.h>
 #include <initializer_list>
 #include "ovfilter.h"
+#include "macroout.h"
 #include "ovuiapp.h"
 #include "tlmotion.h"
 
@@ -169,9 +170,8 @@ HvtErrorCode COvuiApp::HandleMotionMacros(ZiHvtEvent* e) {
     return result;
 }
 
-void COvuiApp::SendMotionMacroEvent(TlMotionMap*, float, const ZiHvtEvent*) {
-    // The keyboard-macro and mouse output of motion maps is not part of the layer yet:
-    // the axis is taken from the motion (above) and nothing else is sent.
+void COvuiApp::SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) {
+    OvSendMotionMacroEvent(*this, entry, x, event);
 }
 
 void COvuiApp::ApplyFilterState(uint8_t state) {

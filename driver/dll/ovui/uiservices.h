@@ -24,6 +24,8 @@ public:
     // steps) shown for the given tenths of a second.
     virtual void ShowDeviceMessage(const wchar_t* text) { (void)text; }
     virtual void ShowLevelBar(int position, int count, int tenths) { (void)position; (void)count; (void)tenths; }
+    // A text an application asked for, shown for `duration` (then the display refreshed).
+    virtual void ShowDeviceText(int duration, const wchar_t* text) { (void)duration; (void)text; }
 
     // Keyboard macros: sends user macro `macro` to the application as a keyboard-macro
     // event carrying the configuration's macro mechanism.
