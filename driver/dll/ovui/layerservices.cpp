@@ -37,6 +37,22 @@ public:
         return ::CatiaPreR15ButtonFilter(target, &catia_, app_.currentApp, event, SupportLog) == HVT_EVENT_SKIP;
     }
 
+    // The device display: a status text of one second on the text line.
+    void ShowDeviceMessage(const wchar_t* text) override {
+        app_.ShowDeviceText(10, text);
+        app_.RefreshDeviceDisplay(64);
+    }
+    void ShowLevelBar(int position, int count, int tenths) override { app_.ShowLevelBar(position, count, tenths); }
+    void ShowDeviceText(int duration, const wchar_t* text) override {
+        app_.ShowDeviceText(duration, text);
+        app_.RefreshDeviceDisplay(64);
+    }
+
+    void LaunchKvoHelp() override { app_.LaunchKvoHelp(); }
+    void AutoSave() override { app_.AutoSave(); }
+    int SaveAs() override { return app_.SaveAs(); }
+    void ReloadConfiguration() override { app_.ReloadConfiguration(); }
+
 private:
     COvuiApp& app_;
     CCatiaPreR15Support catia_;

@@ -1,6 +1,5 @@
 // The services the layer itself provides to the dispatch (see UiServices): the CAD
-// host family's commands and button filter so far; the other calls keep the defaults
-// until their parts join the layer.
+// host family's commands and button filter, the device display, help and saving.
 #pragma once
 #include "uiservices.h"
 

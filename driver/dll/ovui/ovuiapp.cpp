@@ -13,8 +13,6 @@
 
 namespace {
 
-OvShellNotifyFn g_shellNotify = Shell_NotifyIconW;
-
 const float kFactorySpeeds[TL_SPEED_STEPS] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f, 0.5f, 1.0f,
                                               2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
 const float kPrecisions[TL_SPEED_STEPS] = {1.0f, 1.12f, 1.25f, 1.5f, 1.7f, 2.0f, 2.25f,
@@ -38,8 +36,6 @@ const wchar_t* FindSwitch(const wchar_t* text, const wchar_t* name) {
 
 }  // namespace
 
-void OvSetShellNotify(OvShellNotifyFn fn) { g_shellNotify = fn ? fn : Shell_NotifyIconW; }
-
 bool OvStringList::Append(const wchar_t* text) {
     size_t n = wcslen(text) + 1;
     wchar_t* copy = new (std::nothrow) wchar_t[n];
@@ -58,30 +54,6 @@ void OvStringList::Clear() {
     delete[] items;
     items = nullptr;
     count = 0;
-}
-
-int SysTray::AddIcon(HICON icon, const wchar_t* tip) {
-    NOTIFYICONDATAW data = {};
-    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
-    data.hWnd = Hwnd();
-    data.uID = OV_TRAY_ICON_ID;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = OV_TRAY_MESSAGE;
-    data.hIcon = icon;
-    StringCchCopyW(data.szTip, ARRAYSIZE(data.szTip), tip ? tip : L"");
-    if (!g_shellNotify(NIM_ADD, &data)) return 1;
-    iconShown = true;
-    return 0;
-}
-
-int SysTray::RemoveIcon() {
-    NOTIFYICONDATAW data = {};
-    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
-    data.hWnd = Hwnd();
-    data.uID = OV_TRAY_ICON_ID;
-    if (!g_shellNotify(NIM_DELETE, &data)) return 1;
-    iconShown = false;
-    return 0;
 }
 
 COvuiApp& TheApp() {
@@ -103,6 +75,7 @@ int OvDeviceRowFromType(int type) {
 
 COvuiApp::COvuiApp() : panel_(CreateBasicPanel()), services_(CreateLayerServices(*this)) {
     panel_->SetOwner(this);
+    tray.owner = this;
     for (ZiHvtEvent* record : {&buttonEdges, &buttonOutput}) {
         memset(record, 0, sizeof(*record));
         record->type = ZI_EVENT_BUTTON;
@@ -229,6 +202,7 @@ int COvuiApp::InitDLL() {
         return 1;
     }
     trayCreated = 1;
+    tray.LoadTrayMenu(resources);
     if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(kStringTrayTip));
     panelShown = 0;
 
@@ -342,40 +316,41 @@ void COvuiApp::CurrentLocaleCode(wchar_t* code, size_t chars) {
     StringCchPrintfW(code, chars, L"%.2s_%.2s", language, country);
 }
 
-HMODULE COvuiApp::LoadResourceDll() {
-    wchar_t code[16] = {};
-    CurrentLocaleCode(code, ARRAYSIZE(code));
-    wchar_t server[MAX_PATH];
-    if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
-    else if (!GetModuleFileNameW(nullptr, server, MAX_PATH)) return nullptr;
-    wchar_t* slash = wcsrchr(server, L'\\');
-    if (!slash) return nullptr;
-    wchar_t file[MAX_PATH];
-    StringCchCopyW(file, MAX_PATH, slash + 1);
-    *slash = 0;
-    if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
-    StringCchCatW(file, MAX_PATH, L".dll");
-
-    wchar_t path[MAX_PATH];
-    // Resources only: nothing of the library runs.
-    const DWORD kFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
-    StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\%s", server, code, file);
-    if (HMODULE m = LoadLibraryExW(path, nullptr, kFlags)) return m;
-
+bool OvForEachLanguageFolder(const wchar_t* root, const wchar_t* code, const std::function<bool(const wchar_t*)>& tryFolder) {
     wchar_t pattern[MAX_PATH];
     const wchar_t* underscore = wcschr(code, L'_');
     int languageChars = underscore ? (int)(underscore - code) + 1 : (int)wcslen(code);
-    StringCchPrintfW(pattern, MAX_PATH, L"%s\\%.*s*", server, languageChars, code);
+    if (FAILED(StringCchPrintfW(pattern, MAX_PATH, L"%s\\%.*s*", root, languageChars, code))) return false;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(pattern, &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-            StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\%s", server, data.cFileName, file);
-            if (HMODULE m = LoadLibraryExW(path, nullptr, kFlags)) { FindClose(find); return m; }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    StringCchPrintfW(path, MAX_PATH, L"%s\\en_us\\%s", server, file);
-    return LoadLibraryExW(path, nullptr, kFlags);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        found = tryFolder(data.cFileName);
+    } while (!found && FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
+HMODULE COvuiApp::LoadResourceDll() {
+    wchar_t code[16] = {};
+    CurrentLocaleCode(code, ARRAYSIZE(code));
+    wchar_t server[MAX_PATH], file[MAX_PATH];
+    if (!ServerFolder(server, file)) return nullptr;
+    if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
+    StringCchCatW(file, MAX_PATH, L".dll");
+
+    // Resources only: nothing of the library runs.
+    const DWORD kFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+    HMODULE module = nullptr;
+    auto tryFolder = [&](const wchar_t* folder) {
+        wchar_t path[MAX_PATH];
+        if (SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\%s", server, folder, file)))
+            module = LoadLibraryExW(path, nullptr, kFlags);
+        return module != nullptr;
+    };
+    if (tryFolder(code) || OvForEachLanguageFolder(server, code, tryFolder)) return module;
+    tryFolder(L"en_us");
+    return module;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
+#include <functional>
 #include <memory>
 #include "ovlayer.h"
 #include "panel.h"
@@ -22,19 +23,45 @@ struct OvStringList {
 
 enum { OV_TRAY_ICON_ID = 123, OV_TRAY_MESSAGE = 0x401 };
 
-// The hidden notification-area window (dialog template 121).
+class COvuiApp;
+
+// The hidden notification-area window (dialog template 121), parent of the panel frame.
+// Its icon's menu (menu 122) offers help, opening or closing the panel and exit.
 class SysTray : public UiWindow {
 public:
     // Adds the notification-area icon; 0 added, 1 not.
     int AddIcon(HICON icon, const wchar_t* tip);
     int RemoveIcon();
+    void UpdateTooltip();           // current application and configuration file
+    void LoadTrayMenu(HINSTANCE resources);
+    int OnTrayNotify(UINT id, UINT mouseMessage);
+    void OnHelp();
+    void OnOpenPanel();
+    void OnClosePanel();
+    void OnExit();
+    void OnDestroy();
     bool iconShown = false;
+    COvuiApp* owner = nullptr;
+
+protected:
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
+
+private:
+    HICON icon_ = nullptr;
+    HMENU menu_ = nullptr;
 };
 
 // The notification-area call, replaceable by tests (the notification area is not
 // usable without a desktop).
 typedef BOOL (WINAPI* OvShellNotifyFn)(DWORD message, PNOTIFYICONDATAW data);
 void OvSetShellNotify(OvShellNotifyFn fn);
+// The tray's popup menu (blocks until a choice is made): replaceable by tests; the
+// result is the chosen command (0 none).
+typedef UINT (*OvTrackPopupFn)(HMENU menu, UINT flags, int x, int y, HWND owner);
+void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
+// Opening a help file with the shell: replaceable by tests.
+typedef void (*OvShellOpenFn)(const wchar_t* path);
+void OvSetShellOpen(OvShellOpenFn fn);     // null restores the shell's open command
 
 class COvuiApp {
 public:
@@ -138,6 +165,28 @@ public:
     void OfferToSaveChanges(HWND owner, bool reportFailure);
     void ApplicationChosen(const wchar_t* path);   // a configuration picked in the application box
 
+    // Saving (save.cpp): without asking; through the Save dialog; discarding changes.
+    void AutoSave();
+    int SaveAs();
+    void ReloadConfiguration();
+
+    // Help (help.cpp): the driver's help file, the current application's help page.
+    void Help();
+    void LaunchKvoHelp();
+
+    // The device display (devdisplay.cpp); values travel as single bytes.
+    void SendButtonLabel(int button, int value, const wchar_t* text);
+    void ShowDeviceText(int tenths, const wchar_t* text);
+    void RefreshDeviceDisplay(int flags);
+    void SendDisplayLayout(const int values[9], const wchar_t* face);
+    void ShowLevelBar(int position, int steps, int tenths);
+    void LabelButtonOnDevice(int list);   // the label of button list `list` (" " unassigned)
+
+    // Applications that run their own panel (tray.cpp).
+    int IsAppControllingButtons() const;
+    int HasPanelFunctionButton() const;
+    void SendPanelFunctionButton();
+
     // Test seams: the server's executable path (default: the process's), the panel.
     void SetServerPath(const wchar_t* path);
     void SetPanel(OvPanel* panel);   // takes ownership; null restores the basic panel
@@ -198,6 +247,7 @@ public:
 private:
     bool KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
     bool ScanProfiles(const wchar_t* folder, bool user);
+    bool ServerFolder(wchar_t* folder, wchar_t* file) const;   // the server's folder and file name
     std::unique_ptr<OvPanel> panel_;
     std::unique_ptr<UiServices> services_;
     wchar_t serverPath_[MAX_PATH] = {};
@@ -205,4 +255,7 @@ private:
 };
 
 COvuiApp& TheApp();
+// Calls `tryFolder` with the name of each folder of `root` named like the locale code
+// `code` with any country ("de_*" for "de_at") until it answers true; true when one did.
+bool OvForEachLanguageFolder(const wchar_t* root, const wchar_t* code, const std::function<bool(const wchar_t*)>& tryFolder);
 int OvDeviceRowFromType(int deviceType);

@@ -69,6 +69,9 @@ public:
     virtual void UpdateButtonSelection(int list) { (void)list; }
     // The zero-zone and precision controls after their settings went back to defaults.
     virtual void ResetZeroZoneAndPrecision() {}
+    // The modal Save dialog: the typed name becomes the configuration's name, the file is
+    // written into the user profiles folder and read again. Its result; -2 cancelled.
+    virtual int RunSaveDialog() { return -2; }
 
 protected:
     struct AppItem { std::wstring name, path; bool enabled; };

@@ -110,10 +110,19 @@ void COvuiApp::ConfigToGUI() {
     for (int k = 0; k < TL_AXES; ++k)
         panel.SetSliderPosition(OV_SLIDER_TX + k, StepAtOrBelow(speeds, sens[GetAxisMapPosition(k)]));
     GuiSlidersToConfig();
-    for (int p = 0; p < TL_BUTTONS; ++p) panel.UpdateButtonSelection(p);
+    for (int p = 0; p < TL_BUTTONS; ++p) {
+        panel.UpdateButtonSelection(p);
+        LabelButtonOnDevice(p);
+    }
+    RefreshDeviceDisplay(128);
+    if (trayCreated) tray.UpdateTooltip();
 }
 
-void COvuiApp::UpdateButtonSelection(int list) { Panel().UpdateButtonSelection(list); }
+void COvuiApp::UpdateButtonSelection(int list) {
+    Panel().UpdateButtonSelection(list);
+    LabelButtonOnDevice(list);
+    if (list >= 0 && list <= 5) RefreshDeviceDisplay(1 << list);
+}
 
 void COvuiApp::ResetZeroZoneAndPrecision() {
     deadBand = 0;

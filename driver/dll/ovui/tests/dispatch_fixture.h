@@ -53,6 +53,12 @@ public:
     int answer = IDNO;
 };
 
+// The test locale library, loaded for its resources only.
+inline HMODULE LoadTestResources() {
+    return LoadLibraryExW((tvt::TestDir() + L"\\ovui\\ovui_testres.dll").c_str(), nullptr,
+                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
 // Callback table and key output: recorded into g_out.
 void InstallRecordingTable(COvuiApp& app);
 UINT WINAPI RecordInput(UINT count, LPINPUT inputs, int size);
