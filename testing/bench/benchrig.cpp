@@ -7,13 +7,6 @@
 namespace bench {
 namespace {
 
-std::string Hex(const simdev::Report& r) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t b : r) s += digits[b >> 4], s += digits[b & 15];
-    return s;
-}
-
 LONG g_clients = 0;
 
 // The system's handle table as NtQuerySystemInformation lists it (class 16): where a
@@ -152,7 +145,7 @@ std::string Rig::Command(const std::string& command) {
 
 bool Rig::Queue(const std::vector<simdev::Report>& reports) {
     std::string command = reports.size() == 1 ? "input 1" : "inputs 1";
-    for (auto& r : reports) command += " " + Hex(r);
+    for (auto& r : reports) command += " " + simdev::Hex(r);
     return Command(command) == "ok";
 }
 

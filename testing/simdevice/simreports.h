@@ -1,11 +1,20 @@
 // Input reports in the layouts of the family's models, as a device sends them.
 #pragma once
 #include <stdint.h>
+#include <string>
 #include <vector>
 
 namespace simdev {
 
 using Report = std::vector<uint8_t>;
+
+// A report as the simulator's pipe commands take it: two upper-case hex digits a byte.
+inline std::string Hex(const Report& r) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (uint8_t b : r) s += digits[b >> 4], s += digits[b & 15];
+    return s;
+}
 
 inline void Put16(Report& r, size_t at, int v) {
     r[at] = (uint8_t)(v & 0xFF);

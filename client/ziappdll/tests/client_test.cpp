@@ -1,7 +1,7 @@
 // The client library through the shim, in an application process of its own, against the
 // real server with the shared-memory transport, the simulated USB device and a UI layer
 // that answers settings-sync packets.
-#include "install.h"
+#include "siminstall.h"
 #include "simdevice.h"
 #include "simreports.h"
 #include <sstream>
@@ -25,40 +25,17 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return false;
 }
 
-std::string Hex(const simdev::Report& r) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t b : r) s += digits[b >> 4], s += digits[b & 15];
-    return s;
-}
-
 std::wstring ClientCommand(const wchar_t* mode, const std::wstring& out) {
     return tvt::Quote(tvt::TestDir() + L"\\ziclient\\ziclient.exe") + L" " + mode + L" " + tvt::Quote(out);
 }
 
-struct ClientInstall : Install {
-    std::wstring pipe;
-    ClientInstall() : Install(L"zi_client") {
+struct ClientInstall : SimDeviceInstall {
+    ClientInstall() : SimDeviceInstall(L"zi_client", L"zi", L"046D:C623:0100") {
         Remove(L"OvTrans\\faketrans.dll");
         Remove(L"OvUi\\fakeui.dll");
         AddFile(tvt::BinDir() + L"\\OvTrans\\h80trans.dll", L"OvTrans\\h80trans.dll");
         AddFile(tvt::TestDir() + L"\\ziclient\\syncui.dll", L"OvUi\\syncui.dll");
-        AddFile(tvt::TestDir() + L"\\simlayer\\OvDev\\HidPort.dll", L"OvDev\\HidPort.dll");
-        AddFile(tvt::TestDir() + L"\\simdevice.dll", L"simdevice.dll");
         AddFile(tvt::BinDir() + L"\\ovfenNT.dll", L"ovfenNT.dll");
-        pipe = L"\\\\.\\pipe\\tvsim-zi-" + std::to_wstring(GetCurrentProcessId());
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"046D:C623:0100");
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", pipe.c_str());
-    }
-    ~ClientInstall() {
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", nullptr);
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", nullptr);
-    }
-    bool Play(const simdev::Report& r) {
-        char answer[256] = {};
-        std::string command = "input 1 " + Hex(r);
-        return SimDevRemoteCommand(pipe.c_str(), command.c_str(), answer, sizeof answer, 5000) &&
-               strncmp(answer, "ok", 2) == 0;
     }
 };
 

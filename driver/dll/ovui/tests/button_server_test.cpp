@@ -2,7 +2,7 @@
 // transport: a device button mapped to a driver function runs inside the layer and
 // never reaches the application, while a button mapped to an application function
 // arrives as a button press.
-#include "install.h"
+#include "siminstall.h"
 #include <sstream>
 #include <vector>
 #include "config_files.h"
@@ -12,13 +12,6 @@
 namespace {
 
 const uint16_t kProduct = 0xC623;   // a Roamett: buttons 1 and 2 in the low bits of report 3
-
-std::string Hex(const simdev::Report& r) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t b : r) s += digits[b >> 4], s += digits[b & 15];
-    return s;
-}
 
 std::vector<std::string> Lines(const std::wstring& path) {
     std::vector<std::string> out;
@@ -36,17 +29,14 @@ void Replace(std::wstring& text, const std::wstring& from, const std::wstring& t
     text.replace(at, from.size(), to);
 }
 
-struct ButtonInstall : Install {
-    std::wstring pipe;
-    ButtonInstall() : Install(L"ovui_buttons") {
+struct ButtonInstall : SimDeviceInstall {
+    ButtonInstall() : SimDeviceInstall(L"ovui_buttons", L"ovui", L"046D:C623:0100") {
         Remove(L"OvTrans\\faketrans.dll");
         Remove(L"OvUi\\fakeui.dll");
         AddFile(tvt::BinDir() + L"\\OvUi\\ovui.dll", L"OvUi\\ovui.dll");
         // The executable-name finder: without it the server names applications by their titles.
         AddFile(tvt::BinDir() + L"\\ovfenNT.dll", L"ovfenNT.dll");
         AddFile(tvt::BinDir() + L"\\OvTrans\\vwmtrans.dll", L"OvTrans\\vwmtrans.dll");
-        AddFile(tvt::TestDir() + L"\\simlayer\\OvDev\\HidPort.dll", L"OvDev\\HidPort.dll");
-        AddFile(tvt::TestDir() + L"\\simdevice.dll", L"simdevice.dll");
         CreateDirectoryW((Dir() + L"\\en_us\\profiles").c_str(), nullptr);
         CreateDirectoryW((Dir() + L"\\en_us\\profiles\\default").c_str(), nullptr);
         std::wstring factory = tvt::BinDir() + L"\\en_us\\profiles\\default\\any.scg";
@@ -60,19 +50,6 @@ struct ButtonInstall : Install {
         Replace(text, L"TRANSPORT_PROTOCOL = NO_TRANSPORT", L"TRANSPORT_PROTOCOL = VWM_TRANSPORT");
         Replace(text, L"BUTTON_2_USER = { APP_BUTTON_2, HOLD }", L"BUTTON_2_USER = { REZERO, HOLD }");
         EXPECT_TRUE(ovt::WriteUtf16(Dir() + L"\\en_us\\profiles\\default\\vwmclient.scg", text));
-        pipe = L"\\\\.\\pipe\\tvsim-ovui-" + std::to_wstring(GetCurrentProcessId());
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"046D:C623:0100");
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", pipe.c_str());
-    }
-    ~ButtonInstall() {
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", nullptr);
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", nullptr);
-    }
-    bool Play(const simdev::Report& r) {
-        char answer[256] = {};
-        std::string command = "input 1 " + Hex(r);
-        return SimDevRemoteCommand(pipe.c_str(), command.c_str(), answer, sizeof answer, 5000) &&
-               strncmp(answer, "ok", 2) == 0;
     }
     // Press and release one device button (raw bit of report 3), paced like a hand.
     bool Click(uint32_t raw) {

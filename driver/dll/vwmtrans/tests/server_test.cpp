@@ -1,7 +1,7 @@
 // The real server with the simulated USB device and both real transports: a client of
 // each protocol in a process of its own receives the device's events, while other
 // clients flood the request map and one is killed.
-#include "install.h"
+#include "siminstall.h"
 #include "simdevice.h"
 #include "simreports.h"
 #include "textlines.h"
@@ -18,34 +18,11 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return false;
 }
 
-std::string Hex(const simdev::Report& r) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t b : r) s += digits[b >> 4], s += digits[b & 15];
-    return s;
-}
-
-struct TransInstall : Install {
-    std::wstring pipe;
-    TransInstall() : Install(L"srv_transports") {
+struct TransInstall : SimDeviceInstall {
+    TransInstall() : SimDeviceInstall(L"srv_transports", L"trans", L"046D:C623:0100") {
         Remove(L"OvTrans\\faketrans.dll");
         AddFile(tvt::BinDir() + L"\\OvTrans\\h80trans.dll", L"OvTrans\\h80trans.dll");
         AddFile(tvt::BinDir() + L"\\OvTrans\\vwmtrans.dll", L"OvTrans\\vwmtrans.dll");
-        AddFile(tvt::TestDir() + L"\\simlayer\\OvDev\\HidPort.dll", L"OvDev\\HidPort.dll");
-        AddFile(tvt::TestDir() + L"\\simdevice.dll", L"simdevice.dll");
-        pipe = L"\\\\.\\pipe\\tvsim-trans-" + std::to_wstring(GetCurrentProcessId());
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", L"046D:C623:0100");
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", pipe.c_str());
-    }
-    ~TransInstall() {
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", nullptr);
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", nullptr);
-    }
-    bool Play(const simdev::Report& r) {
-        char answer[256] = {};
-        std::string command = "input 1 " + Hex(r);
-        return SimDevRemoteCommand(pipe.c_str(), command.c_str(), answer, sizeof answer, 5000) &&
-               strncmp(answer, "ok", 2) == 0;
     }
     // Motion, a press and release of button 1, and the return to rest.
     bool PlayGesture() {

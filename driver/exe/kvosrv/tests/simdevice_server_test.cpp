@@ -1,46 +1,17 @@
 // The server with the test build of its USB layer over simulated devices: discovery
 // finds the device on USB, the scan opens it, and the reports played into the device
 // come out of the server as motion, button and zero events, in order.
-#include "install.h"
+#include "siminstall.h"
 #include "hvtini.h"
-#include "simdevice.h"
-#include "simreports.h"
 #include <sstream>
 #include <vector>
 
 namespace {
 
-std::string Hex(const simdev::Report& r) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t b : r) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
-
 // An installation whose OvDev folder holds the test build of HidPort, with the device
 // simulator beside the server; the device is plugged when the simulator loads.
-struct SimInstall : Install {
-    std::wstring pipe;
-    SimInstall(const std::wstring& name, const wchar_t* devices) : Install(name) {
-        AddFile(tvt::TestDir() + L"\\simlayer\\OvDev\\HidPort.dll", L"OvDev\\HidPort.dll");
-        AddFile(tvt::TestDir() + L"\\simdevice.dll", L"simdevice.dll");
-        pipe = L"\\\\.\\pipe\\tvsim-srv-" + std::to_wstring(GetCurrentProcessId());
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", devices);
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", pipe.c_str());
-    }
-    ~SimInstall() {
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_DEVICES", nullptr);
-        SetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", nullptr);
-    }
-    bool Play(const simdev::Report& r) {
-        char answer[256] = {};
-        std::string command = "input 1 " + Hex(r);
-        return SimDevRemoteCommand(pipe.c_str(), command.c_str(), answer, sizeof answer, 5000) &&
-               strncmp(answer, "ok", 2) == 0;
-    }
+struct SimInstall : SimDeviceInstall {
+    SimInstall(const std::wstring& name, const wchar_t* devices) : SimDeviceInstall(name, L"srv", devices) {}
 };
 
 // The events the UI layer's filter saw: "type axes buttons" per line, in order.
