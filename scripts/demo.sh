@@ -118,8 +118,12 @@ sleep 2
 winctl shot OpenGL "$work/rest.bmp" || echo "demo: no screenshot at rest"
 
 echo "demo: pushing the cap sideways and twisting it"
-play 0190010000C0FF; play 02000064000000
-sleep 2
+# Held like a hand holds it: the reports come again while the cap stays deflected.
+for _ in 1 2 3 4 5 6; do
+  play 0190010000C0FF; play 02000064000000
+  sleep 0.2
+done
+sleep 0.5
 winctl shot OpenGL "$work/moved.bmp" || echo "demo: no screenshot of the moved figure"
 echo "demo: releasing the cap; the neck springs back"
 play 01000000000000; play 02000000000000
