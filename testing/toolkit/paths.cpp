@@ -1,4 +1,5 @@
 #include "tvtest.h"
+#include <sstream>
 
 namespace tvt {
 
@@ -60,6 +61,22 @@ std::string ReadFileBytes(const std::wstring& path) {
     while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
     CloseHandle(h);
     return out;
+}
+
+std::vector<std::string> ReadFileLines(const std::wstring& path) {
+    std::vector<std::string> out;
+    std::istringstream in(ReadFileBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& l : lines)
+        if (l == line) return true;
+    return false;
 }
 
 std::string WaitForFileText(const std::wstring& path, const std::string& text, DWORD timeoutMs) {

@@ -15,6 +15,9 @@ std::wstring TestDir();            // the test programs and fixtures
 std::wstring ScratchDir(const std::wstring& name);  // a fresh, empty folder below %TEMP%
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 std::string ReadFileBytes(const std::wstring& path);
+// The lines of a text file (one a program wrote), without their line ends.
+std::vector<std::string> ReadFileLines(const std::wstring& path);
+bool HasLine(const std::vector<std::string>& lines, const std::string& line);
 // Reads the file until it holds the text or the time is up; returns what it read last.
 std::string WaitForFileText(const std::wstring& path, const std::string& text, DWORD timeoutMs);
 // Copies the files of a folder that match the pattern (for example "*.scg") into another

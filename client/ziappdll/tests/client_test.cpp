@@ -9,22 +9,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    for (auto& l : lines)
-        if (l == line) return true;
-    return false;
-}
-
 std::wstring ClientCommand(const wchar_t* mode, const std::wstring& out) {
     return tvt::Quote(tvt::TestDir() + L"\\ziclient\\ziclient.exe") + L" " + mode + L" " + tvt::Quote(out);
 }
@@ -42,7 +26,7 @@ struct ClientInstall : SimDeviceInstall {
 TEST_F(ServerTest, WithoutADriverTheClientSaysSo) {
     std::wstring out = tvt::ScratchDir(L"zi_nodriver") + L"\\out.txt";
     EXPECT_EQ(0u, tvt::Run(ClientCommand(L"nodriver", out)));
-    EXPECT_TRUE(Has(Lines(out), "init 8")) << tvt::ReadFileBytes(out);
+    EXPECT_TRUE(tvt::HasLine(tvt::ReadFileLines(out), "init 8")) << tvt::ReadFileBytes(out);
 }
 
 TEST_F(ServerTest, AClientReceivesMotionButtonsAndSyncAnswersAndClosesCleanly) {
@@ -65,7 +49,7 @@ TEST_F(ServerTest, AClientReceivesMotionButtonsAndSyncAnswersAndClosesCleanly) {
     EXPECT_EQ(0u, code) << tvt::ReadFileBytes(out);
     client.Kill();
 
-    auto got = Lines(out);
+    auto got = tvt::ReadFileLines(out);
     const std::string text = tvt::ReadFileBytes(out);
     for (const char* line : {"init 0", "open 1 0", "devices 1", "grab 0", "version 0 1 0", "functions 0 7",
                              "function 0 103 Function 3 11", "function small 20 11", "filter set 0", "filter 0 1",
@@ -78,7 +62,7 @@ TEST_F(ServerTest, AClientReceivesMotionButtonsAndSyncAnswersAndClosesCleanly) {
                              // motion as the UI layer passed it, unscaled
                              "event 2 100 -200 30 40 -50 60",
                              "event 4 0 0 0 0 0 0", "close 0", "terminate 0"})
-        EXPECT_TRUE(Has(got, line)) << line << "\n" << text;
+        EXPECT_TRUE(tvt::HasLine(got, line)) << line << "\n" << text;
     EXPECT_NE(text.find("driver 0 5.9 Tarnvik Driver"), std::string::npos) << text;
     EXPECT_NE(text.find("device 0 type 25"), std::string::npos) << text;
     EXPECT_EQ(text.find("result "), std::string::npos) << text;

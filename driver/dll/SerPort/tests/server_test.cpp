@@ -24,12 +24,7 @@ std::wstring Env(const wchar_t* name) {
 using Sim = SerialSimControl;
 
 bool WaitForText(const std::wstring& path, const std::string& text, DWORD ms) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (tvt::ReadFileBytes(path).find(text) != std::string::npos) return true;
-        if (GetTickCount() - start >= ms) return false;
-        Sleep(50);
-    }
+    return tvt::WaitForFileText(path, text, ms).find(text) != std::string::npos;
 }
 
 class SerialServerTest : public ::testing::Test {
@@ -119,16 +114,6 @@ TEST_F(SerialServerTest, SilentDeviceEndsTheServerInsteadOfHangingIt) {
               tvt::ReadFileBytes(Log()).find("OvDev: Failed to get Tactimo firmware version - no device detected"));
 }
 
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 // The registered device is gone; the user answers the search warning with Retry, the
 // search finds the simulated device on its port, and a shared-memory client receives
 // its motion and buttons through the real transport.
@@ -172,7 +157,7 @@ TEST_F(SerialServerTest, DiscoveryFindsTheDeviceAfterTheWarningAndAClientReceive
     client.Kill();
 
     // Raw motion as the layer reports it, the press and release of button 2, the zero.
-    const std::vector<std::string> got = Lines(out);
+    const std::vector<std::string> got = tvt::ReadFileLines(out);
     std::vector<std::string> events;
     for (const std::string& l : got)
         if (l.compare(0, 6, "entry ") == 0) events.push_back(l);

@@ -10,16 +10,6 @@ using transhost::H;
 
 namespace {
 
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 TEST(H80Process, ClientInAnotherProcessReceivesEventsDuringAFlood) {
     H().Reset();
     transhost::Transport trans;
@@ -65,7 +55,7 @@ TEST(H80Process, ClientInAnotherProcessReceivesEventsDuringAFlood) {
     reader.Kill();
     flooder.Kill();
 
-    auto lines = Lines(readOut);
+    auto lines = tvt::ReadFileLines(readOut);
     ASSERT_GE(lines.size(), 23u);
     EXPECT_EQ(lines[0], "version 1 0");
     EXPECT_EQ(lines[1].substr(0, 7), "open 1 ");
@@ -77,7 +67,7 @@ TEST(H80Process, ClientInAnotherProcessReceivesEventsDuringAFlood) {
     }
     EXPECT_EQ(lines[22], "closed 20");
     EXPECT_EQ(H().Count("close h80client.exe protocol=30"), 1);
-    auto results = Lines(floodOut);
+    auto results = tvt::ReadFileLines(floodOut);
     ASSERT_EQ(results.size(), 200u);
     for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(i);

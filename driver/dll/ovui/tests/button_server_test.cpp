@@ -13,16 +13,6 @@ namespace {
 
 const uint16_t kProduct = 0xC623;   // a Roamett: buttons 1 and 2 in the low bits of report 3
 
-std::vector<std::string> Lines(const std::wstring& path) {
-    std::vector<std::string> out;
-    std::istringstream in(tvt::ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
-}
-
 void Replace(std::wstring& text, const std::wstring& from, const std::wstring& to) {
     size_t at = text.find(from);
     ASSERT_NE(std::wstring::npos, at) << std::string(from.begin(), from.end());
@@ -84,7 +74,7 @@ TEST_F(UiButtonsServer, DriverFunctionIsConsumedAndApplicationButtonArrives) {
     DWORD code = 99;
     EXPECT_TRUE(client.Wait(20000, &code));
     client.Kill();
-    std::vector<std::string> got = Lines(out);
+    std::vector<std::string> got = tvt::ReadFileLines(out);
     std::vector<std::string> presses, releases;
     for (const std::string& l : got) {
         if (l.compare(0, 6, "press ") == 0) presses.push_back(l.substr(0, l.find(' ', 6)));

@@ -4,19 +4,12 @@
 #include "siminstall.h"
 #include "simdevice.h"
 #include "simreports.h"
-#include "textlines.h"
 #include "zisynchash.h"
 #include <sstream>
 #include <stdio.h>
 #include <vector>
 
 namespace {
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    for (auto& l : lines)
-        if (l == line) return true;
-    return false;
-}
 
 struct TransInstall : SimDeviceInstall {
     TransInstall() : SimDeviceInstall(L"srv_transports", L"trans", L"046D:C623:0100") {
@@ -72,14 +65,14 @@ TEST_F(ServerTest, ClientsOfBothProtocolsReceiveTheDeviceEvents) {
     EXPECT_EQ(code, 0u);
     grabber.Kill();
     flooder.Kill();
-    auto got = Lines(grabOut);
+    auto got = tvt::ReadFileLines(grabOut);
     // Raw motion as the device gave it, the button, and the zero event.
-    EXPECT_TRUE(Has(got, "entry 2 100 -200 30 40 -50 60")) << tvt::ReadFileBytes(grabOut);
+    EXPECT_TRUE(tvt::HasLine(got, "entry 2 100 -200 30 40 -50 60")) << tvt::ReadFileBytes(grabOut);
     bool button = false;
     for (auto& l : got) button = button || l.compare(0, 8, "entry 1 ") == 0;
     EXPECT_TRUE(button) << tvt::ReadFileBytes(grabOut);
-    EXPECT_TRUE(Has(got, "entry 4 0 0 0 0 0 0")) << tvt::ReadFileBytes(grabOut);
-    auto results = Lines(floodOut);
+    EXPECT_TRUE(tvt::HasLine(got, "entry 4 0 0 0 0 0 0")) << tvt::ReadFileBytes(grabOut);
+    auto results = tvt::ReadFileLines(floodOut);
     EXPECT_EQ(results.size(), 300u);
     for (auto& r : results) EXPECT_TRUE(r == "result -13" || r == "result -14" || r == "result 1") << r;
     ASSERT_TRUE(server.Running()) << in.Log();
@@ -94,13 +87,13 @@ TEST_F(ServerTest, ClientsOfBothProtocolsReceiveTheDeviceEvents) {
     EXPECT_TRUE(front.Wait(20000, &code));
     EXPECT_EQ(code, 0u);
     front.Kill();
-    got = Lines(frontOut);
-    EXPECT_TRUE(Has(got, "command 6c39 25")) << tvt::ReadFileBytes(frontOut);
-    EXPECT_TRUE(Has(got, "motion 100 -200 -30 40 -50 -60")) << tvt::ReadFileBytes(frontOut) << in.Log();
+    got = tvt::ReadFileLines(frontOut);
+    EXPECT_TRUE(tvt::HasLine(got, "command 6c39 25")) << tvt::ReadFileBytes(frontOut);
+    EXPECT_TRUE(tvt::HasLine(got, "motion 100 -200 -30 40 -50 -60")) << tvt::ReadFileBytes(frontOut) << in.Log();
     // Press and release messages follow the pressed and released masks, which the UI
     // layer fills; the fake UI layer leaves them empty, so none arrive here.
     for (auto& l : got) EXPECT_NE(l.compare(0, 6, "press "), 0) << l;
-    EXPECT_TRUE(Has(got, "motion 0 0 0 0 0 0")) << tvt::ReadFileBytes(frontOut);
+    EXPECT_TRUE(tvt::HasLine(got, "motion 0 0 0 0 0 0")) << tvt::ReadFileBytes(frontOut);
 
     ASSERT_TRUE(server.Running()) << in.Log();
     EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
@@ -152,7 +145,7 @@ TEST_F(ServerTest, SyncRoundTripsThroughTheServer) {
     EXPECT_TRUE(client.Wait(30000, &code));
     EXPECT_EQ(code, 0u) << tvt::ReadFileBytes(out) << in.Log();
     client.Kill();
-    auto got = Lines(out);
+    auto got = tvt::ReadFileLines(out);
     char hash[16];
     snprintf(hash, sizeof hash, "%u", (unsigned)(h & 0xFFFF));
     std::string hs = hash;
@@ -164,7 +157,7 @@ TEST_F(ServerTest, SyncRoundTripsThroughTheServer) {
              "copy -> 0",    // an orientation cut short never reaches the UI layer
              "get 1 -> 0",   // another application's hash
          })
-        EXPECT_TRUE(Has(got, line)) << line << "\n" << tvt::ReadFileBytes(out);
+        EXPECT_TRUE(tvt::HasLine(got, line)) << line << "\n" << tvt::ReadFileBytes(out);
     std::string calls = in.Calls();
     for (const char* packet : {"size=16 op=2 item=1 data=0,0", "size=20 op=2 item=6 data=3,0",
                                "size=24 op=3 item=6 data=3,-2", "size=20 op=1 item=21 data=13,0",
@@ -176,7 +169,7 @@ TEST_F(ServerTest, SyncRoundTripsThroughTheServer) {
     std::wstring probeOut = dir + L"\\probe.txt";
     EXPECT_EQ(0u, tvt::Run(tvt::Quote(tvt::TestDir() + L"\\vwmrpcprobe.exe") + L" " + tvt::Quote(probeOut) +
                            L" window post:6c31:0")) << tvt::ReadFileBytes(probeOut);
-    EXPECT_EQ(Lines(probeOut), (std::vector<std::string>{"window VELARION_3D_CONTROLLER", "post"}));
+    EXPECT_EQ(tvt::ReadFileLines(probeOut), (std::vector<std::string>{"window VELARION_3D_CONTROLLER", "post"}));
 
     ASSERT_TRUE(server.Running()) << in.Log();
     EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
@@ -208,7 +201,7 @@ TEST_F(ServerTest, RpcClientSeesTheDeviceMove) {
         ASSERT_TRUE(in.Play(simdev::Translation(100, -200, 30)) && in.Play(simdev::Rotation(40, -50, 60)));
         Sleep(50);
         EXPECT_EQ(0u, tvt::Run(probe + L" ids window motion")) << tvt::ReadFileBytes(probeOut);
-        got = Lines(probeOut);
+        got = tvt::ReadFileLines(probeOut);
         if (got.size() == 3 && got[2] == "motion 100 -200 -30 40 -50 -60") break;
     }
     ASSERT_EQ(got.size(), 3u) << tvt::ReadFileBytes(probeOut);
@@ -221,7 +214,7 @@ TEST_F(ServerTest, RpcClientSeesTheDeviceMove) {
     EXPECT_EQ(code, 0u) << tvt::ReadFileBytes(frontOut);
     front.Kill();
     EXPECT_EQ(0u, tvt::Run(probe + L" motion"));
-    EXPECT_EQ(Lines(probeOut), std::vector<std::string>{"motion 0 0 0 0 0 0"});
+    EXPECT_EQ(tvt::ReadFileLines(probeOut), std::vector<std::string>{"motion 0 0 0 0 0 0"});
 
     ASSERT_TRUE(server.Running()) << in.Log();
     EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
@@ -229,7 +222,7 @@ TEST_F(ServerTest, RpcClientSeesTheDeviceMove) {
     EXPECT_EQ(code, 0u);
     // With the server gone the client gets an error, not a crash.
     EXPECT_EQ(3u, tvt::Run(probe + L" window"));
-    got = Lines(probeOut);
+    got = tvt::ReadFileLines(probeOut);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].compare(0, 6, "error "), 0) << got[0];
 }

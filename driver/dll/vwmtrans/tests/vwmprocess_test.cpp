@@ -3,7 +3,6 @@
 #include <iterator>
 #include <sstream>
 #include "transhost.h"
-#include "textlines.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
 
@@ -86,7 +85,7 @@ TEST_F(VwmProcess, ApplicationReceivesAnswersAndEvents) {
         "motion 0 0 0 0 0 0",
         "done 3",
     };
-    EXPECT_EQ(Lines(out), want);
+    EXPECT_EQ(tvt::ReadFileLines(out), want);
 }
 
 TEST_F(VwmProcess, HungApplicationDoesNotHoldTheDriver) {
@@ -158,7 +157,7 @@ TEST_F(VwmProcess, MalformedWholePacketsAreRefused) {
     EXPECT_TRUE(client.Wait(5000, &code));
     EXPECT_EQ(code, 0u);
     client.Kill();
-    auto results = Lines(out);
+    auto results = tvt::ReadFileLines(out);
     ASSERT_EQ(results.size(), std::size(cases)) << tvt::ReadFileBytes(out);
     std::vector<uint32_t> delivered;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -181,7 +180,7 @@ TEST_F(VwmProcess, MalformedWholePacketsAreRefused) {
     for (int i = 0; i < 400 && client.Running(); ++i) Pump(25);
     EXPECT_TRUE(client.Wait(5000, &code));
     client.Kill();
-    EXPECT_EQ(Lines(out), std::vector<std::string>{"result 0"});
+    EXPECT_EQ(tvt::ReadFileLines(out), std::vector<std::string>{"result 0"});
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 #include "rpcready.h"
-#include "textlines.h"
 #include "transhost.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
@@ -79,7 +78,7 @@ TEST_F(VwmRpc, ProceduresAnswerAnotherProcessUntilTheTransportEnds) {
              RegisterWindowMessageW(VWM_MSG_COMMAND));
     // The low 16 bits of the values as they stood before packing, Tz and Rz negated.
     std::vector<std::string> want = {ids, "window VELARION_3D_CONTROLLER", "motion 4464 -2 -100 4 -5 6", "post"};
-    EXPECT_EQ(Lines(out), want);
+    EXPECT_EQ(tvt::ReadFileLines(out), want);
     app.Pump(100);
     EXPECT_EQ(H().Count("beep Cc"), 1);   // the posted command reached the driver window
 
@@ -87,12 +86,12 @@ TEST_F(VwmRpc, ProceduresAnswerAnotherProcessUntilTheTransportEnds) {
     e.type = ZI_EVENT_ZERO;
     trans_.record.OvTransSendEvent(&H().LastApp()->hdl, &e);
     EXPECT_EQ(Probe(L"motion", out, app), 0u);
-    EXPECT_EQ(Lines(out), std::vector<std::string>{"motion 0 0 0 0 0 0"});
+    EXPECT_EQ(tvt::ReadFileLines(out), std::vector<std::string>{"motion 0 0 0 0 0 0"});
 
     // The interface goes with the transport: the client gets errors, not a crash.
     trans_.record.OvTransTerm();
     EXPECT_EQ(Probe(L"window motion", out, app), 3u);
-    auto lines = Lines(out);
+    auto lines = tvt::ReadFileLines(out);
     ASSERT_EQ(lines.size(), 2u) << tvt::ReadFileBytes(out);
     for (auto& l : lines) EXPECT_EQ(l.compare(0, 6, "error "), 0) << l;
     app.Destroy();
@@ -118,7 +117,7 @@ TEST_F(VwmRpc, EndpointFromTheSessionQueryAndTheService) {
         Start();
         trans_.record.OvTransTerm();
         EXPECT_TRUE(H().Logged(kPlainLine));
-        EXPECT_EQ(Lines(debugLog_), c.debugLog);
+        EXPECT_EQ(tvt::ReadFileLines(debugLog_), c.debugLog);
     }
 }
 
