@@ -63,16 +63,3 @@ void COvuiApp::ShowLevelBar(int position, int steps, int tenths) {
     record.event.u.outOfBand.args[2] = (uint8_t)tenths;
     Send(*this, record);
 }
-
-void COvuiApp::LabelButtonOnDevice(int list) {
-    const wchar_t* label = L" ";
-    if (config && deviceRow >= 0 && deviceRow < TL_ROWS && list >= 0 && list < TL_BUTTONS) {
-        const TlButtonMapEntry& e = config->buttonMapUser[deviceRow][list];
-        if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < config->buttonNumberCount)
-            label = config->buttonNumbers[e.index].label;
-        else if (e.type == TL_MACRO && e.index >= 0 && e.index < config->macroCount)
-            label = config->macros[e.index].label;
-        if (!label[0]) label = L" ";
-    }
-    SendButtonLabel(list + 1, 1, label);
-}

@@ -185,5 +185,6 @@ void COvuiApp::ApplyFilterState(uint8_t state) {
 void COvuiApp::OnOrientationChange(int value) {
     if ((value != 0 && value != 1) || value == orientation) return;
     orientation = value;
+    SetOrientation();
     BringPanelToFront();
 }

@@ -226,10 +226,8 @@ int COvuiApp::InitDLL() {
     configFileName[MAX_PATH - 1] = 0;
     if (!configFileName[0]) FindDefaultConfig();
     ReadCurrentConfigFile();
-    // The panel windows exist from here on.
-    if (panel_->CreateWindows(resources, tray.Hwnd(), deviceRow)) windowsCreated = 1;
     ResetAppNameBox();
-    if (windowsCreated) ConfigToGUI();
+    SetOrientation();   // the panel windows exist from here on
     if (!windowsCreated) {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
         return 1;

@@ -155,8 +155,30 @@ public:
     void GuiSlidersToConfig();
     int GetAxisMapPosition(int axis) const;
     int GetAxisMapEntry(int position) const;
-    void UpdateButtonSelection(int list);
     void ResetZeroZoneAndPrecision();
+
+    // The panel windows for the device, created once; reset hooks; menu check marks
+    // (orientation.cpp).
+    void SetOrientation();
+    bool CreateButtonPage();   // the page and its lists of the device's layout
+    void ResetDialogControls();
+    void UpdateAutoSaveMenu();
+    void UpdateBeepsMenu();
+    void UpdateLedsMenu();
+    void UpdateLogFileMenu();
+    void EmptyOrientationHook() {}
+    void EmptyFilterHook() {}
+
+    // The button page's function lists (buttonlists.cpp); `list` is a placement position.
+    void RebuildButtonList();
+    void RebuildOneButtonList(int list);
+    void UpdateButtonSelection(int list);
+    void UpdateButtonSelections();
+    void AddToAllButtonLists(const wchar_t* text, int value);
+    void AddToOwnButtonList(const wchar_t* text, int function);
+    int IsOfferedFunction(int function) const;
+    int IsReservedButtonList(int list) const;
+    static int IsReservedListFunction(int function);
 
     // Disabled configurations and saving on a change of application (disabledconfigs.cpp).
     int GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size);
@@ -180,7 +202,6 @@ public:
     void RefreshDeviceDisplay(int flags);
     void SendDisplayLayout(const int values[9], const wchar_t* face);
     void ShowLevelBar(int position, int steps, int tenths);
-    void LabelButtonOnDevice(int list);   // the label of button list `list` (" " unassigned)
 
     // Applications that run their own panel (tray.cpp).
     int IsAppControllingButtons() const;
@@ -248,6 +269,7 @@ private:
     bool KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
     bool ScanProfiles(const wchar_t* folder, bool user);
     bool ServerFolder(wchar_t* folder, wchar_t* file) const;   // the server's folder and file name
+    bool SelectButtonAssignment(int list);
     std::unique_ptr<OvPanel> panel_;
     std::unique_ptr<UiServices> services_;
     wchar_t serverPath_[MAX_PATH] = {};

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "tlconfig.h"
 
@@ -22,6 +23,24 @@ enum OvCheck {
 enum OvSlider {
     OV_SLIDER_TX, OV_SLIDER_TY, OV_SLIDER_TZ, OV_SLIDER_RX, OV_SLIDER_RY, OV_SLIDER_RZ,
     OV_SLIDER_SPEED, OV_SLIDER_SMALL_SPEED, OV_SLIDERS
+};
+
+// One button of a device layout on the button page: the button's map index, its number
+// picture (control, x, y) and its picture on the device image (control, x, y), in page
+// pixels; the function list sits right (side 0) or left (side 1) of the number picture,
+// shifted by (dx, dy).
+struct OvButtonPlacement {
+    int mapIndex;
+    int numberId, numberX, numberY;
+    int pictureId, pictureX, pictureY;
+    int side;
+    int dx, dy;
+};
+
+// The dialogs of the panel, in the order their reset hooks run.
+enum OvDialog {
+    OV_DIALOG_FRAME, OV_DIALOG_BUTTONS, OV_DIALOG_MOTION_LARGE, OV_DIALOG_MOTION_SMALL, OV_DIALOG_ORIENTATION,
+    OV_DIALOG_REMOVE, OV_DIALOG_INSTRUCTIONS, OV_DIALOGS
 };
 
 class OvPanel {
@@ -65,8 +84,35 @@ public:
     virtual void SetSliderPosition(int id, int position);
     virtual void SliderRange(int id, int* lowest, int* highest) const;   // 0..12
 
-    // The function list of one button shows the button's current assignment.
-    virtual void UpdateButtonSelection(int list) { (void)list; }
+    // The button page: created from its template with the device picture and four
+    // placement values, without a parent (false when it was not created; the thread's
+    // last error tells why); then one function list placed per button of the layout
+    // (combo box `comboId`), in placement order; later made a child of the frame.
+    virtual bool CreateButtonPage(HINSTANCE resources, int pictureId, int templateId, const int values[4]);
+    virtual void PlaceForButton(int comboId, const OvButtonPlacement& placement);
+    virtual void AttachButtonPage(HWND frame) { (void)frame; }
+    // The placed function lists, by position: entries with their item values and the
+    // selection, kept by the base.
+    virtual void ResetButtonLists();               // empties every list
+    virtual void EmptyButtonList(int list);
+    virtual void SetButtonListsRedraw(bool on);
+    virtual void AddButtonEntry(int list, const wchar_t* text, int value);
+    // Selects the entry whose text equals `text` exactly, searching from the top; -1 and
+    // the selection unchanged when there is none.
+    virtual int SelectButtonEntry(int list, const wchar_t* text);
+    int ButtonListCount() const { return (int)lists_.size(); }
+    int ButtonListMapIndex(int list) const;        // -1 outside the placed lists
+
+    // Check marks of the panel menu.
+    virtual void CheckMenuItem(int item, bool checked);
+    bool MenuItemChecked(int item) const;
+
+    // The reset hook of one dialog, run before a configuration fills the panel.
+    virtual void ResetControls(int dialog);
+    // The Motion settings dialog's axis labels and the Orientation dialog's choices from
+    // the layer's current configuration.
+    virtual void SetAxisLabels() {}
+    virtual void OrientationToControls() {}
     // The zero-zone and precision controls after their settings went back to defaults.
     virtual void ResetZeroZoneAndPrecision() {}
     // The modal Save dialog: the typed name becomes the configuration's name, the file is
@@ -81,6 +127,30 @@ protected:
     int checks_[OV_CHECKS] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
     int sliders_[OV_SLIDERS] = {6, 6, 6, 6, 6, 6, 6, 6};
     COvuiApp* owner_ = nullptr;
+
+public:
+    // What the base keeps of the button page and the menu (tests read it).
+    struct ButtonEntry { std::wstring text; int value; };
+    struct ButtonList {
+        int comboId;
+        OvButtonPlacement placement;
+        std::vector<ButtonEntry> entries;
+        int selection = -1;
+    };
+    struct ButtonPage {
+        bool created = false;
+        int pictureId = 0, templateId = 0;
+        int values[4] = {};
+    };
+    const ButtonPage& Page() const { return page_; }
+    const ButtonList* ButtonListAt(int list) const;
+    bool ButtonListsRedraw() const { return listsRedraw_; }
+
+protected:
+    ButtonPage page_;
+    std::vector<ButtonList> lists_;
+    bool listsRedraw_ = true;
+    std::vector<std::pair<int, bool>> menuChecks_;
 };
 
 // A panel of the frame window alone (template 105 of the resource library, or a plain

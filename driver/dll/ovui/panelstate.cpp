@@ -62,3 +62,90 @@ void OvPanel::SliderRange(int, int* lowest, int* highest) const {
     *lowest = 0;
     *highest = TL_SPEED_STEPS - 1;
 }
+
+bool OvPanel::CreateButtonPage(HINSTANCE, int pictureId, int templateId, const int values[4]) {
+    page_.created = true;
+    page_.pictureId = pictureId;
+    page_.templateId = templateId;
+    for (int i = 0; i < 4; ++i) page_.values[i] = values[i];
+    lists_.clear();
+    return true;
+}
+
+void OvPanel::PlaceForButton(int comboId, const OvButtonPlacement& placement) {
+    ButtonList list;
+    list.comboId = comboId;
+    list.placement = placement;
+    lists_.push_back(list);
+}
+
+void OvPanel::ResetButtonLists() {
+    for (ButtonList& list : lists_) {
+        list.entries.clear();
+        list.selection = -1;
+    }
+}
+
+void OvPanel::EmptyButtonList(int list) {
+    if (list < 0 || list >= (int)lists_.size()) return;
+    lists_[list].entries.clear();
+    lists_[list].selection = -1;
+}
+
+void OvPanel::SetButtonListsRedraw(bool on) { listsRedraw_ = on; }
+
+void OvPanel::AddButtonEntry(int list, const wchar_t* text, int value) {
+    if (list >= 0 && list < (int)lists_.size()) lists_[list].entries.push_back({text ? text : L"", value});
+}
+
+int OvPanel::SelectButtonEntry(int list, const wchar_t* text) {
+    if (list < 0 || list >= (int)lists_.size() || !text) return -1;
+    ButtonList& l = lists_[list];
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        if (l.entries[i].text == text) return l.selection = (int)i;
+    return -1;
+}
+
+int OvPanel::ButtonListMapIndex(int list) const {
+    return list >= 0 && list < (int)lists_.size() ? lists_[list].placement.mapIndex : -1;
+}
+
+const OvPanel::ButtonList* OvPanel::ButtonListAt(int list) const {
+    return list >= 0 && list < (int)lists_.size() ? &lists_[list] : nullptr;
+}
+
+void OvPanel::CheckMenuItem(int item, bool checked) {
+    for (auto& check : menuChecks_)
+        if (check.first == item) {
+            check.second = checked;
+            return;
+        }
+    menuChecks_.push_back({item, checked});
+}
+
+bool OvPanel::MenuItemChecked(int item) const {
+    for (const auto& check : menuChecks_)
+        if (check.first == item) return check.second;
+    return false;
+}
+
+void OvPanel::ResetControls(int dialog) {
+    switch (dialog) {
+    case OV_DIALOG_BUTTONS:
+        ResetButtonLists();
+        break;
+    case OV_DIALOG_MOTION_LARGE:
+        // Sliders to the middle step, the axis boxes and both group boxes checked; the
+        // dominant box keeps its state.
+        for (int id = OV_SLIDER_TX; id <= OV_SLIDER_SPEED; ++id) SetSliderPosition(id, TL_SPEED_STEPS / 2);
+        for (int id = OV_CHECK_TX; id <= OV_CHECK_ROTATIONS; ++id) SetCheck(id, 1);
+        break;
+    case OV_DIALOG_MOTION_SMALL:
+        SetSliderPosition(OV_SLIDER_SMALL_SPEED, TL_SPEED_STEPS / 2);
+        SetCheck(OV_CHECK_SMALL_TRANSLATIONS, 1);
+        SetCheck(OV_CHECK_SMALL_ROTATIONS, 1);
+        break;
+    default:
+        break;
+    }
+}

@@ -2,6 +2,7 @@
 #include <string.h>
 #include "hvtini.h"
 #include "ovuiapp.h"
+#include "sync.h"
 
 namespace {
 
@@ -110,18 +111,15 @@ void COvuiApp::ConfigToGUI() {
     for (int k = 0; k < TL_AXES; ++k)
         panel.SetSliderPosition(OV_SLIDER_TX + k, StepAtOrBelow(speeds, sens[GetAxisMapPosition(k)]));
     GuiSlidersToConfig();
-    for (int p = 0; p < TL_BUTTONS; ++p) {
-        panel.UpdateButtonSelection(p);
-        LabelButtonOnDevice(p);
-    }
-    RefreshDeviceDisplay(128);
+    panel.SetAxisLabels();
+    RebuildButtonList();
     if (trayCreated) tray.UpdateTooltip();
-}
-
-void COvuiApp::UpdateButtonSelection(int list) {
-    Panel().UpdateButtonSelection(list);
-    LabelButtonOnDevice(list);
-    if (list >= 0 && list <= 5) RefreshDeviceDisplay(1 << list);
+    panel.OrientationToControls();
+    if (config->appControlsButtons) {
+        LogText(L"ovui:ConfigToGUI: b4 QueryAppForGuiSync\n");
+        OvSyncQueryApp(*this);
+        LogText(L"ovui:ConfigToGUI: after QueryAppForGuiSync\n");
+    }
 }
 
 void COvuiApp::ResetZeroZoneAndPrecision() {

@@ -72,7 +72,7 @@ void COvuiApp::RestoreMotionDefaults() {
 void COvuiApp::ResetButtonRowToDefaults() {
     if (!config || deviceRow < 0 || deviceRow >= TL_ROWS || !AskToRestore(*this)) return;
     memcpy(config->buttonMapUser[deviceRow], config->buttonMapDflt[deviceRow], sizeof(config->buttonMapUser[deviceRow]));
-    for (int p = 0; p < TL_BUTTONS; ++p) UpdateButtonSelection(p);
+    UpdateButtonSelections();
     RestoreMotionValues(*this);
 }
 

@@ -18,6 +18,7 @@ protected:
         SetFunctions(C(), {{L"B1", 1}, {L"Panel", 12}, {L"B3", 3}, {L"Speed", 17}, {L"B12", 34},
                            {L"Shift", 60}, {L"Help", 94}, {L"Rezero", 27}, {L"B30", 58}});
         SetMacros(C(), {L"M0", L"M1"});
+        app->CreateButtonPage();   // the button page of the device, with its function lists
     }
     TlButtonMapEntry& User(int index) { return C()->buttonMapUser[row][index]; }
 };
@@ -79,7 +80,7 @@ TEST_F(Assignments, ChangeButtonAssignment) {
     app->ChangeButtonAssignment(33, 0);
     EXPECT_EQ(before.type, User(2).type);
     EXPECT_EQ(before.index, User(2).index);
-    EXPECT_EQ(std::wstring(L"UpdateButtonSelection 2"), panelCalls.back());
+    EXPECT_EQ(std::wstring(L"SelectButtonEntry 2 M1"), panelCalls.back());
 }
 
 TEST_F(Assignments, AButtonWithoutItsOwnFunctionIsLeftUnassigned) {

@@ -46,10 +46,22 @@ public:
         calls->push_back(L"OnSelchangeApplication " + std::to_wstring(ApplicationSelection()));
         if (forwardSelchange) OvPanel::OnSelchangeApplication();
     }
-    void UpdateButtonSelection(int list) override {
-        if (recordSelections) calls->push_back(L"UpdateButtonSelection " + std::to_wstring(list));
+    int SelectButtonEntry(int list, const wchar_t* text) override {
+        if (recordSelections) calls->push_back(L"SelectButtonEntry " + std::to_wstring(list) + L" " + text);
+        return OvPanel::SelectButtonEntry(list, text);
     }
+    // The page is recorded as the base keeps it; creating it fails with `pageError`
+    // when that is set.
+    bool CreateButtonPage(HINSTANCE resources, int picture, int templateId, const int values[4]) override {
+        OvPanel::CreateButtonPage(resources, picture, templateId, values);
+        if (!pageError) return true;
+        SetLastError(pageError);
+        return false;
+    }
+    void AttachButtonPage(HWND frameWindow) override { attachedTo = frameWindow; }
+    DWORD pageError = 0;
+    HWND attachedTo = nullptr;
     void ResetZeroZoneAndPrecision() override { calls->push_back(L"ResetZeroZoneAndPrecision"); }
     bool forwardSelchange = true;
-    bool recordSelections = false;   // every configuration change refreshes all of them
+    bool recordSelections = false;   // every configuration change reselects all of them
 };

@@ -260,6 +260,9 @@ protected:
         DispatchTest::SetUp();
         g_records.clear();
         app->table.OvCtlOutOfBand = RecordOutOfBand;
+        // The page of a family whose list p belongs to button p + 1 (twelve buttons).
+        app->device.type = OV_DEVICE_ORB4000;
+        app->CreateButtonPage();
     }
 };
 
