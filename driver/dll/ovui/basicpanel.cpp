@@ -1,5 +1,7 @@
 // The panel frame alone: the frame dialog of the resource library (a plain window when
 // the library has no such template), hidden until the panel is shown.
+#include "hvtini.h"
+#include "ovuiapp.h"
 #include "panel.h"
 #include "uiwin.h"
 
@@ -24,8 +26,15 @@ class BasicPanel : public OvPanel {
 public:
     bool CreateWindows(HINSTANCE resources, HWND trayWindow, int) override {
         if (frame_.Exists()) return true;
-        if (frame_.CreateDialogFrom(resources, kFrameTemplate, trayWindow)) return true;
-        return frame_.CreatePlain(L"Tarnvik", WS_OVERLAPPEDWINDOW, trayWindow);
+        if (!frame_.CreateDialogFrom(resources, kFrameTemplate, trayWindow) &&
+            !frame_.CreatePlain(L"Tarnvik", WS_OVERLAPPEDWINDOW, trayWindow))
+            return false;
+        // The user's beep and auto-save preferences, as the frame reads them when it opens
+        // (a value that cannot be read keeps the layer's default).
+        int32_t value = 0;
+        if (owner_ && OvInitGetDisableBeeps(&value) == 0) owner_->beepsDisabled = value;
+        if (owner_ && OvInitGetAutoSave(&value) == 0) owner_->autoSave = value;
+        return true;
     }
     HWND FrameWindow() const override { return frame_.Hwnd(); }
     void ShowFrame() override { frame_.Show(SW_SHOWNORMAL); }

@@ -203,6 +203,43 @@ TEST_F(UiLayer, PanelWindowsNotCreated) {
     EXPECT_EQ(L"OvUi->InitDLL: Unable to create the windows.\n", g_log.back());
 }
 
+// Start-up lays the panel out for the device and fills it from the configuration; the
+// user's beep preference, read when the frame opens, reaches the server's flags.
+TEST_F(UiLayer, StartUpLaysOutThePanelForTheDevice) {
+    struct Case { int type; int beepsSetting; const wchar_t* line; int pageTemplate; int lists; uint32_t beepsOff; } cases[] = {
+        {29, -1, L"KvoSrv.exe", 460, 16, 1}, {13, 0, L"KvoSrv.exe", 114, 12, 0}, {25, 1, L"KvoSrv.exe", 252, 8, 1},
+        {2, 0, L"KvoSrv.exe", 0, 0, 0}, {22, -1, L"KvoSrv.exe -nobeep", 114, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        sandbox_.reset();
+        sandbox_.reset(new tvt::RegistrySandbox);
+        SetLocale(0x0409);
+        if (c.beepsSetting >= 0) {
+            ASSERT_EQ(0u, OvInitSetDisableBeeps(c.beepsSetting));
+        }
+        OvPanel* basic = CreateBasicPanel();   // the frame alone, with the base's lists
+        TheApp().SetPanel(basic);
+        g_deviceType = c.type;
+        g_log.clear();
+        ASSERT_EQ(0u, Init(c.line));
+        EXPECT_EQ(c.pageTemplate, basic->Page().templateId);
+        EXPECT_EQ(c.lists, basic->ButtonListCount());
+        for (int p = 0; p < basic->ButtonListCount(); ++p) {
+            const OvPanel::ButtonList* list = basic->ButtonListAt(p);
+            ASSERT_FALSE(list->entries.empty()) << p;
+            if (p != 15) {   // the display model's reserved list has no "--"
+                EXPECT_EQ(L"--", list->entries.back().text) << p;
+            }
+        }
+        EXPECT_EQ(c.beepsOff, g_flags.beepsDisabled);
+        EXPECT_EQ(c.beepsOff == 0, basic->MenuItemChecked(40023));
+        EXPECT_TRUE(Logged(L"OvUi->SetOrientation: Windows Created.\n"));
+        EXPECT_EQ(c.pageTemplate == 0, Logged(L"OvUi->SetOrientation: Unknown device type.\n"));
+        OvUiTerm();
+        TheApp().SetPanel(nullptr);
+    }
+}
+
 TEST_F(UiLayer, SmallEntryPoints) {
     wchar_t name[OV_UI_NAME_CHARS];
     OvUiGetInfo(name);
