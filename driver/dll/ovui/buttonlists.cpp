@@ -22,6 +22,16 @@ int MacroBase(const TlConfig* c) { return c->buttonNumberCount + c->buttonMaskCo
 
 }  // namespace
 
+// Whether the lists offer driver function f; a number outside the accepted ranges is
+// logged with `unexpected` and not offered.
+static bool OffersDriverFunction(COvuiApp& app, int f, const wchar_t* unexpected) {
+    if (!AcceptedDriverFunction(f)) {
+        app.LogText(unexpected);
+        return false;
+    }
+    return app.IsOfferedFunction(f) != 0;
+}
+
 int COvuiApp::IsOfferedFunction(int f) const {
     if (f == 43 || f == 79) return deviceRow == TL_ROW_HELMORA;
     return 1;
@@ -56,11 +66,8 @@ void COvuiApp::RebuildButtonList() {
             int f = c->buttonNumbers[x].number;
             const wchar_t* label = c->buttonNumbers[x].label;
             if (OvIsDriverFunction(f)) {
-                if (!AcceptedDriverFunction(f)) {
-                    LogText(L"OvUiApp::RebuildButtonList: Unexpected Button Number\n");
-                    continue;
-                }
-                if (IsOfferedFunction(f)) AddToAllButtonLists(label, x);
+                if (OffersDriverFunction(*this, f, L"OvUiApp::RebuildButtonList: Unexpected Button Number\n"))
+                    AddToAllButtonLists(label, x);
             } else if (IsOfferedFunction(f)) {
                 if (c->appControlsButtons && f != 58 && f != 59) AddToOwnButtonList(label, f);
                 else AddToAllButtonLists(label, x);
@@ -84,11 +91,8 @@ void COvuiApp::RebuildOneButtonList(int list) {
             if (reserved) {
                 if (IsReservedListFunction(f)) panel_->AddButtonEntry(list, label, x);
             } else if (OvIsDriverFunction(f)) {
-                if (!AcceptedDriverFunction(f)) {
-                    LogText(L"OvUiApp::RebuildOneButtonList: Unexpected Button Number\n");
-                    continue;
-                }
-                if (IsOfferedFunction(f)) panel_->AddButtonEntry(list, label, x);
+                if (OffersDriverFunction(*this, f, L"OvUiApp::RebuildOneButtonList: Unexpected Button Number\n"))
+                    panel_->AddButtonEntry(list, label, x);
             } else if (IsOfferedFunction(f)) {
                 int own = f >= 12 && f <= 51 ? f - 22 : f;
                 if (!c->appControlsButtons) panel_->AddButtonEntry(list, label, x);
