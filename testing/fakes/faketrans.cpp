@@ -61,12 +61,30 @@ int32_t OVAPI OvTransServiceRequest(void) {
     return 0;
 }
 
+// A keyboard-macro record: "macro mechanism=<m> count=<n> keys=<kind>:<value>:<extra>,...".
+static void RecordMacro(const ZiHvtEvent* event) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(event);
+    int32_t mechanism;
+    uint32_t count, kind, value, extra;
+    memcpy(&mechanism, bytes + 8, 4);
+    memcpy(&count, bytes + 20, 4);
+    std::wstring line = fake::Format(L"macro mechanism=%d count=%u keys=", mechanism, count);
+    for (uint32_t i = 0; i < count && 28 + 12 * (i + 1) <= sizeof(ZiHvtEvent); ++i) {
+        kind = bytes[28 + 12 * i];
+        memcpy(&value, bytes + 28 + 12 * i + 4, 4);
+        memcpy(&extra, bytes + 28 + 12 * i + 8, 4);
+        line += fake::Format(i ? L",%u:%u:%u" : L"%u:%u:%u", kind, value, extra);
+    }
+    fake::Record(Name(), line);
+}
+
 int32_t OVAPI OvTransSendEvent(OvAppHdl* app, ZiHvtEvent* event) {
     // The target by its window's class, and the first axis as it arrived.
     wchar_t cls[64] = L"";
     if (app) GetClassNameW(app->openData.hWnd, cls, 64);
     fake::Record(Name(), fake::Format(L"OvTransSendEvent type=%u class=%s tx=%d period=%d", event ? event->type : 0, cls,
                                       event ? event->u.motion.tx : 0, event ? event->u.motion.period : 0));
+    if (event && event->type == 8) RecordMacro(event);
     return 0;
 }
 

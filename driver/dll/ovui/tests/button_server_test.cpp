@@ -2,52 +2,18 @@
 // transport: a device button mapped to a driver function runs inside the layer and
 // never reaches the application, while a button mapped to an application function
 // arrives as a button press.
-#include "siminstall.h"
-#include <sstream>
+#include "ui_server_install.h"
 #include <vector>
-#include "config_files.h"
-#include "simdevice.h"
-#include "simreports.h"
 
 namespace {
 
-const uint16_t kProduct = 0xC623;   // a Roamett: buttons 1 and 2 in the low bits of report 3
-
-void Replace(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-    size_t at = text.find(from);
-    ASSERT_NE(std::wstring::npos, at) << std::string(from.begin(), from.end());
-    text.replace(at, from.size(), to);
-}
-
-struct ButtonInstall : SimDeviceInstall {
-    ButtonInstall() : SimDeviceInstall(L"ovui_buttons", L"ovui", L"046D:C623:0100") {
-        Remove(L"OvTrans\\faketrans.dll");
-        Remove(L"OvUi\\fakeui.dll");
-        AddFile(tvt::BinDir() + L"\\OvUi\\ovui.dll", L"OvUi\\ovui.dll");
-        // The executable-name finder: without it the server names applications by their titles.
-        AddFile(tvt::BinDir() + L"\\ovfenNT.dll", L"ovfenNT.dll");
-        AddFile(tvt::BinDir() + L"\\OvTrans\\vwmtrans.dll", L"OvTrans\\vwmtrans.dll");
-        CreateDirectoryW((Dir() + L"\\en_us\\profiles").c_str(), nullptr);
-        CreateDirectoryW((Dir() + L"\\en_us\\profiles\\default").c_str(), nullptr);
-        std::wstring factory = tvt::BinDir() + L"\\en_us\\profiles\\default\\any.scg";
-        AddFile(factory, L"en_us\\profiles\\default\\any.scg");
+struct ButtonInstall : ovt::UiServerInstall {
+    ButtonInstall() : UiServerInstall(L"ovui_buttons", L"ovui") {
+        AddVwmTransport();
         // The client's own configuration: button 1 is its application button 1, button 2
         // rezeroes the device.
-        std::wstring text = ovt::ReadUtf16(factory);
-        if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
-        Replace(text, L"APPLICATION_NAME = \"Any application\"", L"APPLICATION_NAME = \"Button client\"");
-        Replace(text, L"EXECUTABLES = { \"*.*\" }", L"EXECUTABLES = { \"vwmclient.exe\" }");
-        Replace(text, L"TRANSPORT_PROTOCOL = NO_TRANSPORT", L"TRANSPORT_PROTOCOL = VWM_TRANSPORT");
-        Replace(text, L"BUTTON_2_USER = { APP_BUTTON_2, HOLD }", L"BUTTON_2_USER = { REZERO, HOLD }");
-        EXPECT_TRUE(ovt::WriteUtf16(Dir() + L"\\en_us\\profiles\\default\\vwmclient.scg", text));
-    }
-    // Press and release one device button (raw bit of report 3), paced like a hand.
-    bool Click(uint32_t raw) {
-        bool ok = Play(simdev::Buttons(kProduct, raw));
-        Sleep(150);
-        ok = ok && Play(simdev::Buttons(kProduct, 0));
-        Sleep(150);
-        return ok;
+        AddConfig(L"vwmclient.scg", L"Button client", L"vwmclient.exe", L"VWM_TRANSPORT",
+                  {{L"BUTTON_2_USER = { APP_BUTTON_2, HOLD }", L"BUTTON_2_USER = { REZERO, HOLD }"}});
     }
 };
 
@@ -67,10 +33,7 @@ TEST_F(UiButtonsServer, DriverFunctionIsConsumedAndApplicationButtonArrives) {
 
     ASSERT_TRUE(in.Click(0x2));   // button 2: rezero, a driver function
     ASSERT_TRUE(in.Click(0x1));   // button 1: application button 1
-    // Motion and the return to rest end the client.
-    ASSERT_TRUE(in.Play(simdev::Translation(200, 0, 0)));
-    Sleep(200);
-    ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    ASSERT_TRUE(in.MoveAndRest());   // ends the client
     DWORD code = 99;
     EXPECT_TRUE(client.Wait(20000, &code));
     client.Kill();

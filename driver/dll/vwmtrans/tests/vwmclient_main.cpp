@@ -12,9 +12,10 @@
 //       the device-type answer, then runs the script's lines ("get|set|cmd <item> <lParam>"
 //       send a sync message stamped with the name hash of this program and write the
 //       answer, "copy <hex>" sends a WM_COPYDATA packet, "hash <n>" stamps n instead,
-//       "wait <n>" pumps until n more posted sync messages arrived) and writes every sync
-//       message it receives ("recv set|command item=<i> hash=<h> l=<hex>", "recv copy
-//       <words of the packet>").
+//       "wait <n>" pumps until n more posted sync messages arrived, "until <path>" writes
+//       its line and pumps until that file exists (at most 20 s), "front" brings the
+//       window to the front again) and writes every sync message it receives ("recv
+//       set|command item=<i> hash=<h> l=<hex>", "recv copy <words of the packet>").
 #include <windows.h>
 #include <stdio.h>
 #include <fstream>
@@ -135,6 +136,17 @@ static int Sync(HWND driver, HWND from, const wchar_t* script) {
             int want = g_syncs + std::stoi(arg);
             end = GetTickCount() + 10000;
             while (g_syncs < want && (int32_t)(end - GetTickCount()) > 0) Pump(20);
+        } else if (verb == "until") {
+            std::wstring path(line.begin() + line.find(' ') + 1, line.end());
+            fprintf(g_out, "%s\n", line.c_str());
+            fflush(g_out);
+            end = GetTickCount() + 20000;
+            while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && (int32_t)(end - GetTickCount()) > 0)
+                Pump(50);
+            fprintf(g_out, "until -> %d\n", GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? 1 : 0);
+        } else if (verb == "front") {
+            ShowWindow(from, SW_SHOW);
+            fprintf(g_out, "front -> %d\n", SetForegroundWindow(from) ? 1 : 0);
         } else if (verb == "copy") {
             fprintf(g_out, "copy -> %d\n", (int)SendPacket(driver, from, VWM_COPYDATA_SYNC, Hex(arg)));
         } else {
