@@ -35,13 +35,14 @@ bool EventQueue::Push(const ZiHvtEvent& event) {
     return stored;
 }
 
-bool EventQueue::Pop(ZiHvtEvent* out) {
+bool EventQueue::Pop(ZiHvtEvent* out, size_t* left) {
     std::unique_ptr<ZiHvtEvent> first;
     EnterCriticalSection(&lock_);
     if (!events_.empty()) {
         first = std::move(events_.front());
         events_.pop_front();
     }
+    if (left) *left = events_.size();
     LeaveCriticalSection(&lock_);
     if (!first) return false;
     memcpy(out, first.get(), sizeof(ZiHvtEvent));

@@ -20,8 +20,9 @@ public:
     // Appends a copy; false when the event was dropped (no room for a motion event,
     // or no memory).
     bool Push(const ZiHvtEvent& event);
-    // Removes the oldest event into out; false when the queue is empty.
-    bool Pop(ZiHvtEvent* out);
+    // Removes the oldest event into out; false when the queue is empty. left (when
+    // given) receives the number of events still queued after the removal.
+    bool Pop(ZiHvtEvent* out, size_t* left = nullptr);
     size_t Size();
     size_t Dropped();  // motion events dropped or replaced so far
 

@@ -35,7 +35,7 @@ void Layer::OnReport(int slot, const OBState& state) {
     Pacer* pacer = pacer_.load();
     if (!pacer) return;
     switch (hook_.load()) {
-    case ReportHook::Separate: pacer->OnSeparateReport(state); break;
+    case ReportHook::Separate: pacer->OnSeparateReport(state, slot == 0); break;
     case ReportHook::Combined: pacer->OnCombinedReport(state); break;
     default: break;
     }
@@ -213,11 +213,16 @@ HvtErrorCode Layer::Close() {
 HvtErrorCode Layer::Parse(ZiHvtEvent* out) {
     if (!Open()) return HVT_DEVICE_NOT_OPEN;
     if (!out) return HVT_INVALID_ARGUMENT;
-    HvtErrorCode result = queue_->Pop(out) ? HVT_EVENT : HVT_OK;
+    size_t left = 0;
+    HvtErrorCode result = queue_->Pop(out, &left) ? HVT_EVENT : HVT_OK;
     if (result == HVT_EVENT && out->type == ZI_EVENT_EXCEPTION) Log(L"OvDev: Got an exception report\n");
-    ResetEvent(info_.waitHandle);
-    // An event queued between the removal and the reset must still wake the server.
-    if (queue_->Size() > 0) SetEvent(info_.waitHandle);
+    // The wait handle is reset once the queue is empty: while events are left the server
+    // goes on taking them, and each reset and set would cost a kernel call per event.
+    if (left == 0) {
+        ResetEvent(info_.waitHandle);
+        // An event queued between the removal and the reset must still wake the server.
+        if (queue_->Size() > 0) SetEvent(info_.waitHandle);
+    }
     return result;
 }
 

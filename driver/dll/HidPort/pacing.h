@@ -44,8 +44,10 @@ public:
     Pacer(const Pacer&) = delete;
     Pacer& operator=(const Pacer&) = delete;
 
-    // Report hooks, called by the reader threads after each decoded report.
-    void OnSeparateReport(const OBState& state);
+    // Report hooks, called by the reader threads after each decoded report. slot0: the
+    // report is the served device's (only its returns to rest and button changes are
+    // remembered in order, see pacing.cpp).
+    void OnSeparateReport(const OBState& state, bool slot0 = true);
     void OnCombinedReport(const OBState& state);
 
     // One wait and what follows it.
@@ -60,7 +62,22 @@ public:
     HANDLE Event() const { return event_; }
 
 private:
+    // A return to rest (zero) or a button word, in the order the reports brought them.
+    struct Mark {
+        bool zero;
+        uint32_t buttons;
+    };
+    static constexpr size_t kMarks = 64;
+    void PushMark(bool zero, uint32_t buttons);
+    size_t TakeMarks(Mark* out);
+    void QueueButtons(uint32_t r);
+
     void Signal();
+    // Waking the server (see pacing.cpp).
+    void Wake(uint32_t now, bool byReport);
+    bool ReportMayWake(uint32_t now) const;
+    bool TickMayWake(uint32_t now) const;
+    DWORD UntilOwedWake(uint32_t now) const;
     void TimedOut(uint32_t now);
     void Signalled(uint32_t now);
     DWORD UntilDeadline(uint32_t now) const;
@@ -68,7 +85,7 @@ private:
     bool AxesZero() const;
     void QueueRecord();
 
-    enum : uint32_t { kTranslation = 1, kRotation = 2, kButtons = 4 };
+    enum : uint32_t { kTranslation = 1, kRotation = 2, kButtons = 4, kMarked = 8 };
 
     PacerHost& host_;
     PacingClock& clock_;
@@ -79,9 +96,19 @@ private:
     std::atomic<uint32_t> flags_{0};
     std::atomic<uint32_t> recordButtons_{0};  // buttons current of the record, read by the hooks
     std::atomic<bool> stop_{false};
+    SRWLOCK marksLock_ = SRWLOCK_INIT;
+    Mark marks_[kMarks];
+    size_t markHead_ = 0, markCount_ = 0;
+    bool restMarked_ = false;  // reader side: the rest last reached is marked already
     DWORD timeout_ = INFINITE;
     uint32_t deadline_ = 0;
     uint32_t idle_ = 0;
+    const uint32_t reportSpacing_;  // the shortest time between a wake and a report's wake
+    uint32_t lastWake_ = 0;
+    uint32_t lastReportWake_ = 0;
+    bool woken_ = false;            // the server has been woken at least once
+    bool lastWakeByReport_ = false;
+    bool owed_ = false;             // a report's motion waits for the next wake
     OBState copy_{};
     ZiHvtEvent record_{};
 };

@@ -265,6 +265,31 @@ TEST_F(LayerTest, ParseOnAnEmptyQueueResetsTheWaitHandle) {
     EXPECT_EQ(OvDevParse(nullptr), 4u);
 }
 
+// The server takes events until the queue is empty: the wait handle stays set while
+// events are left and is reset with the last one.
+TEST_F(LayerTest, WaitHandleStaysSetUntilTheQueueIsEmpty) {
+    int id = Plug(0x046D, 0xC621, 0x0150);
+    ASSERT_EQ(Open(&info_), 0u);
+    for (uint32_t word : {0x1u, 0x2u, 0x4u}) {
+        size_t before = hidport::QueuedEvents();
+        Send(id, simdev::Buttons(0xC621, word));
+        for (int i = 0; i < 500 && hidport::QueuedEvents() == before; ++i) Sleep(2);
+    }
+    ASSERT_EQ(hidport::QueuedEvents(), 3u);
+    ASSERT_EQ(WaitForSingleObject(info_.waitHandle, 2000), (DWORD)WAIT_OBJECT_0);
+    ZiHvtEvent e;
+    for (uint32_t word : {0x2u, 0x4u, 0x8u}) {
+        ASSERT_EQ(OvDevParse(&e), 5u);
+        EXPECT_EQ(e.type, (uint32_t)ZI_EVENT_BUTTON);
+        EXPECT_EQ(e.u.motion.buttonsCurrent, word);
+        bool left = word != 0x8u;
+        EXPECT_EQ(WaitForSingleObject(info_.waitHandle, 0), left ? (DWORD)WAIT_OBJECT_0 : (DWORD)WAIT_TIMEOUT)
+            << std::hex << word;
+    }
+    EXPECT_EQ(OvDevParse(&e), 0u);
+    EXPECT_EQ(WaitForSingleObject(info_.waitHandle, 0), (DWORD)WAIT_TIMEOUT);
+}
+
 TEST_F(LayerTest, SlotZeroIsServedAndSixteenAreStored) {
     int first = 0;
     for (int i = 0; i < 17; ++i) {
