@@ -13,6 +13,7 @@ OvAppHdl* g_uiApp;
 uint32_t g_notifyUi;
 uint32_t g_motionPending;
 uint32_t g_macroOpenBusy;
+bool g_prunedThisPass;
 
 static HWND g_lastLoggedWindow;
 static wchar_t g_lastLoggedClass[128];
@@ -262,6 +263,9 @@ static void HandleRearbitrate(OvAppHdl* target) {
 }
 
 static void LogNewTarget(OvAppHdl* target) {
+    // The arbitration runs for every event: without the log's level the window's class,
+    // a kernel call, is not asked for.
+    if ((8u & g_opt.logMask) == 0) return;
     wchar_t format[OV_LOG_TEXT_CHARS];
     if (!target || !OvServerText(62, format, OV_LOG_TEXT_CHARS)) return;
     wchar_t cls[128];
@@ -285,8 +289,10 @@ OvAppHdl* OvArbitrate() {
     const uint32_t fgPid = g_windows->windowPid(fg);
     const uint32_t ownPid = GetCurrentProcessId();
 
-    while (PruneOne()) {
-    }
+    // Each window test is a kernel call per application; once a pass is enough.
+    if (!g_prunedThisPass)
+        while (PruneOne()) {
+        }
 
     if (!g_appList) {
         if (g_currentApp) TellUiNone();

@@ -97,7 +97,10 @@ void OvMainLoop() {
             DWORD wait = g_opt.watchFocus ? INFINITE : (g_devInfo.type == OV_DEVICE_HELMORA ? 666 : 2000);
             result = MsgWaitForMultipleObjects((DWORD)g_numWaitHdls, g_waitHdls, FALSE, wait, 0xFF);
         }
-        if (!g_opt.watchFocus) OvArbitrate();
+        if (!g_opt.watchFocus) {
+            OvArbitrate();
+            g_prunedThisPass = true;
+        }
 
         if (result == WAIT_TIMEOUT) {
             if (pacing) {
@@ -123,5 +126,6 @@ void OvMainLoop() {
         } else {
             OvPumpMessages();
         }
+        g_prunedThisPass = false;
     }
 }

@@ -162,6 +162,10 @@ uint32_t OVAPI OvCtlCheckSyncHash(uint16_t hash);
 extern OvAppHdl* g_currentApp;
 void OvCloseAllApps();
 OvAppHdl* OvArbitrate();   // the target, or null
+// Set by the main loop for the rest of a pass once its arbitration has closed the
+// applications whose window has gone: the arbitrations of the events sent in the same
+// pass then choose the target without looking at every window again.
+extern bool g_prunedThisPass;
 
 // ---- small services (names.cpp, filelist.cpp, exename.cpp)
 const wchar_t* OvEventTypeName(uint32_t type);

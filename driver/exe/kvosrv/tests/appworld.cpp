@@ -108,6 +108,7 @@ static bool IsChildOf(HWND parent, HWND h) {
     return false;
 }
 static bool ClassName(HWND h, wchar_t* buffer, int chars) {
+    ++g->classQueries;
     world::Window* win = Find(h);
     buffer[0] = 0;
     if (!win) return false;
@@ -178,6 +179,8 @@ void AppWorld::SetUp() {
     g_appList = g_currentApp = g_uiApp = g_grabApp = nullptr;
     g_grabMode = g_notifyUi = g_motionPending = g_macroOpenBusy = 0;
     g_rearbitrate = 0;
+    g_opt.logMask = 0xFFFFFFFFu;   // the world keeps every log line: the log is on
+    g_prunedThisPass = false;
     OvArbitrationReset();
     memset(&g_devInfo, 0, sizeof g_devInfo);
     g_devInfo.type = 29;

@@ -41,6 +41,7 @@ struct State {
     std::vector<Call> calls;
     std::vector<std::string> beeps;
     int32_t sendResult = 0;
+    int classQueries = 0;   // window class names asked for
 };
 extern State* g;
 

@@ -231,6 +231,28 @@ TEST_F(Arbitration, DestroyedWindowIsClosedByTheNextRun) {
     EXPECT_EQ(nullptr, g_uiApp);
 }
 
+// Within one pass of the main loop, after its own arbitration closed what had gone, the
+// arbitrations of the events still follow the foreground but test no window again; the
+// next pass closes a window that went meanwhile.
+TEST_F(Arbitration, EventsOfAPassChooseWithoutTestingEveryWindow) {
+    SetExe(100, "a.exe");
+    SetExe(101, "b.exe");
+    HWND wa = AddWindow(100), wb = AddWindow(101);
+    OvAppHdl* a = Open(wa, 30);
+    OvAppHdl* b = Open(wb, 30);
+    Front(wa);
+    ASSERT_EQ(a, OvArbitrate());
+    g_prunedThisPass = true;
+    Kill(wa);
+    Front(wb);
+    EXPECT_EQ(b, OvArbitrate());   // the foreground is followed
+    EXPECT_EQ(2u, ListSize());     // the gone window waits for the next pass
+    g_prunedThisPass = false;
+    EXPECT_EQ(b, OvArbitrate());
+    EXPECT_EQ(1u, ListSize());
+    (void)a;
+}
+
 TEST_F(Arbitration, ApplicationConfiguredForMacrosGetsAConnectionOfItsOwn) {
     SetExe(100, "Notes.exe");
     w.configProtocol[L"NOTES.EXE"] = 50;
@@ -298,6 +320,29 @@ TEST_F(Arbitration, NewTargetIsLoggedOncePerChange) {
     EXPECT_TRUE(LoggedLine(L"Class Name: ViewerFrame, AppName (ZiOpen): Viewer, ExeName: viewer.exe\n"));
     EXPECT_TRUE(LoggedLine(L"Class Name: <no class name>"));
     (void)ra;
+}
+
+// The arbitration runs for every event: with the log off it asks for no window class
+// and writes no target line.
+TEST_F(Arbitration, WithTheLogOffTheTargetCostsNoClassQuery) {
+    SetExe(100, "viewer.exe");
+    HWND a = AddWindow(100, L"ViewerFrame");
+    Front(a);
+    Open(a, 10, nullptr, L"Viewer");
+    g_opt.logMask = 0;
+    ClearRecords();
+    OvArbitrationReset();
+    w.classQueries = 0;
+    for (int i = 0; i < 3; ++i) OvArbitrate();
+    EXPECT_EQ(0, w.classQueries);
+    for (const auto& l : w.logLines) EXPECT_EQ(std::wstring::npos, l.find(L"New Target")) << l;
+    // With the target level on again the line comes, once.
+    g_opt.logMask = 8;
+    OvArbitrate();
+    OvArbitrate();
+    size_t lines = 0;
+    for (const auto& l : w.logLines) lines += l.find(L"New Target") != std::wstring::npos;
+    EXPECT_EQ(1u, lines);
 }
 
 }  // namespace
