@@ -164,15 +164,27 @@ Summary Latency(Rig& rig, const Options& o, const std::wstring& mode, const std:
     return Summarize(us, o.events);
 }
 
+size_t LongestCommon(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    std::vector<size_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < b.size(); ++j)
+            next[j + 1] = a[i] == b[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
+        row.swap(next);
+    }
+    return row[b.size()];
+}
+
 void Throughput(Rig& rig, const Options& o, int clients, const std::wstring& dir) {
     std::string section = "through-" + std::to_string(clients);
+    // The measuring client connects last and holds the foreground and the grab: with no
+    // foreground window the server keeps the last target, which is the newest connection.
     std::vector<std::unique_ptr<Client>> others;
-    Client target;
-    if (!target.Start(L"h80grab", dir)) return Note(section, "client", "did not connect");
     for (int i = 1; i < clients; ++i) {
         others.emplace_back(new Client);
         if (!others.back()->Start(L"h80", dir)) return Note(section, "client", "did not connect");
     }
+    Client target;
+    if (!target.Start(L"h80frontgrab", dir)) return Note(section, "client", "did not connect");
     Sleep(300);
     rig.ResetStamps();
     // Bursts of 120 motion pairs, each ending with one button change; every tenth burst
@@ -196,7 +208,9 @@ void Throughput(Rig& rig, const Options& o, int clients, const std::wstring& dir
         rig.Queue(burst);
     }
     rig.Drained(60000);
-    Sleep(1500);
+    // The server may still be delivering what the layer queued: wait until the client's
+    // count stands still.
+    target.WaitUntilQuiet(1500, 120000);
     target.Stop();
     for (auto& c : others) c->Stop();
     auto records = target.Records();
@@ -216,10 +230,8 @@ void Throughput(Rig& rig, const Options& o, int clients, const std::wstring& dir
         if (r.type == 4) ++zeros;
     }
     size_t motionSeen = Arrivals(records).size();
-    // Buttons in order: the longest prefix-ordered match of what was sent.
-    size_t matched = 0;
-    for (size_t i = 0; i < buttonsGot.size() && matched < buttonsSent.size(); ++i)
-        if (buttonsGot[i] == buttonsSent[matched]) ++matched;
+    // Buttons in order: the longest common subsequence of what was sent and what came.
+    size_t matched = LongestCommon(buttonsSent, buttonsGot);
     Add(section, "device reports handed over", (double)log->count, "");
     Add(section, "events delivered", (double)records.size(), "");
     Add(section, "events per second", records.size() / seconds, "1/s", ">= 625 (10x default rate)");

@@ -3,7 +3,8 @@
 //   benchclient <mode> <result file> <name> [count]
 // <name> names two events: "<name>.ready", set once the client is connected, and
 // "<name>.stop", which ends it; the records (benchrecord.h) are then written to the
-// result file. Modes:
+// result file. The count of events received so far is kept in the mapping
+// "<name>.count". Modes:
 //   h80, h80grab, h80front, h80frontgrab   a shared-memory connection (raw motion);
 //                   "grab" takes the device, "front" makes the window visible and foreground
 //   vwm             a window-message connection of a visible foreground window
@@ -23,6 +24,7 @@ namespace {
 std::vector<bench::Record> g_records;
 size_t g_lost = 0;
 HANDLE g_stop = nullptr;
+volatile LONG* g_received = nullptr;   // "<name>.count": events received so far
 UINT g_command, g_motion, g_press, g_release;
 bool g_answered = false;
 int g_cycles = 0;
@@ -41,6 +43,7 @@ void Add(int32_t kind, int32_t type, const int32_t* axes, uint32_t buttons) {
     if (axes) memcpy(r.axes, axes, sizeof r.axes);
     r.buttons = buttons;
     g_records.push_back(r);
+    if (g_received) InterlockedExchange(g_received, (LONG)g_records.size());
 }
 
 LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -211,6 +214,9 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (name + L".ready").c_str());
     g_stop = CreateEventW(nullptr, TRUE, FALSE, (name + L".stop").c_str());
     if (!ready || !g_stop) return 1;
+    HANDLE counter = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
+                                       (name + L".count").c_str());
+    if (counter) g_received = (volatile LONG*)MapViewOfFile(counter, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(LONG));
     bool churn = mode.compare(0, 6, L"churn-") == 0;
     int rc = churn ? Churn(mode, ready, name.c_str(), count) : Receive(mode, ready, name.c_str());
     FILE* out = _wfopen(argv[2], L"wb");

@@ -190,6 +190,28 @@ std::vector<Record> Client::Records() const {
     return records;
 }
 
+LONG Client::Received() const {
+    HANDLE m = OpenFileMappingW(FILE_MAP_READ, FALSE, (name_ + L".count").c_str());
+    if (!m) return -1;
+    LONG n = -1;
+    if (auto* v = (const volatile LONG*)MapViewOfFile(m, FILE_MAP_READ, 0, 0, sizeof(LONG))) {
+        n = *v;
+        UnmapViewOfFile((const void*)v);
+    }
+    CloseHandle(m);
+    return n;
+}
+
+void Client::WaitUntilQuiet(DWORD quietMs, DWORD timeoutMs) {
+    LONG last = Received();
+    DWORD start = GetTickCount(), since = start;
+    while (GetTickCount() - start < timeoutMs && GetTickCount() - since < quietMs) {
+        Sleep(50);
+        LONG now = Received();
+        if (now != last) last = now, since = GetTickCount();
+    }
+}
+
 double Nanoseconds(int64_t from, int64_t to) {
     static LARGE_INTEGER frequency = [] {
         LARGE_INTEGER f;

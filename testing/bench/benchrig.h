@@ -74,6 +74,10 @@ public:
     tvt::Process& Process() { return process_; }
     const std::wstring& Name() const { return name_; }
     std::vector<Record> Records() const;
+    // Events received so far (-1 when the client's count cannot be read).
+    LONG Received() const;
+    // Waits until the count has not changed for quietMs (at most timeoutMs in all).
+    void WaitUntilQuiet(DWORD quietMs, DWORD timeoutMs);
     std::string Text() const { return tvt::ReadFileBytes(out_); }
     // What Stop saw: the exit code, or 0xFFFFFFFE when the client did not end in time.
     DWORD ExitCode() const { return exitCode_; }
