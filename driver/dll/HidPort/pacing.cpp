@@ -89,11 +89,12 @@ void Pacer::OnSeparateReport(const OBState& state, bool slot0) {
     case 1:
     case 2: {
         uint32_t bit = state.reportId == 1 ? kTranslation : kRotation;
-        uint32_t other = state.reportId == 1 ? kRotation : kTranslation;
         if (slot0 && event_) {
-            // The mark goes before the flag, so a pass that sees the flag finds it.
-            if (!AtRest(state)) restMarked_ = false;
-            else if ((flags_.load() & other) && !restMarked_) {
+            // The report that brings the cap to rest marks it, once; the mark goes before
+            // the flag, so a pass that sees the flag finds it.
+            if (!AtRest(state)) {
+                restMarked_ = false;
+            } else if (!restMarked_) {
                 restMarked_ = true;
                 PushMark(true, 0);
                 flags_.fetch_or(kMarked);
@@ -294,7 +295,8 @@ void Pacer::Signalled(uint32_t now) {
 
     uint32_t axes = flags & (kTranslation | kRotation);
     if (axes == (kTranslation | kRotation) || (restMarked && copyAtRest)) {
-        if (axes == (kTranslation | kRotation)) flags_.fetch_and(~(kTranslation | kRotation));
+        // A marked rest ends the pair it belongs to, complete or not.
+        flags_.fetch_and(~(kTranslation | kRotation));
         SetAxes(copy_.tx, copy_.ty, copy_.tz, copy_.rx, copy_.ry, copy_.rz);
         record_.type = AxesZero() ? ZI_EVENT_ZERO : ZI_EVENT_MOTION;
         m.period = (int32_t)period_;

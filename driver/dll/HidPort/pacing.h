@@ -99,7 +99,7 @@ private:
     SRWLOCK marksLock_ = SRWLOCK_INIT;
     Mark marks_[kMarks];
     size_t markHead_ = 0, markCount_ = 0;
-    bool restMarked_ = false;  // reader side: the rest last reached is marked already
+    bool restMarked_ = true;   // reader side: the rest last reached is marked (the state starts at rest)
     DWORD timeout_ = INFINITE;
     uint32_t deadline_ = 0;
     uint32_t idle_ = 0;

@@ -388,6 +388,29 @@ TEST_F(PacingTest, RestAndButtonsOvertakenBeforeAPassAreNotLost) {
     Separate(2);
     RunUntilIdle();
     ASSERT_EQ(Types(), std::vector<uint32_t>{ZI_EVENT_ZERO});
+    // A pass that takes the zero pair's translation together with the rotation of the
+    // pair before it, the zero pair's rotation coming alone after it: still a zero.
+    Axes(5, 5, 5, 5, 5, 5);
+    Separate(1);
+    Separate(2);
+    RunUntilIdle(3);
+    host_.queued.clear();
+    Axes(5, 5, 5, 5, 5, 5);
+    Separate(1);
+    Separate(2);
+    Axes(0, 0, 0, 5, 5, 5);
+    Separate(1);
+    pacer_->Iterate();
+    Axes(0, 0, 0, 0, 0, 0);
+    Separate(2);
+    pacer_->Iterate();
+    ASSERT_FALSE(host_.queued.empty());
+    EXPECT_EQ(host_.queued.back().type, (uint32_t)ZI_EVENT_ZERO);
+    RunUntilIdle();
+    EXPECT_EQ(host_.queued.back().type, (uint32_t)ZI_EVENT_ZERO);
+    size_t zeros = 0;
+    for (auto& e : host_.queued) zeros += e.type == ZI_EVENT_ZERO;
+    EXPECT_EQ(zeros, 1u);
 }
 
 // A cap that sends report pairs at the given times (relative to the first), each pair
