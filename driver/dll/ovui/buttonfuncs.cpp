@@ -111,7 +111,7 @@ void COvuiApp::ChangeButtonAssignment(int n, int k) {
     TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
     if (k == -2) {
         e = config->buttonMapDflt[deviceRow][p - 1];
-        UpdateButtonSelection(n - 1);
+        UpdateButtonSelectionOfMapIndex(p - 1);
         return;
     }
     if (k < -2) {
@@ -141,7 +141,7 @@ void COvuiApp::ChangeButtonAssignment(int n, int k) {
         e.index = v > 0 ? v - 1 : -v - 1;
     }
     e.action = 0;
-    UpdateButtonSelection(n - 1);
+    UpdateButtonSelectionOfMapIndex(p - 1);
 }
 
 void COvuiApp::ChangeButtonAssignmentAbsolute(int n, int number) {
@@ -159,5 +159,5 @@ void COvuiApp::ChangeButtonAssignmentAbsolute(int n, int number) {
         e.index = index;
     }
     e.action = 0;
-    UpdateButtonSelection(n - 1);
+    UpdateButtonSelectionOfMapIndex(p - 1);
 }

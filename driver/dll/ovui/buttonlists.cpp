@@ -133,6 +133,14 @@ void COvuiApp::UpdateButtonSelection(int list) {
     if (list <= 5) RefreshDeviceDisplay(1 << list);
 }
 
+void COvuiApp::UpdateButtonSelectionOfMapIndex(int m) {
+    for (int p = 0; p < panel_->ButtonListCount(); ++p)
+        if (panel_->ButtonListMapIndex(p) == m) {
+            UpdateButtonSelection(p);
+            return;
+        }
+}
+
 void COvuiApp::UpdateButtonSelections() {
     for (int p = 0; p < panel_->ButtonListCount(); ++p) SelectButtonAssignment(p);
     RefreshDeviceDisplay(128);

@@ -173,6 +173,8 @@ public:
     void RebuildButtonList();
     void RebuildOneButtonList(int list);
     void UpdateButtonSelection(int list);
+    // The list that shows map index m (its position differs from m on some models).
+    void UpdateButtonSelectionOfMapIndex(int m);
     void UpdateButtonSelections();
     void AddToAllButtonLists(const wchar_t* text, int value);
     void AddToOwnButtonList(const wchar_t* text, int function);

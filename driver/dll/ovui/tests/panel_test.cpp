@@ -486,6 +486,28 @@ TEST_F(PanelState, SelectionsAndDisplayLabels) {
     EXPECT_TRUE(g_display.empty());
 }
 
+// An assignment changed through the application's button number shows in the list that
+// carries the button's map entry, also on models whose lists sit at other positions.
+TEST_F(PanelState, AssignmentChangesShowInTheListOfTheirButton) {
+    struct Case { int type, row, button, list; };
+    const Case cases[] = {
+        {15, TL_ROW_TACTIMO, 13, 10}, {15, TL_ROW_TACTIMO, 14, 8}, {15, TL_ROW_TACTIMO, 15, 9},
+        {14, TL_ROW_TACTIMO, 13, 8}, {15, TL_ROW_TACTIMO, 2, 1},
+        {OV_DEVICE_HELMORA, TL_ROW_HELMORA, 10, 9}, {OV_DEVICE_HELMORA, TL_ROW_HELMORA, 3, 2},
+    };
+    SetFunctions(C(), {{L"Fit", 3}, {L"Top", 4}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_wstring(c.type) + L" button " + std::to_wstring(c.button));
+        Layout(c.type, c.row);
+        app->RebuildButtonList();
+        ASSERT_EQ(L"--", Selected(c.list));
+        app->ChangeButtonAssignmentAbsolute(c.button, 4);
+        EXPECT_EQ(L"Top", Selected(c.list));
+        app->ChangeButtonAssignmentAbsolute(c.button, -1);
+        EXPECT_EQ(L"--", Selected(c.list));
+    }
+}
+
 // A button renamed by the application gets its own list rebuilt with the new name.
 TEST_F(PanelState, RenamedButtonRebuildsItsList) {
     Layout(OV_DEVICE_ROAMETT, row);
