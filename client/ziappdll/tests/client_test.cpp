@@ -80,10 +80,7 @@ TEST_F(ServerTest, AClientReceivesMotionButtonsAndSyncAnswersAndClosesCleanly) {
     EXPECT_EQ(std::string::npos, calls.find("refused hash")) << calls;
     EXPECT_NE(std::string::npos, calls.find("syncui: button 3 name Fit")) << calls;
     EXPECT_NE(std::string::npos, calls.find("syncui: query answered 0")) << calls;
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(0u, code);
+    in.ShutDownCleanly(server);
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include "hvtini.h"
 #include "ovuiapp.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
-
-enum { kStringCaption = 35, kStringSaveChanges = 42, kStringSaveFailed = 45 };
 
 const wchar_t* FileNamePart(const wchar_t* path) {
     const wchar_t* slash = wcsrchr(path, L'\\');
@@ -66,15 +65,15 @@ void COvuiApp::OfferToSaveChanges(HWND owner, bool reportFailure) {
         services_->AutoSave();
         return;
     }
-    std::wstring caption = LoadText(kStringCaption);
-    std::wstring text = LoadText(kStringSaveChanges);
+    std::wstring caption = LoadText(IDS_UI_CAPTION);
+    std::wstring text = LoadText(IDS_CONFIG_SAVE_CHANGES);
     size_t at = text.find(L"%1");
     if (at != std::wstring::npos) text.replace(at, 2, currentApp);
     int answer = UiCurrentPrompt().Message(owner, text.c_str(), caption.c_str(),
                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer != IDYES) return;
     if (services_->SaveAs() == -1 && reportFailure) {
-        std::wstring failed = LoadText(kStringSaveFailed);
+        std::wstring failed = LoadText(IDS_CONFIG_SAVE_FAILED);
         UiCurrentPrompt().Message(owner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
     }
 }

@@ -6,10 +6,10 @@
 #include "keyoutput.h"
 #include "ovuiapp.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
 
-enum { kStringCaption = 35, kStringSaveFailed = 45 };
 const int kFirmwareLayer = 28;   // entries 28..31 of a row: buttons 0..3 in firmware mode
 
 // A key function: its keys in pressing order (released in reverse) and the texts of
@@ -104,8 +104,8 @@ static void Press(COvuiApp& app, int index, ZiHvtEvent* out, bool* firmwareToggl
     case 33: {
         app.ShowDeviceMessage(label);
         if (app.Services().SaveAs() == -1) {
-            std::wstring caption = app.LoadText(kStringCaption);
-            std::wstring message = app.LoadText(kStringSaveFailed);
+            std::wstring caption = app.LoadText(IDS_UI_CAPTION);
+            std::wstring message = app.LoadText(IDS_CONFIG_SAVE_FAILED);
             UiCurrentPrompt().Message(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
         }
         app.ShowDeviceMessage(label);

@@ -3,10 +3,10 @@
 // configuration from them, tells the application and confirms on the device.
 #include "buttonfuncs.h"
 #include "ovuiapp.h"
+#include "hvtsrvres.h"
 
 namespace {
 
-enum { kStringFirmwareOn = 79, kStringFirmwareOff = 80 };
 const int kAxisChecks[TL_AXES] = {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ, OV_CHECK_RX, OV_CHECK_RY, OV_CHECK_RZ};
 // The speed level bar stays two seconds (in tenths of a second).
 const int kLevelBarTenths = 20;
@@ -27,11 +27,11 @@ void COvuiApp::FirmwareModeToggle() {
     if (!OvHasFirmwareMode(device.type)) return;
     if (!firmwareMode) {
         firmwareMode = 1;
-        ShowDeviceMessage(LoadText(kStringFirmwareOn));
+        ShowDeviceMessage(LoadText(IDS_LCD_FIRMWARE_ON));
         BeepClick();
     } else {
         firmwareMode = 0;
-        ShowDeviceMessage(LoadText(kStringFirmwareOff));
+        ShowDeviceMessage(LoadText(IDS_LCD_FIRMWARE_OFF));
     }
 }
 

@@ -9,10 +9,6 @@
 #include "ovuiapp.h"
 #include "uiprompt.h"
 
-namespace {
-enum { kStringCaption = 35 };
-}
-
 bool COvuiApp::CreateButtonPage() {
     const OvDeviceLayout* layout = OvFindDeviceLayout(device.type);
     if (!layout) {
@@ -25,7 +21,7 @@ bool COvuiApp::CreateButtonPage() {
         DWORD error = GetLastError();
         wchar_t text[256];
         StringCchPrintfW(text, ARRAYSIZE(text), L"Error creating %s dialog box.  Error=0x%x\n", layout->caption, error);
-        std::wstring caption = LoadText(kStringCaption);
+        std::wstring caption = LoadText(IDS_UI_CAPTION);
         UiCurrentPrompt().Message(nullptr, text, caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     }
     // The lists are placed also when the page could not be created.

@@ -10,6 +10,7 @@
 #include "layerservices.h"
 #include "tltext.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ const float kFactorySpeeds[TL_SPEED_STEPS] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f,
                                               2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
 const float kPrecisions[TL_SPEED_STEPS] = {1.0f, 1.12f, 1.25f, 1.5f, 1.7f, 2.0f, 2.25f,
                                            2.5f, 2.75f, 3.0f, 3.5f, 4.0f, 5.0f};
-
-enum {
-    kStringMarker = 28, kStringOn = 54, kStringOff = 55, kStringTitlePrefix = 32, kStringCaption = 35,
-    kStringSaveChanges = 42, kStringSaveFailed = 45, kStringTrayTip = 25,
-    kIconApp = 123, kTrayTemplate = 121,
-};
 
 void ConfigLog(const wchar_t* text) { TheApp().LogText(text); }
 
@@ -187,23 +182,23 @@ int COvuiApp::InitDLL() {
         LogText(L"OvUi->InitDLL: Unable to load resource DLL.\n");
         return 1;
     }
-    StringCchCopyW(markerText, ARRAYSIZE(markerText), LoadText(kStringMarker));
-    StringCchCopyW(onText, ARRAYSIZE(onText), LoadText(kStringOn));
-    StringCchCopyW(offText, ARRAYSIZE(offText), LoadText(kStringOff));
+    StringCchCopyW(markerText, ARRAYSIZE(markerText), LoadText(IDS_MARKER));
+    StringCchCopyW(onText, ARRAYSIZE(onText), LoadText(IDS_SUFFIX_ON));
+    StringCchCopyW(offText, ARRAYSIZE(offText), LoadText(IDS_SUFFIX_OFF));
     FindLocaleFolder();
     GetAppDataDir();
     if (OvInitGetCurrentUserW(userName, 255) != 0) userName[0] = 0;
     if (!userName[0] || _wcsicmp(userName, L"default") == 0) StringCchCopyW(userName, 256, L"none");
-    largeIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(kIconApp), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    smallIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(kIconApp), IMAGE_ICON, 16, 16, 0));
+    largeIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    smallIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
 
-    if (!tray.CreateDialogFrom(resources, kTrayTemplate, nullptr)) {
+    if (!tray.CreateDialogFrom(resources, IDD_SYSTRAY, nullptr)) {
         LogText(L"OvUi->InitDLL: Unable to create system tray window.\n");
         return 1;
     }
     trayCreated = 1;
     tray.LoadTrayMenu(resources);
-    if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(kStringTrayTip));
+    if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(IDS_TRAY_TIP));
     panelShown = 0;
 
     if (!BuildAppNameLists()) {
@@ -297,7 +292,7 @@ bool COvuiApp::IsForeground() const {
 
 void COvuiApp::BuildPanelTitle() {
     if (!windowsCreated) return;
-    StringCchCopyW(panelTitle, ARRAYSIZE(panelTitle), LoadText(kStringTitlePrefix));
+    StringCchCopyW(panelTitle, ARRAYSIZE(panelTitle), LoadText(IDS_TITLE_PREFIX));
     if (config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
 }
 

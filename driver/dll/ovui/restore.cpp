@@ -4,10 +4,10 @@
 #include <string.h>
 #include "ovuiapp.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
 
-enum { kStringCaption = 35, kStringRestoreQuestion = 46 };
 enum { HPFM_BEG_DFLT, HPFM_INT_DFLT, HPFM_EXP_DFLT, HPFM_BEG_USER, HPFM_INT_USER, HPFM_EXP_USER };
 
 bool MacroEventsEqual(const TlMacro& a, const TlMacro& b) {
@@ -35,8 +35,8 @@ void COvuiApp::RestoreSensitivityDefaults() {
 namespace {
 
 bool AskToRestore(COvuiApp& app) {
-    std::wstring caption = app.LoadText(kStringCaption);
-    std::wstring text = app.LoadText(kStringRestoreQuestion);
+    std::wstring caption = app.LoadText(IDS_UI_CAPTION);
+    std::wstring text = app.LoadText(IDS_CONFIG_RESTORE_DEFAULTS);
     return UiCurrentPrompt().Message(app.messageOwner, text.c_str(), caption.c_str(),
                                      MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) == IDYES;
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include "ovuiapp.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
 
-enum { kStringCaption = 35, kStringReadFailed = 41, kStringReload = 44, kStringNoFreeName = 49 };
 enum { kMaxUserFiles = 100 };
 const UINT kBoxStyle = MB_TASKMODAL | MB_TOPMOST;
 
@@ -57,8 +57,8 @@ void COvuiApp::AutoSave() {
                 if (!FileExists(path)) break;
             }
             if (number == kMaxUserFiles) {
-                std::wstring text = LoadText(kStringNoFreeName);
-                std::wstring caption = LoadText(kStringCaption);
+                std::wstring text = LoadText(IDS_CONFIG_TOO_MANY);
+                std::wstring caption = LoadText(IDS_UI_CAPTION);
                 UiCurrentPrompt().Message(messageOwner, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | kBoxStyle);
                 return;
             }
@@ -101,8 +101,8 @@ int COvuiApp::SaveAs() {
 }
 
 void COvuiApp::ReloadConfiguration() {
-    std::wstring caption = LoadText(kStringCaption);
-    std::wstring text = LoadText(kStringReload);
+    std::wstring caption = LoadText(IDS_UI_CAPTION);
+    std::wstring text = LoadText(IDS_CONFIG_RELOAD);
     if (UiCurrentPrompt().Message(messageOwner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | kBoxStyle) !=
         IDYES)
         return;
@@ -111,7 +111,7 @@ void COvuiApp::ReloadConfiguration() {
         ConfigToGUI();
         return;
     }
-    std::wstring failed = LoadText(kStringReadFailed);
+    std::wstring failed = LoadText(IDS_CONFIG_READ_FAILED);
     UiCurrentPrompt().Message(messageOwner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | kBoxStyle);
     panel_->SelectApplication(displayName);
 }

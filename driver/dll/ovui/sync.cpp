@@ -7,6 +7,7 @@
 #include "sync.h"
 #include "buttonfuncs.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ const int kFilterChecks[3][2] = {{OV_CHECK_TRANSLATIONS, OV_CHECK_SMALL_TRANSLAT
                                  {OV_CHECK_ROTATIONS, OV_CHECK_SMALL_ROTATIONS},
                                  {OV_CHECK_DOMINANT, OV_CHECK_SMALL_DOMINANT}};
 const int kAxisSliders[TL_AXES] = {OV_SLIDER_TX, OV_SLIDER_TY, OV_SLIDER_TZ, OV_SLIDER_RX, OV_SLIDER_RY, OV_SLIDER_RZ};
-enum { kStringOn = 54, kStringOff = 55, kStringSaveFailed = 45, kStringSaveCaption = 35 };
 
 // A diagnostic line of the sync traffic (the log's sync level).
 void Trace(COvuiApp& app, const wchar_t* format, ...) {
@@ -466,7 +466,7 @@ void OvInvokeAbsoluteFunction(COvuiApp& app, int n) {
     case 33:
         show(label);
         if (app.Services().SaveAs() == -1)
-            UiCurrentPrompt().Message(nullptr, app.LoadText(kStringSaveFailed), app.LoadText(kStringSaveCaption),
+            UiCurrentPrompt().Message(nullptr, app.LoadText(IDS_CONFIG_SAVE_FAILED), app.LoadText(IDS_UI_CAPTION),
                                       MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
         show(label);
         return;

@@ -6,13 +6,11 @@
 #include <string>
 #include "ovuiapp.h"
 #include "uiprompt.h"
+#include "hvtsrvres.h"
 
 namespace {
 
 enum {
-    kStringCaption = 35, kStringSaveChanges = 42, kStringSaveFailed = 45, kStringTipPrefix = 58,
-    kTrayMenu = 122,
-    kCommandExit = 40003, kCommandOpenPanel = 40005, kCommandHelp = 40006, kCommandClosePanel = 40007,
     kPanelFunction = 58, kPanelButtonBit = 30, kPanelButtonPeriod = 50,
 };
 
@@ -57,7 +55,7 @@ int SysTray::RemoveIcon() {
 
 void SysTray::UpdateTooltip() {
     if (!owner) return;
-    std::wstring tip = owner->LoadText(kStringTipPrefix);
+    std::wstring tip = owner->LoadText(IDS_TRAY_TIP_PREFIX);
     if (owner->config) tip += owner->config->applicationName;
     tip += L" (";
     tip += owner->configFileName;
@@ -68,7 +66,7 @@ void SysTray::UpdateTooltip() {
 
 void SysTray::LoadTrayMenu(HINSTANCE resources) {
     if (menu_) DestroyMenu(menu_);
-    menu_ = resources ? LoadMenuW(resources, MAKEINTRESOURCEW(kTrayMenu)) : nullptr;
+    menu_ = resources ? LoadMenuW(resources, MAKEINTRESOURCEW(IDM_TRAY)) : nullptr;
 }
 
 int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
@@ -125,8 +123,8 @@ void SysTray::OnExit() {
         if (app.autoSave) {
             app.Services().AutoSave();
         } else {
-            std::wstring caption = app.LoadText(kStringCaption);
-            std::wstring text = app.LoadText(kStringSaveChanges);
+            std::wstring caption = app.LoadText(IDS_UI_CAPTION);
+            std::wstring text = app.LoadText(IDS_CONFIG_SAVE_CHANGES);
             size_t at = text.find(L"%1");
             if (at != std::wstring::npos) text.replace(at, 2, app.currentApp);
             int answer = UiCurrentPrompt().Message(app.messageOwner, text.c_str(), caption.c_str(),
@@ -135,7 +133,7 @@ void SysTray::OnExit() {
             if (answer == IDYES) {
                 int result = app.Services().SaveAs();
                 if (result == -1) {
-                    std::wstring failed = app.LoadText(kStringSaveFailed);
+                    std::wstring failed = app.LoadText(IDS_CONFIG_SAVE_FAILED);
                     UiCurrentPrompt().Message(app.messageOwner, failed.c_str(), caption.c_str(),
                                               MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
                     return;
@@ -169,10 +167,10 @@ INT_PTR SysTray::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* han
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case kCommandHelp: OnHelp(); break;
-        case kCommandOpenPanel: OnOpenPanel(); break;
-        case kCommandClosePanel: OnClosePanel(); break;
-        case kCommandExit: OnExit(); break;
+        case IDM_TRAY_HELP: OnHelp(); break;
+        case IDM_TRAY_OPEN: OnOpenPanel(); break;
+        case IDM_TRAY_CLOSE: OnClosePanel(); break;
+        case IDM_TRAY_EXIT: OnExit(); break;
         default: done = false; break;
         }
         break;

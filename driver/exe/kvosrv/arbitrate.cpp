@@ -262,10 +262,12 @@ static void HandleRearbitrate(OvAppHdl* target) {
     g_rearbitrate = 0;
 }
 
+static const uint32_t kNewTargetLogLevel = 8;
+
 static void LogNewTarget(OvAppHdl* target) {
     // The arbitration runs for every event: without the log's level the window's class,
     // a kernel call, is not asked for.
-    if ((8u & g_opt.logMask) == 0) return;
+    if ((kNewTargetLogLevel & g_opt.logMask) == 0) return;
     wchar_t format[OV_LOG_TEXT_CHARS];
     if (!target || !OvServerText(62, format, OV_LOG_TEXT_CHARS)) return;
     wchar_t cls[128];
@@ -275,7 +277,7 @@ static void LogNewTarget(OvAppHdl* target) {
     HWND w = target->openData.hWnd;
     if (w == g_lastLoggedWindow && wcsncmp(cls, g_lastLoggedClass, 127) == 0 && wcsncmp(exe, g_lastLoggedExe, 127) == 0)
         return;
-    OvCtlLogFormat(8, format, (unsigned)(uintptr_t)w, cls, target->pName ? target->pName : L"", exe);
+    OvCtlLogFormat(kNewTargetLogLevel, format, (unsigned)(uintptr_t)w, cls, target->pName ? target->pName : L"", exe);
     wcsncpy(g_lastLoggedExe, exe, 127);
     g_lastLoggedExe[127] = 0;
     wcsncpy(g_lastLoggedClass, cls, 127);

@@ -48,10 +48,7 @@ TEST_F(UiButtonsServer, DriverFunctionIsConsumedAndApplicationButtonArrives) {
     std::string log = in.Log();
     EXPECT_NE(std::string::npos, log.find("Rezeroing the device")) << log;
 
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(0u, code);
+    in.ShutDownCleanly(server);
 }
 
 }  // namespace

@@ -133,10 +133,7 @@ TEST_F(UiMacroServer, MacroReachesTheKeyboardTransportWholeAndInOrder) {
     EXPECT_EQ(std::string::npos, got.find("press ")) << got;
     EXPECT_EQ(2 * kRecords, MacroLines(in.Calls()).size()) << in.Calls();
 
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(0u, code);
+    in.ShutDownCleanly(server);
 }
 
 }  // namespace

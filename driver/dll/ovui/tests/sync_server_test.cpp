@@ -243,10 +243,7 @@ TEST_F(UiSyncServer, ClientChangesAreSavedOnSwitchAndCloseReadBackAndReloaded) {
     std::vector<tvt::DialogInfo> boxes = yes.Seen();
     EXPECT_EQ(1u, boxes.size());   // the question before reloading, and nothing else
 
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(0u, code);
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     std::string log = in.Log();
     EXPECT_NE(std::string::npos, log.find("vwmtrans: refused a WM_COPYDATA sync packet")) << log;
 }

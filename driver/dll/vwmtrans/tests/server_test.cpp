@@ -95,10 +95,7 @@ TEST_F(ServerTest, ClientsOfBothProtocolsReceiveTheDeviceEvents) {
     for (auto& l : got) EXPECT_NE(l.compare(0, 6, "press "), 0) << l;
     EXPECT_TRUE(tvt::HasLine(got, "motion 0 0 0 0 0 0")) << tvt::ReadFileBytes(frontOut);
 
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(code, 0u);
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     std::string log = in.Log();
     EXPECT_NE(log.find("h80trans: Memory map loaded successfully"), std::string::npos) << log;
     EXPECT_NE(log.find("vwmtranslog - Opened hidden window"), std::string::npos) << log;
@@ -171,10 +168,7 @@ TEST_F(ServerTest, SyncRoundTripsThroughTheServer) {
                            L" window post:6c31:0")) << tvt::ReadFileBytes(probeOut);
     EXPECT_EQ(tvt::ReadFileLines(probeOut), (std::vector<std::string>{"window VELARION_3D_CONTROLLER", "post"}));
 
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(code, 0u);
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     EXPECT_NE(in.Log().find("vwmtrans: VelarionRPCServerInterface: endpoint is Velarion3DController"), std::string::npos)
         << in.Log();
 }
@@ -216,10 +210,7 @@ TEST_F(ServerTest, RpcClientSeesTheDeviceMove) {
     EXPECT_EQ(0u, tvt::Run(probe + L" motion"));
     EXPECT_EQ(tvt::ReadFileLines(probeOut), std::vector<std::string>{"motion 0 0 0 0 0 0"});
 
-    ASSERT_TRUE(server.Running()) << in.Log();
-    EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(code, 0u);
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     // With the server gone the client gets an error, not a crash.
     EXPECT_EQ(3u, tvt::Run(probe + L" window"));
     got = tvt::ReadFileLines(probeOut);

@@ -63,6 +63,14 @@ bool Install::Start(tvt::Process& process, const std::wstring& args) {
     return DriverWindow() != nullptr;
 }
 
+void Install::ShutDownCleanly(tvt::Process& server) {
+    ASSERT_TRUE(server.Running()) << Log();
+    EXPECT_EQ(0u, Run(L"-shutdown -quiet"));
+    DWORD code = 99;
+    EXPECT_TRUE(server.Wait(10000, &code));
+    EXPECT_EQ(0u, code);
+}
+
 HWND DriverWindow() { return FindWindowW(L"Hovanta Driver Class", nullptr); }
 
 bool WaitNoDriverWindow(DWORD timeoutMs) {

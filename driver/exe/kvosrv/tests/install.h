@@ -29,6 +29,9 @@ public:
     DWORD Run(const std::wstring& args, DWORD timeoutMs = 30000);
     // Starts the server and waits until its window exists.
     bool Start(tvt::Process& process, const std::wstring& args);
+    // Asks the running server to shut down; a test failure unless it was running and
+    // ended with 0.
+    void ShutDownCleanly(tvt::Process& server);
 
 private:
     std::wstring dir_;
