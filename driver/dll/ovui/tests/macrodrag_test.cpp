@@ -62,9 +62,15 @@ protected:
         HWND doc = Window(L"PSDocC", mdi, 0, 0, 400, 300);
         view = Window(L"PSViewC", doc, 0, 0, 400, 300);
         ASSERT_TRUE(host && view);
+        ASSERT_TRUE(InFront());
+    }
+    // The host in front with its view focused and the cursor over it. The foreground and
+    // the cursor are shared with the other test programs of the prefix, so a phase that
+    // needs them sets them again first.
+    bool InFront() {
         SetForegroundWindow(host);
         SetFocus(view);
-        ASSERT_TRUE(SetCursorPos(300, 250));
+        return SetCursorPos(300, 250) != 0;
     }
     void TearDown() override {
         // Drags keep their state for the life of the layer: end any the test began.
@@ -110,6 +116,7 @@ TEST_F(MouseDrags, SpaceDragPressesMovesAndReleasesForEachPairOverTheDocumentVie
     // Two values of one direction in a row make a pair as well; below the threshold
     // the value is 0.
     g_inputs.clear();
+    ASSERT_TRUE(InFront());
     Analog(1, 0.5f);
     Analog(1, 0.05f);
     EXPECT_EQ((std::vector<std::string>{"key 32/57 down, left down", "move 0 0", "left up, key 32/57 up"}), g_inputs);
