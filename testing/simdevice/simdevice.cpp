@@ -12,6 +12,7 @@
 #include <vector>
 #include "simreports.h"
 #include "simscreen.h"
+#include "tvtest.h"
 #include <dbt.h>
 
 namespace {
@@ -230,45 +231,6 @@ std::string Run(const std::string& command) {
     return "error unknown command " + verb;
 }
 
-// ---- the pipe served for other processes ----
-
-// Writes the answer and keeps the connection until the client has closed its end, so
-// that disconnecting cannot take the answer away before it was read.
-void Reply(HANDLE pipe, const std::string& answer) {
-    DWORD written = 0;
-    if (!WriteFile(pipe, answer.data(), (DWORD)answer.size(), &written, nullptr)) return;
-    char rest[256];
-    DWORD got = 0;
-    while (ReadFile(pipe, rest, sizeof(rest), &got, nullptr) || GetLastError() == ERROR_MORE_DATA) {
-    }
-}
-
-DWORD WINAPI PipeMain(void* param) {
-    std::wstring name(static_cast<wchar_t*>(param));
-    free(param);
-    for (;;) {
-        HANDLE pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
-                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                       1, 4096, 4096, 0, nullptr);
-        if (pipe == INVALID_HANDLE_VALUE) return 1;
-        if (ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
-            char request[4096];
-            DWORD got = 0;
-            if (ReadFile(pipe, request, sizeof(request) - 1, &got, nullptr)) {
-                request[got] = 0;
-                std::string answer;
-                if (strlen(request) != got) answer = "error request holds a zero byte";
-                else answer = Run(request);
-                Reply(pipe, answer);
-            } else if (GetLastError() == ERROR_MORE_DATA) {
-                Reply(pipe, "error request too long");
-            }
-            DisconnectNamedPipe(pipe);
-        }
-        CloseHandle(pipe);
-    }
-}
-
 // The hand-over log named by TV_SIMDEVICE_STAMPS, mapped at load time; null without one.
 SimDevStampLog* g_stamps = nullptr;
 
@@ -322,10 +284,7 @@ void StartPipe() {
     wchar_t name[256];
     DWORD n = GetEnvironmentVariableW(L"TV_SIMDEVICE_PIPE", name, 256);
     if (n == 0 || n >= 256) return;
-    wchar_t* copy = _wcsdup(name);
-    HANDLE thread = CreateThread(nullptr, 0, PipeMain, copy, 0, nullptr);
-    if (thread) CloseHandle(thread);
-    else free(copy);
+    tvt::ServeCommandPipe(name, &Run);
 }
 
 }  // namespace
@@ -493,26 +452,10 @@ void __cdecl SimDevCommand(const char* command, char* answer, uint32_t size) {
 BOOL __cdecl SimDevRemoteCommand(const wchar_t* pipe, const char* command, char* answer, uint32_t size,
                                  DWORD timeoutMs) {
     if (!pipe || !command || !answer || !size) return FALSE;
-    // Between two clients the simulator makes a new pipe instance; until it is there
-    // the pipe is missing or busy, so a failed call is retried until the time-out.
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD got = 0;
-        if (CallNamedPipeW(pipe, (void*)command, (DWORD)strlen(command), answer, size - 1, &got, timeoutMs)) {
-            answer[got] = 0;
-            return TRUE;
-        }
-        DWORD error = GetLastError();
-        if (error == ERROR_MORE_DATA) {
-            answer[size - 1] = 0;
-            return TRUE;
-        }
-        if (GetTickCount() - start >= timeoutMs) {
-            SetLastError(error);
-            return FALSE;
-        }
-        Sleep(10);
-    }
+    std::string got;
+    if (!tvt::CallCommandPipe(pipe, command, &got, timeoutMs)) return FALSE;
+    Answer(answer, size, got);
+    return TRUE;
 }
 
 int __cdecl SimDevList(int* ids, int capacity) {

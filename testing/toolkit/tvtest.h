@@ -5,6 +5,7 @@
 #include <vector>
 #include <thread>
 #include <atomic>
+#include <functional>
 
 namespace tvt {
 
@@ -47,6 +48,15 @@ private:
 // not start, or 0xFFFFFFFE when it did not end within the time-out (it is then killed).
 DWORD Run(const std::wstring& commandLine, DWORD timeoutMs = 30000);
 std::wstring Quote(const std::wstring& arg);
+
+// A named pipe of this machine that answers one text command per connection; served on
+// a thread of its own for the rest of the process. Commands hold no zero byte and are
+// at most 4095 bytes.
+typedef std::function<std::string(const std::string& command)> PipeHandler;
+bool ServeCommandPipe(const std::wstring& name, PipeHandler handler);
+// Sends one command to such a pipe and reads the answer (at most 64 KiB); retries until
+// the time-out while the pipe is missing or busy. False when it cannot be reached.
+bool CallCommandPipe(const std::wstring& name, const std::string& command, std::string* answer, DWORD timeoutMs);
 
 // Message boxes and dialogs ("#32770") of one process.
 struct DialogInfo { HWND hwnd; std::wstring title; std::wstring text; };

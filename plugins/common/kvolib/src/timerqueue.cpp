@@ -53,12 +53,14 @@ BOOL CTimerQueue::DeleteTimer(CHandle& timer)
     return ok;
 }
 
-BOOL CTimerQueue::Close()
+BOOL CTimerQueue::Close() { return Close(NULL); }
+
+BOOL CTimerQueue::Close(HANDLE completion)
 {
     CSingleLock lock(&m_lock, TRUE);
     if (!IsValid())
         return FALSE;
-    BOOL ok = ::DeleteTimerQueueEx(m_h, NULL);
+    BOOL ok = ::DeleteTimerQueueEx(m_h, completion);
     m_h = INVALID_HANDLE_VALUE;
     return ok;
 }

@@ -131,4 +131,29 @@ TEST(TimerQueue, TwoThreadsRestartingOneTimerLeaveNoStrayTimer)
     }
 }
 
+TEST(TimerQueue, ClosingWithWaitReturnsAfterTheRunningCallback)
+{
+    struct Slow {
+        HANDLE entered;
+        std::atomic<bool> finished{false};
+        static VOID CALLBACK Run(PVOID p, BOOLEAN)
+        {
+            Slow* self = static_cast<Slow*>(p);
+            ::SetEvent(self->entered);
+            ::Sleep(300);
+            self->finished = true;
+        }
+    } slow;
+    slow.entered = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+    CTimerQueue queue;
+    CHandle timer;
+    ASSERT_TRUE(queue.CreateTimer(timer, &Slow::Run, &slow, 1));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(slow.entered, 5000));
+    queue.Close(INVALID_HANDLE_VALUE);
+    timer = INVALID_HANDLE_VALUE;  // went with its queue
+    EXPECT_TRUE(slow.finished.load());
+    EXPECT_FALSE(queue.IsValid());
+    ::CloseHandle(slow.entered);
+}
+
 }  // namespace

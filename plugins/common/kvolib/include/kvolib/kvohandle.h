@@ -18,7 +18,7 @@ public:
 };
 
 // A Windows timer queue, created on first use. Deleting a timer never waits for a
-// callback that is running.
+// callback that is running; closing the queue waits only when asked to.
 class KVO_CLASS CTimerQueue : public CHandle {
 public:
     CTimerQueue() {}
@@ -30,6 +30,10 @@ public:
                      DWORD dueTime, DWORD period = 0, ULONG flags = 0);
     BOOL DeleteTimer(CHandle& timer);
     BOOL Close();
+    // Closes with DeleteTimerQueueEx's completion argument: INVALID_HANDLE_VALUE returns
+    // only after every callback that is running has ended (a callback must not close
+    // its own queue that way).
+    BOOL Close(HANDLE completion);
     BOOL IsValid() const { return CHandle::IsValid(); }
 
     CCriticalSection m_lock;

@@ -1,0 +1,355 @@
+// The driver link: connection, the timed start-up and the requests to the driver.
+#include "kvoframework/kvovelarion.h"
+#include <psapi.h>
+#include <string>
+#include <string.h>
+#include <wctype.h>
+#include "vwmwire_pending.h"
+#include "wireids.h"
+
+using _Kvo::CString;
+
+namespace {
+
+// Where timer callbacks post: the client window of the one link, set while connected.
+// Disconnect clears it only after the callbacks in progress have ended.
+HWND volatile g_timerWindow = NULL;
+
+const int kItemVersion = 1;
+const int kItemFunctionCount = 4;
+const int kItemFunction = 5;
+const int kItemButtonFunction = 6;
+const int kItemButtonAbsolute = 7;
+const int kItemButtonName = 8;
+const int kItemFilter = 11;
+const int kItemInfoLine = 13;
+const int kItemScale = 14;
+const int kFilterTranslations = 1, kFilterRotations = 2, kFilterDominant = 3;
+
+LPARAM PackHalves(int high, int low)
+{
+    return (LPARAM)(LONG)(((DWORD)high << 16) | ((DWORD)low & 0xFFFFu));
+}
+
+HWND FindDriver() { return ::FindWindowW(VWM_WINDOW_CLASS, NULL); }
+
+// The text of a packet in UTF-16; false when the build's text does not convert.
+bool WideText(const CString& text, std::wstring& out)
+{
+#ifdef KVO_ANSI
+    out.clear();
+    if (text.IsEmpty())
+        return true;
+    int n = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, NULL, 0);
+    if (n <= 0)
+        return false;
+    out.resize((size_t)n);
+    if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, &out[0], n) != n)
+        return false;
+    out.resize((size_t)n - 1);
+    return true;
+#else
+    out.assign((const wchar_t*)text);
+    return true;
+#endif
+}
+
+}  // namespace
+
+CKvoVelarion::CKvoVelarion()
+    : m_dwStartDelay(2000), m_dwRequestDelay(1000), m_nSuspended(0), m_pLink(NULL), m_dwHash(0),
+      m_bConnectedPending(TRUE), m_nTimerSerial(0), m_nFunctions(0), m_msgThread(FALSE), m_bMotionPending(FALSE),
+      m_bBusy(FALSE), m_bConnected(FALSE)
+{
+    ZeroMemory(&m_pendingMotion, sizeof(m_pendingMotion));
+}
+
+CKvoVelarion::~CKvoVelarion() { Disconnect(); }
+
+BOOL CKvoVelarion::Connect(HINSTANCE instance, HWND owner, HWND hostWindow)
+{
+    if (GetClientWindow() != NULL || IsSubclassing())
+        return FALSE;
+    if (!CKvoMsgWindow::Create(instance, owner, hostWindow))
+        return FALSE;
+    m_msgThread.m_bEnabled = TRUE;
+    m_bConnected = TRUE;
+    g_timerWindow = GetClientWindow();
+    ::PostMessageW(GetClientWindow(), KvoWireIds().command, VWM_CMD_REREGISTER, 0);
+    return TRUE;
+}
+
+BOOL CKvoVelarion::Disconnect()
+{
+    // Timer callbacks in progress end first: they post to the window that goes next.
+    m_timerQueue.Close(INVALID_HANDLE_VALUE);
+    m_timer = INVALID_HANDLE_VALUE;
+    ++m_nTimerSerial;
+    g_timerWindow = NULL;
+    m_msgThread.Stop();
+    m_bConnected = FALSE;
+    CloseLink(m_pLink);
+    m_pLink = NULL;
+    m_dwHash = 0;
+    Destroy();
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------
+// Start-up
+
+void CKvoVelarion::Reconnect()
+{
+    CancelTimer();
+    CloseLink(m_pLink);
+    m_pLink = NULL;
+    m_dwHash = 0;
+    StartLink();
+}
+
+void CKvoVelarion::StartLink()
+{
+    HWND client = GetClientWindow();
+    if (client == NULL)
+        return;
+    ArmTimer(START_TIMER, m_dwStartDelay);
+    m_pLink = OpenLink(client);
+    if (m_pLink == NULL)
+        return;   // the next 27704 of a starting driver begins again
+    QueuePost(m_pLink->commandMsg, VWM_CMD_GET_DEVICE_TYPE, (LPARAM)client);
+    QueuePost(m_pLink->commandMsg, VWM_CMD_SET_UI_MODE, 0);
+}
+
+void CKvoVelarion::OnStartTimer()
+{
+    if (m_pLink != NULL)
+        RequestFunctionCount();
+}
+
+void CKvoVelarion::RequestFunctionCount()
+{
+    ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
+    RequestSync(m_pLink->syncGetMsg, kItemFunctionCount, 0);
+}
+
+void CKvoVelarion::OnFunctionCount(int n)
+{
+    m_nFunctions = n;
+    SetFunctionCount(n);
+    ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
+    const HWND client = m_pLink->clientWindow;
+    for (int i = 1; i <= n; ++i) {
+        QueuePost(m_pLink->commandMsg, VWM_CMD_APP_WINDOW, 0);
+        QueuePost(m_pLink->commandMsg, VWM_CMD_APP_WINDOW, (LPARAM)client);
+        RequestSync(m_pLink->syncGetMsg, kItemFunction, i);
+    }
+}
+
+void CKvoVelarion::OnFunction(int index, int id, const CString& name)
+{
+    if (index < 1 || index > m_nFunctions)
+        return;
+    SetFunction(index - 1, CKvoFunction(id, name));
+    if (index < m_nFunctions) {
+        ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
+        return;
+    }
+    // The last one: the start-up finishes now, not again when the timer runs out.
+    CancelTimer();
+    NotifyFunctionsChanged();
+    FinishStartup();
+}
+
+void CKvoVelarion::FinishStartup()
+{
+    if (m_bConnectedPending)
+        AskConnected();
+    ResendAssignments();
+}
+
+void CKvoVelarion::AskConnected()
+{
+    if (!NotifyConnected())
+        return;
+    m_bConnectedPending = FALSE;
+    if (m_pLink == NULL)
+        return;
+    RequestSync(m_pLink->syncGetMsg, kItemScale, 0);
+    for (int filter = kFilterTranslations; filter <= kFilterDominant; ++filter)
+        RequestSync(m_pLink->syncGetMsg, kItemFilter, filter);
+}
+
+void CKvoVelarion::OnDeviceType(LPARAM value)
+{
+    // The type is the low half; types 13, 21 and 27 carry another device value above it.
+    const int type = (int)((DWORD)value & 0xFFFFu);
+    const int old = m_deviceInfo.GetDeviceType();
+    m_deviceInfo.SetType(type);
+    if (type != old || type == 0)
+        m_bConnectedPending = TRUE;
+    if (m_bConnectedPending)
+        AskConnected();
+}
+
+void CKvoVelarion::OnQuery(DWORD hash)
+{
+    CancelTimer();
+    m_dwHash = hash;
+    RequestSync(m_pLink->syncGetMsg, kItemVersion, 0);
+    RequestFunctionCount();
+}
+
+// ---------------------------------------------------------------------------------
+// Timers: one shared by the start and the request timer. A callback posts the timer's
+// kind and serial to the client window; a message whose serial is not the current
+// timer's belongs to a timer that was restarted or cancelled since, and is dropped.
+
+void CKvoVelarion::ArmTimer(TimerKind kind, DWORD delay)
+{
+    m_timerQueue.DeleteTimer(m_timer);
+    const LONG serial = ++m_nTimerSerial & 0x0FFFFFFF;
+    PVOID parameter = (PVOID)(UINT_PTR)(((UINT_PTR)serial << 2) | (UINT_PTR)kind);
+    m_timerQueue.CreateTimer(m_timer, &CKvoVelarion::TimerCallback, parameter, delay, 0, WT_EXECUTEONLYONCE);
+}
+
+void CKvoVelarion::CancelTimer()
+{
+    m_timerQueue.DeleteTimer(m_timer);
+    ++m_nTimerSerial;
+}
+
+VOID CALLBACK CKvoVelarion::TimerCallback(PVOID parameter, BOOLEAN)
+{
+    try {
+        HWND target = g_timerWindow;
+        if (target != NULL)
+            ::PostMessageW(target, KvoWireIds().timer, (WPARAM)((UINT_PTR)parameter & 3), (LPARAM)((UINT_PTR)parameter >> 2));
+    } catch (...) {
+    }
+}
+
+void CKvoVelarion::OnTimerMessage(WPARAM kind, LPARAM serial)
+{
+    if ((LONG)serial != (m_nTimerSerial & 0x0FFFFFFF) || !m_bConnected)
+        return;
+    if (kind == START_TIMER)
+        OnStartTimer();
+    else if (kind == REQUEST_TIMER)
+        FinishStartup();
+}
+
+// ---------------------------------------------------------------------------------
+// Requests to the driver: each goes to the driver window found when it is made.
+
+BOOL CKvoVelarion::QueuePost(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND driver = FindDriver();
+    if (driver == NULL)
+        return FALSE;
+    try {
+        return m_msgThread.PostMessage(driver, message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL CKvoVelarion::RequestSync(UINT message, int item, LPARAM lParam)
+{
+    const DWORD h = GetHashCode() & 0xFFFFu;
+    return QueuePost(message, (WPARAM)((h << 16) | ((DWORD)item & 0xFFFFu)), lParam);
+}
+
+BOOL CKvoVelarion::SendTextPacket(int item, int field, const CString& text)
+{
+    if (m_pLink == NULL)
+        return FALSE;
+    HWND driver = FindDriver();
+    std::wstring wide;
+    if (driver == NULL || !WideText(text, wide))
+        return FALSE;
+    try {
+        // size, hash, operation, item, field, the text and its terminator, two unused bytes
+        const uint32_t size = 24 + 2 * (uint32_t)wide.size();
+        std::vector<uint8_t> packet(size, 0);
+        const uint32_t head[5] = {size, (uint32_t)GetHashCode(), 3, (uint32_t)item, (uint32_t)field};
+        memcpy(packet.data(), head, sizeof(head));
+        if (!wide.empty())
+            memcpy(packet.data() + 20, wide.data(), 2 * wide.size());
+        COPYDATASTRUCT cds = {VWM_COPYDATA_SYNC, size, packet.data()};
+        // The message thread keeps a copy of its own.
+        return m_msgThread.SendMessage(driver, WM_COPYDATA, (WPARAM)m_pLink->clientWindow, (LPARAM)&cds);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+DWORD CKvoVelarion::GetHashCode()
+{
+    if (m_dwHash == 0) {
+        wchar_t name[261] = {};
+        DWORD n = ::GetModuleBaseNameW(::GetCurrentProcess(), NULL, name, 260);
+        DWORD sum = 0;
+        for (DWORD i = 0; i < n && i < 260; ++i)
+            sum += (DWORD)towupper(name[i]);
+        m_dwHash = sum;
+    }
+    return m_dwHash;
+}
+
+BOOL CKvoVelarion::SetButtonFunction(int button, int function)
+{
+    if (button > m_deviceInfo.GetButtonCount() || m_pLink == NULL)
+        return FALSE;
+    RequestSync(m_pLink->syncSetMsg, kItemButtonFunction, PackHalves(function, button));
+    if (function != 0)
+        SendTextPacket(kItemButtonName, button, CString());
+    return TRUE;
+}
+
+BOOL CKvoVelarion::SetButtonName(int button, const CString& name)
+{
+    if (button > m_deviceInfo.GetButtonCount() || m_pLink == NULL)
+        return FALSE;
+    if (!SendTextPacket(kItemButtonName, button, name))
+        return FALSE;
+    RequestSync(m_pLink->syncSetMsg, kItemButtonFunction, PackHalves(0, button));
+    return TRUE;
+}
+
+BOOL CKvoVelarion::SetButtonAbsolute(int button, int value)
+{
+    if (button > m_deviceInfo.GetButtonCount() || m_pLink == NULL)
+        return FALSE;
+    RequestSync(m_pLink->syncSetMsg, kItemButtonAbsolute, PackHalves(value, button));
+    return TRUE;
+}
+
+BOOL CKvoVelarion::SetDominant(bool on)
+{
+    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, kItemFilter, PackHalves(on ? 1 : 0, kFilterDominant));
+}
+
+BOOL CKvoVelarion::SetRotations(bool on)
+{
+    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, kItemFilter, PackHalves(on ? 1 : 0, kFilterRotations));
+}
+
+BOOL CKvoVelarion::SetTranslations(bool on)
+{
+    return m_pLink != NULL &&
+           RequestSync(m_pLink->syncSetMsg, kItemFilter, PackHalves(on ? 1 : 0, kFilterTranslations));
+}
+
+BOOL CKvoVelarion::SetSensitivity(float scale)
+{
+    DWORD bits;
+    memcpy(&bits, &scale, sizeof(bits));
+    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, kItemScale, (LPARAM)(LONG)bits);
+}
+
+BOOL CKvoVelarion::SendInfoLine(int duration, const CString& text)
+{
+    if (text.IsEmpty())
+        return FALSE;
+    return SendTextPacket(kItemInfoLine, duration, text);
+}

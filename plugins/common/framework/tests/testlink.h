@@ -1,0 +1,108 @@
+// A driver link whose device half records every call it receives, with the thread it
+// arrived on, for the tests of the window, the hook and the link.
+#pragma once
+#include <stdio.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "fwtest.h"
+#include "kvoframework/kvovelarion.h"
+
+class RecordingLink : public CKvoVelarion {
+public:
+    explicit RecordingLink(DWORD startMs = 2000, DWORD requestMs = 1000) : m_thread(::GetCurrentThreadId())
+    {
+        m_dwStartDelay = startMs;
+        m_dwRequestDelay = requestMs;
+    }
+    ~RecordingLink() override { Disconnect(); }
+
+    // What the device half was told, in order ("NotifyConnected", "SetFunction 0 -5 Fit", ...).
+    std::vector<std::string> calls;
+    // Calls that came on another thread than the one that made the link.
+    int foreignThreadCalls = 0;
+    // NotifyConnected's answer.
+    int connectedResult = 1;
+    // Runs inside DeliverMotion (a plug-in that pumps messages there).
+    std::function<void()> duringMotion;
+    // Messages that reached the window procedure: message id, wParam, lParam.
+    std::vector<MSG> windowMessages;
+
+    void SetDeviceType(int type) { m_deviceInfo.SetType(type); }
+    void Suspend() { ::InterlockedIncrement(&m_nSuspended); }
+    void Resume() { ::InterlockedDecrement(&m_nSuspended); }
+
+    size_t Count(const std::string& call) const
+    {
+        size_t n = 0;
+        for (const std::string& c : calls)
+            n += c == call;
+        return n;
+    }
+    // The calls that start with the prefix.
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(c);
+        return out;
+    }
+
+    LRESULT OnWindowMessage(MSG* msg) override
+    {
+        windowMessages.push_back(*msg);
+        return CKvoVelarion::OnWindowMessage(msg);
+    }
+
+    int DeliverMotion(CKvoEvent& e) override
+    {
+        char text[160];
+        snprintf(text, sizeof text, "DeliverMotion %d %g %g %g %g %g %g", e.m_nType, e.m_axes[0], e.m_axes[1],
+                 e.m_axes[2], e.m_axes[3], e.m_axes[4], e.m_axes[5]);
+        Record(text);
+        if (duringMotion)
+            duringMotion();
+        return 1;
+    }
+    int DeliverButton(CKvoEvent& e) override
+    {
+        Record(e.m_nPressed > 0 ? "DeliverButton press " + std::to_string(e.m_nPressed)
+                                : "DeliverButton release " + std::to_string(e.m_nReleased));
+        return 1;
+    }
+    int NotifyFunctionsChanged() override { return Record("NotifyFunctionsChanged"), 1; }
+    int NotifyConnected() override { return Record("NotifyConnected"), connectedResult; }
+    bool PrepareMotion(CKvoEvent&) override { return true; }
+    int AcceptButton(CKvoEvent& e) override { return Record("AcceptButton"), 1; }
+    void OnButtonFunction(int button, int function) override
+    {
+        Record("OnButtonFunction " + std::to_string(button) + " " + std::to_string(function));
+    }
+    void SetFunction(int index, const CKvoFunction& f) override
+    {
+        Record("SetFunction " + std::to_string(index) + " " + std::to_string(f.m_nId) + " " +
+               fwtest::Narrow(f.m_strName));
+    }
+    void SetFunctionCount(int n) override { Record("SetFunctionCount " + std::to_string(n)); }
+    void OnDominantChanged(bool on) override { Record(std::string("OnDominantChanged ") + (on ? "1" : "0")); }
+    void OnRotationsChanged(bool on) override { Record(std::string("OnRotationsChanged ") + (on ? "1" : "0")); }
+    void OnTranslationsChanged(bool on) override { Record(std::string("OnTranslationsChanged ") + (on ? "1" : "0")); }
+    void ResendAssignments() override { Record("ResendAssignments"); }
+    void OnSensitivityChanged(float scale) override
+    {
+        char text[64];
+        snprintf(text, sizeof text, "OnSensitivityChanged %g", scale);
+        Record(text);
+    }
+
+private:
+    void Record(const std::string& call)
+    {
+        if (::GetCurrentThreadId() != m_thread)
+            ++foreignThreadCalls;
+        calls.push_back(call);
+    }
+
+    DWORD m_thread;
+};
