@@ -2,6 +2,7 @@
 #include <string.h>
 #include "kvoframework/kvovelarion.h"
 #include "vwmwire_pending.h"
+#include "zi.h"
 #include "wireids.h"
 
 const WireIds& KvoWireIds()
@@ -58,22 +59,23 @@ void DecodeSyncSet(VelarionMessage& out, WPARAM wParam, LPARAM lParam)
     const uint32_t l = (uint32_t)lParam, lo = l & 0xFFFFu, hi = l >> 16;
     uint32_t words[2] = {0, 0};
     int count = 0;
-    switch (wParam & 0xFFFF) {
-    case 4: case 12:
+    const uint32_t item = (uint32_t)wParam & 0xFFFFu;
+    switch (item) {
+    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS: case ZI_SYNC_ITEM_AXES_STATE:
         words[0] = lo, count = 1;
         break;
-    case 6:
+    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
         words[0] = lo, words[1] = (uint32_t)(int32_t)(int16_t)hi, count = 2;
         break;
-    case 11:
+    case ZI_SYNC_ITEM_FILTER:
         words[0] = lo, words[1] = hi, count = 2;
         break;
     default:
-        if ((wParam & 0xFFFF) >= 14 && (wParam & 0xFFFF) <= 20)
+        if (item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ)
             words[0] = l, count = 1;
         break;
     }
-    BuildPacket(out, 3, wParam, words, count);
+    BuildPacket(out, ZI_SYNC_OP_SET, wParam, words, count);
 }
 
 // The bytes a set packet needs for the item's data; a function's name must end inside.
@@ -82,15 +84,16 @@ bool CompleteSetPacket(const uint8_t* bytes, uint32_t size)
     uint32_t operation, item;
     memcpy(&operation, bytes + 8, 4);
     memcpy(&item, bytes + 12, 4);
-    if (operation != 3)
+    const uint32_t h = ZI_SYNC_HEADER_BYTES;
+    if (operation != ZI_SYNC_OP_SET)
         return true;   // decoded, then left alone
     switch (item) {
-    case 4: case 14:
-        return size >= 20;
-    case 6: case 11:
-        return size >= 24;
-    case 5:
-        for (uint32_t at = 24; at + 1 < size; at += 2)
+    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS: case ZI_SYNC_ITEM_SCALE_OVERALL:
+        return size >= h + 4;
+    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT: case ZI_SYNC_ITEM_FILTER:
+        return size >= h + 8;
+    case ZI_SYNC_ITEM_FUNCTION:
+        for (uint32_t at = h + 8; at + 1 < size; at += 2)
             if (bytes[at] == 0 && bytes[at + 1] == 0)
                 return true;
         return false;
@@ -106,12 +109,12 @@ bool DecodeCopyData(const VelarionLink* link, const MSG* msg, VelarionMessage& o
     const COPYDATASTRUCT* cds = reinterpret_cast<const COPYDATASTRUCT*>(msg->lParam);
     if (link == NULL || link->driverWindow == NULL || (HWND)msg->wParam != link->driverWindow || cds == NULL)
         return false;
-    if (cds->dwData != VWM_COPYDATA_SYNC || cds->lpData == NULL || cds->cbData < 16)
+    if (cds->dwData != VWM_COPYDATA_SYNC || cds->lpData == NULL || cds->cbData < ZI_SYNC_HEADER_BYTES)
         return false;
     const uint8_t* bytes = static_cast<const uint8_t*>(cds->lpData);
     uint32_t size;
     memcpy(&size, bytes, 4);
-    if (size < 16 || size > cds->cbData || !CompleteSetPacket(bytes, size))
+    if (size < ZI_SYNC_HEADER_BYTES || size > cds->cbData || !CompleteSetPacket(bytes, size))
         return false;
     out.sync.assign(bytes, bytes + size);
     out.code = VelarionMessage::SYNC_SET;
@@ -197,10 +200,10 @@ BOOL CKvoVelarion::DecodeMessage(const VelarionLink* link, const MSG* msg, Velar
                                                        : VelarionMessage::BUTTON_RELEASED;
     } else if (Is(m, link->syncCommandMsg, ids.vlnSyncCommand)) {
         out.code = VelarionMessage::SYNC_COMMAND;
-        BuildPacket(out, 1, msg->wParam, NULL, 0);
+        BuildPacket(out, ZI_SYNC_OP_COMMAND, msg->wParam, NULL, 0);
     } else if (Is(m, link->syncGetMsg, ids.vlnSyncGet)) {
         out.code = VelarionMessage::SYNC_GET;
-        BuildPacket(out, 2, msg->wParam, NULL, 0);
+        BuildPacket(out, ZI_SYNC_OP_GET, msg->wParam, NULL, 0);
     } else if (Is(m, link->syncSetMsg, ids.vlnSyncSet)) {
         out.code = VelarionMessage::SYNC_SET;
         DecodeSyncSet(out, msg->wParam, msg->lParam);

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <wctype.h>
 #include "vwmwire_pending.h"
+#include "zi.h"
 #include "wireids.h"
 
 using _Kvo::CString;
@@ -14,17 +15,6 @@ namespace {
 // Where timer callbacks post: the client window of the one link, set while connected.
 // Disconnect clears it only after the callbacks in progress have ended.
 HWND volatile g_timerWindow = NULL;
-
-const int kItemVersion = 1;
-const int kItemFunctionCount = 4;
-const int kItemFunction = 5;
-const int kItemButtonFunction = 6;
-const int kItemButtonAbsolute = 7;
-const int kItemButtonName = 8;
-const int kItemFilter = 11;
-const int kItemInfoLine = 13;
-const int kItemScale = 14;
-const int kFilterTranslations = 1, kFilterRotations = 2, kFilterDominant = 3;
 
 LPARAM PackHalves(int high, int low)
 {
@@ -129,7 +119,7 @@ void CKvoVelarion::OnStartTimer()
 void CKvoVelarion::RequestFunctionCount()
 {
     ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
-    RequestSync(m_pLink->syncGetMsg, kItemFunctionCount, 0);
+    RequestSync(m_pLink->syncGetMsg, ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS, 0);
 }
 
 void CKvoVelarion::OnFunctionCount(int n)
@@ -141,7 +131,7 @@ void CKvoVelarion::OnFunctionCount(int n)
     for (int i = 1; i <= n; ++i) {
         QueuePost(m_pLink->commandMsg, VWM_CMD_APP_WINDOW, 0);
         QueuePost(m_pLink->commandMsg, VWM_CMD_APP_WINDOW, (LPARAM)client);
-        RequestSync(m_pLink->syncGetMsg, kItemFunction, i);
+        RequestSync(m_pLink->syncGetMsg, ZI_SYNC_ITEM_FUNCTION, i);
     }
 }
 
@@ -174,9 +164,9 @@ void CKvoVelarion::AskConnected()
     m_bConnectedPending = FALSE;
     if (m_pLink == NULL)
         return;
-    RequestSync(m_pLink->syncGetMsg, kItemScale, 0);
-    for (int filter = kFilterTranslations; filter <= kFilterDominant; ++filter)
-        RequestSync(m_pLink->syncGetMsg, kItemFilter, filter);
+    RequestSync(m_pLink->syncGetMsg, ZI_SYNC_ITEM_SCALE_OVERALL, 0);
+    for (int filter = ZI_SYNC_FILTER_TRANSLATIONS; filter <= ZI_SYNC_FILTER_DOMINANT; ++filter)
+        RequestSync(m_pLink->syncGetMsg, ZI_SYNC_ITEM_FILTER, filter);
 }
 
 void CKvoVelarion::OnDeviceType(LPARAM value)
@@ -195,7 +185,7 @@ void CKvoVelarion::OnQuery(DWORD hash)
 {
     CancelTimer();
     m_dwHash = hash;
-    RequestSync(m_pLink->syncGetMsg, kItemVersion, 0);
+    RequestSync(m_pLink->syncGetMsg, ZI_SYNC_ITEM_VERSION, 0);
     RequestFunctionCount();
 }
 
@@ -271,7 +261,7 @@ BOOL CKvoVelarion::SendTextPacket(int item, int field, const CString& text)
         // size, hash, operation, item, field, the text and its terminator, two unused bytes
         const uint32_t size = 24 + 2 * (uint32_t)wide.size();
         std::vector<uint8_t> packet(size, 0);
-        const uint32_t head[5] = {size, (uint32_t)GetHashCode(), 3, (uint32_t)item, (uint32_t)field};
+        const uint32_t head[5] = {size, (uint32_t)GetHashCode(), ZI_SYNC_OP_SET, (uint32_t)item, (uint32_t)field};
         memcpy(packet.data(), head, sizeof(head));
         if (!wide.empty())
             memcpy(packet.data() + 20, wide.data(), 2 * wide.size());
@@ -300,9 +290,9 @@ BOOL CKvoVelarion::SetButtonFunction(int button, int function)
 {
     if (button > m_deviceInfo.GetButtonCount() || m_pLink == NULL)
         return FALSE;
-    RequestSync(m_pLink->syncSetMsg, kItemButtonFunction, PackHalves(function, button));
+    RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT, PackHalves(function, button));
     if (function != 0)
-        SendTextPacket(kItemButtonName, button, CString());
+        SendTextPacket(ZI_SYNC_ITEM_BUTTON_NAME, button, CString());
     return TRUE;
 }
 
@@ -310,9 +300,9 @@ BOOL CKvoVelarion::SetButtonName(int button, const CString& name)
 {
     if (button > m_deviceInfo.GetButtonCount() || m_pLink == NULL)
         return FALSE;
-    if (!SendTextPacket(kItemButtonName, button, name))
+    if (!SendTextPacket(ZI_SYNC_ITEM_BUTTON_NAME, button, name))
         return FALSE;
-    RequestSync(m_pLink->syncSetMsg, kItemButtonFunction, PackHalves(0, button));
+    RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT, PackHalves(0, button));
     return TRUE;
 }
 
@@ -320,36 +310,36 @@ BOOL CKvoVelarion::SetButtonAbsolute(int button, int value)
 {
     if (button > m_deviceInfo.GetButtonCount() || m_pLink == NULL)
         return FALSE;
-    RequestSync(m_pLink->syncSetMsg, kItemButtonAbsolute, PackHalves(value, button));
+    RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT_ABSOLUTE, PackHalves(value, button));
     return TRUE;
 }
 
 BOOL CKvoVelarion::SetDominant(bool on)
 {
-    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, kItemFilter, PackHalves(on ? 1 : 0, kFilterDominant));
+    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_FILTER, PackHalves(on ? 1 : 0, ZI_SYNC_FILTER_DOMINANT));
 }
 
 BOOL CKvoVelarion::SetRotations(bool on)
 {
-    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, kItemFilter, PackHalves(on ? 1 : 0, kFilterRotations));
+    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_FILTER, PackHalves(on ? 1 : 0, ZI_SYNC_FILTER_ROTATIONS));
 }
 
 BOOL CKvoVelarion::SetTranslations(bool on)
 {
     return m_pLink != NULL &&
-           RequestSync(m_pLink->syncSetMsg, kItemFilter, PackHalves(on ? 1 : 0, kFilterTranslations));
+           RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_FILTER, PackHalves(on ? 1 : 0, ZI_SYNC_FILTER_TRANSLATIONS));
 }
 
 BOOL CKvoVelarion::SetSensitivity(float scale)
 {
     DWORD bits;
     memcpy(&bits, &scale, sizeof(bits));
-    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, kItemScale, (LPARAM)(LONG)bits);
+    return m_pLink != NULL && RequestSync(m_pLink->syncSetMsg, ZI_SYNC_ITEM_SCALE_OVERALL, (LPARAM)(LONG)bits);
 }
 
 BOOL CKvoVelarion::SendInfoLine(int duration, const CString& text)
 {
     if (text.IsEmpty())
         return FALSE;
-    return SendTextPacket(kItemInfoLine, duration, text);
+    return SendTextPacket(ZI_SYNC_ITEM_INFO_LINE, duration, text);
 }

@@ -4,12 +4,12 @@
 #include <string>
 #include "kvoframework/kvovelarion.h"
 #include "vwmwire_pending.h"
+#include "zi.h"
 #include "wireids.h"
 
 using _Kvo::CSingleLock;
 
 namespace {
-const int kItemQuery = 2;
 const int kDisplayModel = 29;   // its buttons above 15 belong to the plug-in
 const int kHostButtons = 15;
 
@@ -50,7 +50,7 @@ LRESULT CKvoVelarion::OnWindowMessage(MSG* msg)
             OnDeviceType(m.value);
         return 1;
     case VelarionMessage::SYNC_COMMAND:
-        if (m.SyncItem() == kItemQuery)
+        if (m.SyncItem() == ZI_SYNC_ITEM_QUERY)
             OnQuery((DWORD)m.SyncHash());
         return 1;
     case VelarionMessage::SYNC_SET:
@@ -68,33 +68,33 @@ LRESULT CKvoVelarion::OnHooked(int code, WPARAM wParam, LPARAM lParam)
 
 void CKvoVelarion::HandleSyncSet(const VelarionMessage& m)
 {
-    if (m.SyncOperation() != 3 || m_pLink == NULL)
+    if (m.SyncOperation() != ZI_SYNC_OP_SET || m_pLink == NULL)
         return;
     const int a = (int)m.SyncField(16), b = (int)m.SyncField(20);
     switch (m.SyncItem()) {
-    case 4:
+    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS:
         OnFunctionCount(a);
         break;
-    case 5:
+    case ZI_SYNC_ITEM_FUNCTION:
         OnFunction(a, b, FunctionName(m));
         break;
-    case 6:
+    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
         // The driver's own function for the button: the button keeps no host label.
         if (b != 0)
-            SendTextPacket(8, a, _Kvo::CString());
+            SendTextPacket(ZI_SYNC_ITEM_BUTTON_NAME, a, _Kvo::CString());
         OnButtonFunction(a, b);
         break;
-    case 11:
+    case ZI_SYNC_ITEM_FILTER:
         if (b != 0 && b != 1)
             break;
-        if (a == 1)
+        if (a == ZI_SYNC_FILTER_TRANSLATIONS)
             OnTranslationsChanged(b != 0);
-        else if (a == 2)
+        else if (a == ZI_SYNC_FILTER_ROTATIONS)
             OnRotationsChanged(b != 0);
-        else if (a == 3)
+        else if (a == ZI_SYNC_FILTER_DOMINANT)
             OnDominantChanged(b != 0);
         break;
-    case 14: {
+    case ZI_SYNC_ITEM_SCALE_OVERALL: {
         const uint32_t bits = m.SyncField(16);
         float scale;
         memcpy(&scale, &bits, sizeof(scale));

@@ -2,13 +2,13 @@
 // window of the test's own.
 #include <vector>
 #include "fwtest.h"
+#include "hostwindow.h"
 #include "kvoframework/kvomsgwindow.h"
 
 namespace {
 
 const UINT kProbe = ::RegisterWindowMessageW(L"Tarnvik framework test probe");
 const UINT kTaken = ::RegisterWindowMessageW(L"Tarnvik framework test taken");
-const LONG_PTR kHostData = 0x5A5A1234;
 
 // Records what reaches it; takes kTaken (answers 77) and passes everything else on.
 class Window : public CKvoMsgWindow {
@@ -37,41 +37,6 @@ public:
     }
 };
 
-// A top-level window of the "host", with its own procedure and user data.
-class HostWindow {
-public:
-    HostWindow()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &HostWindow::Proc;
-        wc.hInstance = ::GetModuleHandleW(NULL);
-        wc.lpszClassName = L"TarnvikTestHost";
-        ::RegisterClassW(&wc);
-        hwnd = ::CreateWindowExW(0, L"TarnvikTestHost", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, NULL, NULL,
-                                 wc.hInstance, NULL);
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, kHostData);
-        s_received.clear();
-    }
-    ~HostWindow() { ::DestroyWindow(hwnd); }
-    static size_t Received(UINT message, WPARAM wParam)
-    {
-        size_t n = 0;
-        for (const MSG& m : s_received)
-            n += m.message == message && m.wParam == wParam;
-        return n;
-    }
-    HWND hwnd;
-    static std::vector<MSG> s_received;
-
-private:
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
-    {
-        if (m >= WM_USER)
-            s_received.push_back(MSG{h, m, w, l, 0, {0, 0}});
-        return ::DefWindowProcW(h, m, w, l);
-    }
-};
-std::vector<MSG> HostWindow::s_received;
 
 std::wstring Text(HWND h)
 {
@@ -189,7 +154,7 @@ TEST(MsgWindow, SubclassingKeepsTheHostsUserDataAndPassesOnWhatItDoesNotTake)
         // Not taken: the host's own procedure gets it unchanged.
         ::SendMessageW(host.hwnd, kProbe, 11, 12);
         ASSERT_EQ(1u, HostWindow::Received(kProbe, 11));
-        EXPECT_EQ(12, HostWindow::s_received.back().lParam);
+        EXPECT_EQ(12, HostWindow::Received().back().lParam);
         EXPECT_EQ(1u, w.Got(kProbe));
         // Taken: the object's result, the host never sees it.
         EXPECT_EQ(77, ::SendMessageW(host.hwnd, kTaken, 0, 0));

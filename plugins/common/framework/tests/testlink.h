@@ -19,6 +19,8 @@ public:
 
     // What the device half was told, in order ("NotifyConnected", "SetFunction 0 -5 Fit", ...).
     std::vector<std::string> calls;
+    // When each call came (GetTickCount).
+    std::vector<DWORD> ticks;
     // Calls that came on another thread than the one that made the link.
     int foreignThreadCalls = 0;
     // NotifyConnected's answer.
@@ -38,6 +40,14 @@ public:
         for (const std::string& c : calls)
             n += c == call;
         return n;
+    }
+    // When the first call equal to `call` came; 0 when none did.
+    DWORD TickOf(const std::string& call) const
+    {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i] == call)
+                return ticks[i];
+        return 0;
     }
     // The calls that start with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const
@@ -102,6 +112,7 @@ private:
         if (::GetCurrentThreadId() != m_thread)
             ++foreignThreadCalls;
         calls.push_back(call);
+        ticks.push_back(::GetTickCount());
     }
 
     DWORD m_thread;
