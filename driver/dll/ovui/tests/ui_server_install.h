@@ -1,6 +1,6 @@
 // A scratch installation of the real server with this layer over the simulated USB
-// device (a Roamett), the factory configuration for any application, and factory
-// configurations of the test's own made from it.
+// device (a Roamett unless the test names others), the factory configuration for any
+// application, and factory configurations of the test's own made from it.
 #pragma once
 #include "siminstall.h"
 #include <shlobj.h>
@@ -18,7 +18,8 @@ const uint16_t kRoamettProduct = 0xC623;   // buttons 1 and 2 in the low bits of
 typedef std::vector<std::pair<std::wstring, std::wstring>> TextEdits;
 
 struct UiServerInstall : SimDeviceInstall {
-    UiServerInstall(const wchar_t* name, const wchar_t* tag) : SimDeviceInstall(name, tag, L"046D:C623:0100") {
+    UiServerInstall(const wchar_t* name, const wchar_t* tag, const wchar_t* devices = L"046D:C623:0100")
+        : SimDeviceInstall(name, tag, devices) {
         Remove(L"OvTrans\\faketrans.dll");
         Remove(L"OvUi\\fakeui.dll");
         AddFile(tvt::BinDir() + L"\\OvUi\\ovui.dll", L"OvUi\\ovui.dll");

@@ -5,6 +5,7 @@
 #include <string>
 #include <gtest/gtest.h>
 #include "kvolib/kvolib.h"
+#include "narrow.h"
 #include "tvtest.h"
 
 #define KT(s) KVO_T(s)
@@ -16,6 +17,4 @@ void Pump();
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 // Dispatches this thread's messages for a while.
 void PumpFor(DWORD ms);
-// A string of the build's width as UTF-8, for messages and comparisons.
-std::string Narrow(const _Kvo::CString& s);
 }  // namespace fwtest

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "fakedriver.h"
+#include "fwtest.h"
 #include "hostwindow.h"
 #include "testlink.h"
 #include "zisynchash.h"

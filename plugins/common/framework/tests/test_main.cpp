@@ -34,12 +34,4 @@ void PumpFor(DWORD ms)
     PumpUntil([] { return false; }, ms);
 }
 
-std::string Narrow(const _Kvo::CString& s)
-{
-    std::string out;
-    for (const _Kvo::KCHAR* p = s; *p; ++p)
-        out += (char)*p;
-    return out;
-}
-
 }  // namespace fwtest

@@ -1,12 +1,12 @@
 // A driver link whose device half records every call it receives, with the thread it
-// arrived on, for the tests of the window, the hook and the link.
+// arrived on, for the tests of the window, the hook and the link, and for the test host.
 #pragma once
 #include <stdio.h>
 #include <functional>
 #include <string>
 #include <vector>
-#include "fwtest.h"
 #include "kvoframework/kvovelarion.h"
+#include "narrow.h"
 
 class RecordingLink : public CKvoVelarion {
 public:
