@@ -23,3 +23,15 @@ function(tv_ordinal_import_lib name def dll_target)
   target_link_libraries(${name}_ord INTERFACE ${lib})
   add_library(tv::${name} ALIAS ${name}_ord)
 endfunction()
+
+# tv_width_library(name): the INTERFACE library `name` that stands for the build's own
+# character width of a library built in both: name_a (ANSI) in the x86 build, name_w
+# (UTF-16) otherwise.
+function(tv_width_library name)
+  add_library(${name} INTERFACE)
+  if(TV_ARCH STREQUAL "x86")
+    target_link_libraries(${name} INTERFACE ${name}_a)
+  else()
+    target_link_libraries(${name} INTERFACE ${name}_w)
+  endif()
+endfunction()

@@ -113,24 +113,12 @@ BOOL CKvoCommandList::Find(const CKvoCommand& command)
 {
     if (command.m_strCommand.IsEmpty())
         return FALSE;
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_elements[i].m_strCommand.CompareNoCase(command.m_strCommand) == 0) {
-            m_nCurrent = (int)i;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    return SelectFirst([&](const CKvoCommand& c) { return c.m_strCommand.CompareNoCase(command.m_strCommand) == 0; });
 }
 
 BOOL CKvoCommandList::FindByName(const KCHAR* name)
 {
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_elements[i].m_strName.CompareNoCase(name) == 0) {
-            m_nCurrent = (int)i;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    return SelectFirst([&](const CKvoCommand& c) { return c.m_strName.CompareNoCase(name) == 0; });
 }
 
 BOOL CKvoCommandList::GetCurrentName(CString& out) const
@@ -155,13 +143,7 @@ BOOL CKvoCommandList::LoadTable(const CKvoCommand* table)
 
 BOOL CKvoFunctionList::Find(const CKvoFunction& function)
 {
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_elements[i].m_nId == function.m_nId) {
-            m_nCurrent = (int)i;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    return SelectFirst([&](const CKvoFunction& f) { return f.m_nId == function.m_nId; });
 }
 
 BOOL CKvoFunctionList::GetCurrentIndex(UINT& out) const

@@ -398,32 +398,32 @@ TEST_F(Link, DuringADeliveryOnlyAFinalStopSurvives)
 {
     StartDriver();
     Connect();
-    // moving, then stop, both queued while a delivery runs: the stop is delivered
-    int deliveries = 0;
-    link->duringMotion = [&] {
-        if (++deliveries == 1) {
-            driver.Command("motion 5 0 0 0 0 0");
-            driver.Command("motion 0 0 0 0 0 0");
-        }
+    // The motion that starts a delivery, two more queued while it runs, what is delivered.
+    struct Case {
+        const char* first;
+        const char* during[2];
+        std::vector<std::string> delivered;
     };
-    ASSERT_EQ("ok", driver.Command("motion 1 0 0 0 0 0"));
-    ASSERT_TRUE(WaitCall("DeliverMotion 4 0 0 0 0 0 0"));
-    fwtest::PumpFor(200);
-    EXPECT_EQ((std::vector<std::string>{"DeliverMotion 2 1 0 0 0 0 0", "DeliverMotion 4 0 0 0 0 0 0"}),
-              link->Calls("DeliverMotion"));
-    // stop, then moving: both dropped
-    link->calls.clear();
-    deliveries = 0;
-    link->duringMotion = [&] {
-        if (++deliveries == 1) {
-            driver.Command("motion 0 0 0 0 0 0");
-            driver.Command("motion 6 0 0 0 0 0");
-        }
+    const Case cases[] = {
+        {"motion 1 0 0 0 0 0", {"motion 5 0 0 0 0 0", "motion 0 0 0 0 0 0"},   // moving, then stop: the stop
+         {"DeliverMotion 2 1 0 0 0 0 0", "DeliverMotion 4 0 0 0 0 0 0"}},
+        {"motion 2 0 0 0 0 0", {"motion 0 0 0 0 0 0", "motion 6 0 0 0 0 0"},   // stop, then moving: neither
+         {"DeliverMotion 2 2 0 0 0 0 0"}},
     };
-    ASSERT_EQ("ok", driver.Command("motion 2 0 0 0 0 0"));
-    ASSERT_TRUE(WaitCall("DeliverMotion 2 2 0 0 0 0 0"));
-    fwtest::PumpFor(300);
-    EXPECT_EQ((std::vector<std::string>{"DeliverMotion 2 2 0 0 0 0 0"}), link->Calls("DeliverMotion"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        link->calls.clear();
+        int deliveries = 0;
+        link->duringMotion = [&] {
+            if (++deliveries == 1)
+                for (const char* m : c.during)
+                    driver.Command(m);
+        };
+        ASSERT_EQ("ok", driver.Command(c.first));
+        ASSERT_TRUE(WaitCall(c.delivered.back()));
+        fwtest::PumpFor(300);
+        EXPECT_EQ(c.delivered, link->Calls("DeliverMotion"));
+    }
 }
 
 TEST_F(Link, MotionArrivingWhileThePluginPumpsWaitsForTheRunningDelivery)

@@ -103,6 +103,18 @@ public:
 
 protected:
     bool IsIndex(int index) const { return index >= 0 && (size_t)index < m_elements.size(); }
+    // The first element that matches becomes current; false (current unchanged) for none.
+    template <class Match>
+    BOOL SelectFirst(Match matches)
+    {
+        for (size_t i = 0; i < m_elements.size(); ++i) {
+            if (matches(m_elements[i])) {
+                m_nCurrent = (int)i;
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
 
     std::vector<T> m_elements;
     int m_nCurrent;
