@@ -100,6 +100,17 @@ protected:
         std::vector<std::string> in = driver.Inbound();
         return std::vector<std::string>(in.begin() + std::min(from, in.size()), in.end());
     }
+    // The posted messages and the sent packets of `in`, each in their order. (The
+    // driver takes a sent packet before posts still queued for it.)
+    static std::vector<std::string> Posted(const std::vector<std::string>& in, bool packets = false)
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : in)
+            if ((l.compare(0, 9, "copydata ") == 0) == packets)
+                out.push_back(l);
+        return out;
+    }
+    static std::vector<std::string> Packets(const std::vector<std::string>& in) { return Posted(in, true); }
     size_t Inbound(const std::string& line)
     {
         size_t n = 0;
@@ -263,13 +274,11 @@ TEST_F(Link, AssignmentsOfButtonsBeyondTheDeviceSendNothing)
     ASSERT_TRUE(link->SetButtonFunction(4, 0));   // no function: no name
     ASSERT_TRUE(WaitInbound(Set(6, 4)));
     const std::vector<std::string> in = InboundFrom(before);
-    const std::vector<std::string> expected = {
-        Set(6, (long long)(LONG)0xFFFD0015),
-        "copydata from=" + Num(client) + " tag=27711 hex=" + Words({24, OwnHash(), 3, 8, 21}) + "0000" "0000",
-        Set(7, 40 * 65536 + 2),
-        Set(6, 4),
-    };
-    EXPECT_EQ(expected, in);
+    EXPECT_EQ((std::vector<std::string>{Set(6, (long long)(LONG)0xFFFD0015), Set(7, 40 * 65536 + 2), Set(6, 4)}),
+              Posted(in));
+    EXPECT_EQ((std::vector<std::string>{"copydata from=" + Num(client) + " tag=27711 hex=" +
+                                        Words({24, OwnHash(), 3, 8, 21}) + "0000" "0000"}),
+              Packets(in));
 }
 
 TEST_F(Link, FilterScaleAndInfoRequests)
@@ -285,12 +294,11 @@ TEST_F(Link, FilterScaleAndInfoRequests)
     EXPECT_TRUE(link->SendInfoLine(-1, KT("Hi")));
     ASSERT_TRUE(PumpUntil([&] { return driver.Inbound().size() >= before + 5; }, 5000));
     const std::vector<std::string> in = InboundFrom(before);
-    const std::vector<std::string> expected = {
-        Set(11, 65536 + 3), Set(11, 2), Set(11, 65536 + 1), Set(14, 0x3F000000),
-        "copydata from=" + Num(client) + " tag=27711 hex=" + Words({28, OwnHash(), 3, 13, 0xFFFFFFFF}) +
-            "48006900" "0000" "0000",
-    };
-    EXPECT_EQ(expected, in);
+    EXPECT_EQ((std::vector<std::string>{Set(11, 65536 + 3), Set(11, 2), Set(11, 65536 + 1), Set(14, 0x3F000000)}),
+              Posted(in));
+    EXPECT_EQ((std::vector<std::string>{"copydata from=" + Num(client) + " tag=27711 hex=" +
+                                        Words({28, OwnHash(), 3, 13, 0xFFFFFFFF}) + "48006900" "0000" "0000"}),
+              Packets(in));
 }
 
 TEST_F(Link, WithoutADriverRequestsFailAndTheDriversStartConnects)

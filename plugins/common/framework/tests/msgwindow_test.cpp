@@ -10,24 +10,27 @@ namespace {
 const UINT kProbe = ::RegisterWindowMessageW(L"Tarnvik framework test probe");
 const UINT kTaken = ::RegisterWindowMessageW(L"Tarnvik framework test taken");
 
-// Records what reaches it; takes kTaken (answers 77) and passes everything else on.
+// Records the test's messages that reach it (other programs of the prefix broadcast
+// theirs to every top-level window); takes kTaken (answers 77) and passes everything
+// else on.
 class Window : public CKvoMsgWindow {
 public:
     std::vector<MSG> got;      // OnWindowMessage
     std::vector<MSG> hooked;   // OnHooked
     LRESULT OnWindowMessage(MSG* msg) override
     {
-        if (msg->message >= WM_USER)
+        if (Ours(msg))
             got.push_back(*msg);
         return msg->message == kTaken ? 77 : 0;
     }
     LRESULT OnHooked(int code, WPARAM, LPARAM lParam) override
     {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (msg->message >= WM_USER)
+        if (Ours(msg))
             hooked.push_back(*msg);
         return 0;
     }
+    static bool Ours(const MSG* msg) { return msg->message == kProbe || msg->message == kTaken; }
     size_t Got(UINT message) const
     {
         size_t n = 0;
