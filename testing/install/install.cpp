@@ -38,6 +38,27 @@ void Install::AddFile(const std::wstring& source, const std::wstring& relative) 
     ASSERT_TRUE(CopyFileW(source.c_str(), target.c_str(), FALSE)) << "copy " << std::string(source.begin(), source.end());
 }
 
+void Install::AddDeliverable(const std::wstring& relative) { AddFile(tvt::BinDir() + L"\\" + relative, relative); }
+
+void Install::AddStandIn(const std::wstring& file) { AddFile(tvt::StandInDir() + L"\\" + file, file); }
+
+void Install::AddStandIns() {
+    AddStandIn(L"ZiFocusHook.dll");
+    AddStandIn(L"ovfenNT.dll");
+}
+
+void Install::AddFactoryProfiles(const std::wstring& language) {
+    const std::wstring profiles = L"\\" + language + L"\\profiles";
+    CreateDirectoryW((dir_ + profiles).c_str(), nullptr);
+    CreateDirectoryW((dir_ + profiles + L"\\default").c_str(), nullptr);
+    EXPECT_GT(tvt::CopyMatchingFiles(tvt::BinDir() + profiles + L"\\default", dir_ + profiles + L"\\default", L"*.scg"), 0);
+}
+
+void Install::RemoveLocale(const std::wstring& language) {
+    Remove(language + L"\\KvoSrv.dll");
+    RemoveDirectoryW((dir_ + L"\\" + language).c_str());
+}
+
 std::string Install::Log() const { return tvt::ReadFileBytes(dir_ + L"\\Tarnvik.log"); }
 std::string Install::Calls() const { return tvt::ReadFileBytes(dir_ + L"\\calls.txt"); }
 bool Install::HasLog() const { return GetFileAttributesW((dir_ + L"\\Tarnvik.log").c_str()) != INVALID_FILE_ATTRIBUTES; }

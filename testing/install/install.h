@@ -20,6 +20,16 @@ public:
     // Copies a fake from the test folder's fakes tree to a path of this installation.
     void AddFake(const std::wstring& fakeRelative, const std::wstring& relative);
     void AddFile(const std::wstring& source, const std::wstring& relative);
+    // Copies a deliverable of the build to the same path in this installation.
+    void AddDeliverable(const std::wstring& relative);
+    // Copies a stand-in of a module outside the suite beside the server.
+    void AddStandIn(const std::wstring& file);
+    // The focus-hook library and the executable-name finder beside the server.
+    void AddStandIns();
+    // The build's factory configuration files of a locale folder.
+    void AddFactoryProfiles(const std::wstring& language);
+    // Takes a locale folder out of this installation.
+    void RemoveLocale(const std::wstring& language);
 
     std::string Log() const;     // Tarnvik.log beside the server
     std::string Calls() const;   // the fakes' call record

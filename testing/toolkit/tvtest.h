@@ -12,6 +12,7 @@ namespace tvt {
 std::wstring ModuleDir();          // folder of the running test program
 std::wstring BinDir();             // the deliverables (..\bin beside the tests folder)
 std::wstring TestDir();            // the test programs and fixtures
+std::wstring StandInDir();         // stand-ins of modules outside the suite (TestDir()\standins)
 std::wstring ScratchDir(const std::wstring& name);  // a fresh, empty folder below %TEMP%
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 std::string ReadFileBytes(const std::wstring& path);
