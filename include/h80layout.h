@@ -1,5 +1,22 @@
-// The shared-memory protocol as both ends see it: object names, the request map, the
-// per-connection ring map, request codes and answer codes. Little-endian, both targets.
+// The shared-memory protocol as both ends see it (the transport h80trans and the client
+// library): object names, the request map, the per-connection ring map, request and
+// answer codes, and the notification message. Little-endian, the same on both targets.
+//
+// The request cycle: the driver creates the named objects and the request map and
+// stamps the map with its start time (stamp 0: no driver). An application takes
+// H80_APP_LOCK, writes code, replyWanted, length and the request fields into the map,
+// releases H80_DVR_POKE and waits for H80_APP_POKE; the driver serves the request on its
+// own thread and releases H80_APP_POKE at once when no answer is wanted, else after it
+// wrote the result into code (H80_ANSWER_PRESENT with length answer bytes, or an error
+// below). The application then reads the answer and releases its lock. Request fields
+// are 32-bit words read in order; a field is taken only when it ends within length.
+//
+// The ring: the open request gives an application a connection map of its own
+// (H80_CONNECTION_MAP_FORMAT, number 00..99). The driver writes entries (u16 sequence,
+// u16 payload length, payload; split across the ring's end where they meet it) and
+// publishes head after each; the application reads from tail and publishes tail. One
+// byte of the ring always stays empty. After each entry the driver posts the message
+// H80_MESSAGE_BASE "00" to the application's window, packed as below.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -57,6 +74,15 @@ enum {
     H80_KIND_FLUSH = 0xFE,
     H80_KIND_END = 0xFF,
 };
+
+// The notification message: wParam the 8-bit event counter and the connection number,
+// lParam the kind and the entry's sequence number.
+static inline uint32_t H80NotifyWParam(uint32_t counter, uint32_t number) {
+    return ((counter & 0xFFu) << 8) | (number & 0xFFu);
+}
+static inline uint32_t H80NotifyLParam(uint32_t kind, uint16_t sequence) { return ((kind & 0xFFu) << 16) | sequence; }
+static inline uint32_t H80NotifyNumber(uint32_t wParam) { return wParam & 0xFFu; }
+static inline uint32_t H80NotifyKind(uint32_t lParam) { return (lParam >> 16) & 0xFFu; }
 
 enum H80RequestCode {
     MMapQueryBufferSizes = 2,
