@@ -20,6 +20,9 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <assert.h>   // static_assert in C
+#endif
 
 #define H80_DVR_LOCK L"HovantaDvrLock"
 #define H80_APP_LOCK L"HovantaAppLock"

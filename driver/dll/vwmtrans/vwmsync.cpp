@@ -6,6 +6,7 @@
 #include <string.h>
 #include "vwmprotocol.h"
 #include "vwmstate.h"
+#include "zisyncsize.h"
 
 namespace vwm {
 namespace {
@@ -122,49 +123,6 @@ int32_t SendCopyData(const ZiSyncPacket* p, const OvAppHdl* app) {
 // ---------------------------------------------------------------------------------
 // Incoming packets
 
-// The bytes a packet needs for its item: the fixed data words, and for text items at
-// least the terminating NUL of the text, which starts at *textAt (0: no text).
-uint32_t NeededBytes(uint32_t op, uint32_t item, uint32_t* textAt) {
-    *textAt = 0;
-    const uint32_t h = ZI_SYNC_HEADER_BYTES;
-    if (op == ZI_SYNC_OP_COMMAND) return item == ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION ? h + 4 : h;
-    if (op == ZI_SYNC_OP_GET) {
-        bool indexed = item == ZI_SYNC_ITEM_FUNCTION || item == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT ||
-                       item == ZI_SYNC_ITEM_AXIS_LABEL || item == ZI_SYNC_ITEM_FILTER;
-        return indexed ? h + 4 : h;
-    }
-    if (op != ZI_SYNC_OP_SET) return h;
-    switch (item) {
-    case ZI_SYNC_ITEM_VERSION:
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT_ABSOLUTE:
-    case ZI_SYNC_ITEM_FILTER:
-        return h + 8;
-    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS:
-    case ZI_SYNC_ITEM_AXES_STATE:
-        return h + 4;
-    case ZI_SYNC_ITEM_ORIENTATION:
-        return h + 24;
-    case ZI_SYNC_ITEM_FUNCTION:
-        *textAt = h + 8;
-        return h + 10;
-    case ZI_SYNC_ITEM_BUTTON_NAME:
-    case ZI_SYNC_ITEM_AXIS_LABEL:
-    case ZI_SYNC_ITEM_INFO_LINE:
-        *textAt = h + 4;
-        return h + 6;
-    default:
-        if (item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ) return h + 4;
-        return h;
-    }
-}
-
-bool TextTerminated(const uint8_t* bytes, uint32_t at, uint32_t size) {
-    for (uint32_t o = at; o + 1 < size; o += 2)
-        if (bytes[o] == 0 && bytes[o + 1] == 0) return true;
-    return false;
-}
-
 // Copies a packet that an application sent whole into `out` (zeroed beyond its size);
 // null when it is not a well-formed packet, with the reason.
 const wchar_t* TakeCopyData(const COPYDATASTRUCT* cds, ZiSyncPacket* out) {
@@ -178,8 +136,8 @@ const wchar_t* TakeCopyData(const COPYDATASTRUCT* cds, ZiSyncPacket* out) {
     if (size > cds->cbData) return L"size beyond the data sent";
     if (size > ZI_SYNC_PACKET_MAX_BYTES) return L"larger than a packet can be";
     uint32_t textAt = 0;
-    if (size < NeededBytes(op, item, &textAt)) return L"shorter than its item";
-    if (textAt && !TextTerminated(bytes, textAt, size)) return L"text not terminated";
+    if (size < ZiSyncNeededBytes(op, item, &textAt)) return L"shorter than its item";
+    if (textAt && !ZiSyncTextEnds(bytes, textAt, size)) return L"text not terminated";
     memset(out, 0, sizeof(*out));
     memcpy(out, bytes, size);
     return nullptr;
