@@ -7,7 +7,7 @@
 unsigned long VwmRpcBind(const wchar_t* endpoint, void** binding) {
     *binding = NULL;
     RPC_WSTR text = NULL;
-    RPC_STATUS s = RpcStringBindingComposeW(NULL, (RPC_WSTR)L"ncalrpc", NULL,
+    RPC_STATUS s = RpcStringBindingComposeW(NULL, (RPC_WSTR)VWM_RPC_PROTOCOL_SEQUENCE, NULL,
                                             (RPC_WSTR)(endpoint ? endpoint : VWM_RPC_ENDPOINT), NULL, &text);
     if (s != RPC_S_OK) return s;
     RPC_BINDING_HANDLE h = NULL;

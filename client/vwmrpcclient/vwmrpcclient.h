@@ -4,13 +4,11 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "vwmprotocol.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// The driver's endpoint without a session number in front.
-#define VWM_RPC_ENDPOINT L"Velarion3DController"
 
 typedef struct VwmRpcMessageIds {
     uint32_t motion, press, release, command;

@@ -2,7 +2,7 @@
 // exception handling, so the stubs' try blocks become plain blocks: a finally block runs
 // after its body, an except block never runs. On the server the RPC runtime catches what
 // a stub raises and answers the client with a fault; on the client every call of the
-// stubs goes through a guard that catches what they raise (see rpcguard.h).
+// stubs goes through a guard that catches what they raise (client/vwmrpcclient/rpcguard.h).
 #pragma once
 #define USE_COMPILER_EXCEPTIONS 1
 #include <rpc.h>
