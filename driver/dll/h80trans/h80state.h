@@ -2,7 +2,8 @@
 #pragma once
 #include <windows.h>
 #include "h80layout.h"
-#include "ovlayer.h"
+#include "ovtranslayer.h"
+#include "ovuilayer.h"
 
 // One connected application's ring.
 struct H80Connection {

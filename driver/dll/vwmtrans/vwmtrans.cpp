@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string.h>
 #include <wchar.h>
-#include "ovlayer.h"
+#include "ovtranslayer.h"
 #include "vwmprotocol.h"
 #include "vwmstate.h"
 #include "vwmtexts.h"

@@ -33,19 +33,7 @@ struct OvSrvOptions {
 // The bound device layer.
 struct OvDevRecord {
     OvDevLayerInfo info;
-    OvDevGetInfoFn OvDevGetInfo;
-    OvDevOpenFn OvDevOpen;
-    OvDevCloseFn OvDevClose;
-    OvDevParseFn OvDevParse;
-    OvDevResetFn OvDevReset;
-    OvDevBeepFn OvDevBeep;
-    OvDevRezeroFn OvDevRezero;
-    OvDevOutOfBandFn OvDevOutOfBand;
-    OvDevInitFn OvDevInit;
-    OvDevTermFn OvDevTerm;
-    OvDevGetCurrentDeviceInfoFn OvDevGetCurrentDeviceInfo;
-    OvDevGetButtonNameFn OvDevGetButtonName;
-    OvDevGetDeviceImageFileNameFn OvDevGetDeviceImageFileName;
+    OV_DEV_ENTRY_POINT_LIST(OV_ENTRY_POINT_SLOT)
     HMODULE module;
 };
 
@@ -110,6 +98,23 @@ void OvFreeResourceLibrary();
 // ---- callback table (ctltable.cpp)
 void OvCtlFillFunctionTable(OvCtlFunctionTable* table);
 extern volatile uint32_t g_rearbitrate;
+
+// ---- the binder (binder.cpp)
+// A layer kind: the names of its entry points in list order, and the log text (entry
+// point name, file name) of a missing one.
+struct OvLayerKind {
+    const char* const* entryPoints;
+    int count;
+    UINT missingText;
+};
+extern const OvLayerKind kOvDevLayer, kOvTransLayer, kOvUiLayer;
+enum OvBindResult { OV_BIND_BOUND, OV_BIND_NOT_LOADED, OV_BIND_ENTRY_MISSING };
+// Loads the library at path into *module and resolves the kind's entry points into
+// slots, in order. Not loaded: the system's error in *loadError. An entry point missing:
+// logged, the library unloaded and *module null (the slots before it stay filled).
+OvBindResult OvBindLayer(const wchar_t* path, const OvLayerKind& kind, HMODULE* module, FARPROC* slots,
+                         DWORD* loadError);
+const wchar_t* OvFileNameOf(const wchar_t* path);   // the part after the last backslash
 
 // ---- layer binding (devlayer.cpp, translayer.cpp, uilayer.cpp)
 extern OvDevRecord g_dev;
