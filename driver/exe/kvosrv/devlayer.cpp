@@ -77,7 +77,7 @@ uint32_t OvDevLayerProbeUsb() {
     return result;
 }
 
-void OvDevLayerScan(bool readRegistry) {
+int OvDevLayerScan(bool readRegistry) {
     memset(&g_devInfo, 0, sizeof g_devInfo);
     OvClearHeldEvent();
     OvDriverVersion version;
@@ -141,10 +141,10 @@ void OvDevLayerScan(bool readRegistry) {
         if (lastOpen == HVT_DEVICE_UNSUPPORTED) {
             OvLocaleBox(94, OvDeviceTypeName(type));
             OvLogId(64, OvDeviceTypeName(type), type, port);
-            OvExit(-16);
+            return -16;
         }
         OvLogId(64, OvDeviceTypeName(type), type, port);
-        OvExit(-11);
+        return -11;
     }
     OvLogId(156, g_dev.info.description, g_dev.info.typeMask);
     OvLogId(63, g_numWaitHdls, OvDeviceTypeName(type), type, port);
@@ -158,6 +158,7 @@ void OvDevLayerScan(bool readRegistry) {
         ++g_numDevHdls;
     }
     OvStoreRegisteredDevice(g_devInfo.type, g_devInfo.name, g_devInfo.port);
+    return 0;
 }
 
 void OvDevLayerTerm() {

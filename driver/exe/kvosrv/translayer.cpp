@@ -107,13 +107,13 @@ static void OvTransLayerBind(const wchar_t* path) {
     }
 }
 
-void OvTransLayerScan() {
+int OvTransLayerScan() {
     g_transCount = 0;
     g_trans = (OvTransRecord*)calloc(OV_MAX_TRANSPORTS, sizeof(OvTransRecord));
     if (!g_trans) {
         OvDevLayerTerm();
         OvLogId(26);
-        OvExit(-6);
+        return -6;
     }
     for (int i = 0; i < OV_MAX_TRANSPORTS; ++i) {
         g_trans[i].description = (wchar_t*)calloc(OV_TRANS_DESCRIPTION_CHARS, sizeof(wchar_t));
@@ -121,7 +121,7 @@ void OvTransLayerScan() {
             OvDevLayerTerm();
             OvTransLayerTerm();
             OvLogId(26);
-            OvExit(-6);
+            return -6;
         }
     }
     std::wstring folder = OvLayerFolder(L"OvTrans");
@@ -141,8 +141,9 @@ void OvTransLayerScan() {
         OvTransLayerTerm();
         OvLocaleBox(5);
         OvLogId(26);
-        OvExit(-6);
+        return -6;
     }
+    return 0;
 }
 
 void OvTransLayerTerm() {

@@ -22,7 +22,7 @@ static bool OvUiLayerBind(const wchar_t* path, OvUiTable* table) {
     return true;
 }
 
-void OvUiLayerScan() {
+int OvUiLayerScan() {
     OvDriverVersion version;
     OvBuildVersion(&version);
     uint32_t initData = 0;
@@ -46,9 +46,10 @@ void OvUiLayerScan() {
     if (!found) {
         OvLocaleBox(6);
         OvLogId(68);
-        OvExit(-13);
+        return -13;
     }
     OvLogId(67, g_ui.name);
+    return 0;
 }
 
 void OvUiLayerTerm() {
