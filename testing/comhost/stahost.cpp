@@ -38,6 +38,16 @@ HRESULT InprocServer::CreateObject(REFCLSID clsid, REFIID iid, void** out) {
     return factory->CreateInstance(nullptr, iid, out);
 }
 
+HWND TestWindow(const wchar_t* className, WNDPROC procedure, DWORD style, const RECT& place) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, className, className, style, place.left, place.top, place.right - place.left,
+                           place.bottom - place.top, style ? nullptr : HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
 bool PumpMessages(DWORD ms, const std::function<bool()>& done) {
     DWORD start = GetTickCount();
     for (;;) {

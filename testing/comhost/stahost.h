@@ -59,6 +59,10 @@ private:
     DWORD loadError_ = 0;
 };
 
+// A window of the calling thread with its own class (registered on first use): a
+// top-level window of the style, or a message-only window when style is 0.
+HWND TestWindow(const wchar_t* className, WNDPROC procedure, DWORD style = 0, const RECT& place = RECT{});
+
 // Dispatches the calling thread's messages for up to ms milliseconds; with a condition,
 // it returns as soon as the condition holds. The condition's last answer (true without
 // one).

@@ -129,20 +129,28 @@ std::string DescribeInputs(const INPUT* inputs, UINT count) {
 
 UiRecorder::UiRecorder(comhost::CallLog* log) : log_(log ? log : &ownLog_), previous_(uiseams::SetUi(this)) {}
 
+namespace {
+typedef uiseams::UiSeams*(WINAPI* InstallFn)(uiseams::UiSeams*);
+InstallFn InstallOf(HMODULE module) {
+    return module ? reinterpret_cast<InstallFn>(GetProcAddress(module, "UiSeamsInstall")) : nullptr;
+}
+}  // namespace
+
 UiRecorder::~UiRecorder() {
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
-        typedef uiseams::UiSeams*(WINAPI * InstallFn)(uiseams::UiSeams*);
-        auto install = reinterpret_cast<InstallFn>(GetProcAddress(it->module, "UiSeamsInstall"));
-        if (install) install(it->previous);
+        InstallOf(it->module)(it->previous);
+        FreeLibrary(it->module);
     }
     uiseams::SetUi(previous_);
 }
 
 bool UiRecorder::InstallInto(HMODULE module) {
-    typedef uiseams::UiSeams*(WINAPI * InstallFn)(uiseams::UiSeams*);
-    auto install = module ? reinterpret_cast<InstallFn>(GetProcAddress(module, "UiSeamsInstall")) : nullptr;
-    if (!install) return false;
-    modules_.push_back({module, install(this)});
+    InstallFn install = InstallOf(module);
+    HMODULE held = nullptr;
+    // The module stays loaded while the recorder is installed in it.
+    if (!install || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(install), &held))
+        return false;
+    modules_.push_back({held, install(this)});
     return true;
 }
 

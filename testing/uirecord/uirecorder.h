@@ -95,7 +95,8 @@ public:
     UiRecorder& operator=(const UiRecorder&) = delete;
 
     // Installs the recorder in a module that exports UiSeamsInstall (a plug-in DLL's test
-    // build) as well; the destructor restores that module's seams too.
+    // build) as well, and keeps the module loaded; the destructor restores that module's
+    // seams and lets it go.
     bool InstallInto(HMODULE module);
 
     comhost::CallLog& Log() { return *log_; }

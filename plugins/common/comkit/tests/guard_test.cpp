@@ -39,12 +39,7 @@ LRESULT CALLBACK ThrowingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 TEST(Guard, AWindowProcedureAnswersItsFallback) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ThrowingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"GuardTestWindow";
-    RegisterClassW(&wc);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    HWND window = comhost::TestWindow(L"GuardTestWindow", ThrowingProc);
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(-7, SendMessageW(window, WM_APP, 0, 0));
     PostMessageW(window, WM_APP, 0, 0);

@@ -14,25 +14,23 @@ LRESULT CALLBACK KeyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 TEST(SystemSeams, SendInputKeyReachesTheForegroundWindow) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = KeyWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"SeamsKeyWindow";
-    RegisterClassW(&wc);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"Keys", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    HWND window = comhost::TestWindow(L"SeamsKeyWindow", KeyWindowProc, WS_POPUP | WS_VISIBLE, RECT{50, 50, 250, 150});
     ASSERT_NE(nullptr, window);
-    SetForegroundWindow(window);
-    SetFocus(window);
-    comhost::PumpMessages(200, [&] { return GetForegroundWindow() == window; });
-    ASSERT_EQ(window, GetForegroundWindow());
-
     INPUT press[2] = {};
     press[0].type = press[1].type = INPUT_KEYBOARD;
     press[0].ki.wVk = press[1].ki.wVk = 'K';
     press[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    EXPECT_EQ(2u, uiseams::Ui().SendInput(2, press, sizeof(INPUT)));
-    EXPECT_TRUE(comhost::PumpMessages(3000, [] { return g_keys.size() >= 2; }));
+    // The desktop is shared with the test programs that take no lock: a window of theirs
+    // may come to the front in between, so the window is brought back and the key sent
+    // again (a few times at most).
+    for (int attempt = 0; attempt < 3 && g_keys.size() < 2; ++attempt) {
+        g_keys.clear();
+        SetForegroundWindow(window);
+        SetFocus(window);
+        if (!comhost::PumpMessages(500, [&] { return GetForegroundWindow() == window; })) continue;
+        EXPECT_EQ(2u, uiseams::Ui().SendInput(2, press, sizeof(INPUT)));
+        comhost::PumpMessages(1000, [] { return g_keys.size() >= 2; });
+    }
     EXPECT_EQ((std::vector<WPARAM>{'K', 'K' | 0x10000}), g_keys);
     DestroyWindow(window);
 }

@@ -20,30 +20,34 @@ namespace comkit {
 // The HRESULT for the exception being handled; call it only inside a catch block.
 HRESULT CurrentExceptionResult() noexcept;
 
+namespace detail {
+// f's result, or whenVoid for an f that returns nothing.
+template <class R, class F>
+R Result(F& f, R whenVoid) {
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        return whenVoid;
+    } else {
+        return f();
+    }
+}
+}  // namespace detail
+
 // f returns an HRESULT or nothing (then S_OK).
 template <class F>
 HRESULT Guard(F&& f) noexcept {
     try {
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            return S_OK;
-        } else {
-            return f();
-        }
+        return detail::Result<HRESULT>(f, S_OK);
     } catch (...) {
         return CurrentExceptionResult();
     }
 }
 
+// f returns an R or nothing (then failed as well).
 template <class R, class F>
 R GuardOr(R failed, F&& f) noexcept {
     try {
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            return failed;
-        } else {
-            return f();
-        }
+        return detail::Result<R>(f, failed);
     } catch (...) {
         return failed;
     }
