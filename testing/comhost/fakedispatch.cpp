@@ -76,8 +76,7 @@ FakeDispatch& FakeDispatch::Property(DISPID id, const comkit::Variant& initial) 
         return S_OK;
     });
     return Add(id, Kind::Put, [value](Invocation& call) {
-        *value = comkit::Variant(*call.args.back());
-        return S_OK;
+        return VariantCopyInd(value->Out(), call.args.back());
     });
 }
 
@@ -134,17 +133,13 @@ HRESULT STDMETHODCALLTYPE FakeDispatch::Invoke(DISPID id, REFIID iid, LCID lcid,
     // The arguments in call order: rgvarg holds them last to first.
     Invocation call{static_cast<Kind>(flags), id, lcid, {}, result, excep};
     for (UINT i = params->cArgs; i-- > 0;) call.args.push_back(&params->rgvarg[i]);
+    // A put's last argument is the value; the others (and a get's or call's) go in
+    // parentheses.
+    size_t listed = flags == DISPATCH_PROPERTYPUT && !call.args.empty() ? call.args.size() - 1 : call.args.size();
     std::string text;
-    for (size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + Describe(*call.args[i]);
-    if (flags == DISPATCH_PROPERTYPUT) {
-        if (!call.args.empty()) {
-            std::string index;
-            for (size_t i = 0; i + 1 < call.args.size(); ++i) index += (i ? ", " : "") + Describe(*call.args[i]);
-            line += (index.empty() ? "" : "(" + index + ")") + " = " + Describe(*call.args.back());
-        }
-    } else if (!text.empty()) {
-        line += "(" + text + ")";
-    }
+    for (size_t i = 0; i < listed; ++i) text += (i ? ", " : "") + Describe(*call.args[i]);
+    if (!text.empty()) line += "(" + text + ")";
+    if (listed < call.args.size()) line += " = " + Describe(*call.args.back());
 
     if (!IsEqualIID(iid, IID_NULL)) return Refuse(line, "passes an IID other than IID_NULL", DISP_E_UNKNOWNINTERFACE);
     if (flags != DISPATCH_PROPERTYGET && flags != DISPATCH_PROPERTYPUT && flags != DISPATCH_METHOD)
