@@ -71,8 +71,10 @@ private:
     std::thread thread_;
 };
 
-// Redirects HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER of this process to a scratch
-// key for its lifetime, then deletes the scratch key.
+// Redirects HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and HKEY_CLASSES_ROOT of this process
+// to scratch keys for its lifetime, then deletes them. The redirection holds for the
+// registry calls of this process (Wine's RegisterTypeLib follows it); Wine's component
+// categories manager (ICatRegister) writes to the prefix's own classes root regardless.
 class RegistrySandbox {
 public:
     RegistrySandbox();
@@ -83,6 +85,7 @@ private:
     std::wstring root_;
     HKEY machine_ = nullptr;
     HKEY user_ = nullptr;
+    HKEY classes_ = nullptr;
 };
 
 // Registry reads for assertions; they see the sandbox when one is active.
