@@ -18,6 +18,9 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# Locks: tests that set the foreground window, move the cursor or inject input share the
+# prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
+# guard the server's window and the suite's registry keys.
 # tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...])
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
 # program links at load time; they are copied beside it.

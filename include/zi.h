@@ -3,6 +3,9 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <assert.h>   // static_assert in C
+#endif
 
 // UI modes an application asks for (ZiSetUiMode, OvCtlSetUIMode, OvUiSetMode)
 enum {

@@ -82,7 +82,7 @@ rm -rf "$inst"
 mkdir -p "$inst/OvDev" "$inst/OvTrans" "$inst/OvUi"
 cp "$bin/KvoSrv.exe" "$bin/hvtini.dll" "$bin/ridavud.exe" "$bin/ziappdll.dll" "$inst/"
 for d in "$bin"/??_??; do cp -r "$d" "$inst/"; done
-for f in ZiFocusHook.dll ovfenNT.dll; do [ -f "$bin/$f" ] && cp "$bin/$f" "$inst/"; done
+cp "$tests/standins/ZiFocusHook.dll" "$tests/standins/ovfenNT.dll" "$inst/"
 cp "$tests/simlayer/OvDev/HidPort.dll" "$inst/OvDev/"
 cp "$tests/simdevice.dll" "$inst/"
 cp "$bin/OvTrans/h80trans.dll" "$inst/OvTrans/"

@@ -11,8 +11,6 @@ namespace {
 ZiEventCallback g_callback;
 void* g_context;
 
-enum : uint32_t { kKindFlush = 0xFE, kKindEnd = 0xFF };
-
 // Bytes the driver has written and the application not yet read.
 uint32_t Pending(uint32_t head, uint32_t tail) {
     return head >= tail ? head - tail : H80_RING_BYTES - tail + head;
@@ -58,14 +56,14 @@ int32_t GetEvent(ZiHandle handle, ZiEventData* data, ZiHvtEvent* event, bool tak
     intptr_t i = (intptr_t)handle - 1;
     if (i < 0 || i >= ZILIB_MAX_CONNECTIONS || !Slots()[i].used) return Result(HVT_INVALID_HANDLE);
     Connection* c = &Slots()[i];
-    if ((int)(data->wParam & 0xFF) != c->number) return Result(HVT_NOT_AN_EVENT);   // another connection's
-    uint32_t kind = (uint32_t)((data->lParam >> 16) & 0xFF);
-    if (kind == kKindEnd) {
+    if ((int)H80NotifyNumber((uint32_t)data->wParam) != c->number) return Result(HVT_NOT_AN_EVENT);   // another connection's
+    uint32_t kind = H80NotifyKind((uint32_t)data->lParam);
+    if (kind == H80_KIND_END) {
         c->driverGone = true;
         return Result(HVT_DRIVER_NOT_RUNNING);
     }
     if (c->driverGone || !c->ring) return Result(HVT_DRIVER_NOT_RUNNING);
-    if (kind == kKindFlush) return Result(HVT_EVENT_SKIP);
+    if (kind == H80_KIND_FLUSH) return Result(HVT_EVENT_SKIP);
     int32_t rc = ReadEntry(c, event, take);
     if (rc == HVT_EVENT && take && g_callback && g_callback(event, g_context) == 0) rc = HVT_EVENT_SKIP;
     return Result(rc);

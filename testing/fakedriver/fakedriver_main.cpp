@@ -178,9 +178,9 @@ void Schedule(const Answer& a, const std::wstring& kind, int index = 0) {
     if (!CreateTimerQueueTimer(&timer, g_timers, DeliverLater, later, (DWORD)delay, 0, WT_EXECUTEONLYONCE)) delete later;
 }
 
-WPARAM SyncW(int item) { return (WPARAM)(((DWORD)ScriptInt(L"hash", 0) & 0xFFFF) << 16 | (DWORD)item); }
+WPARAM SyncW(int item) { return (WPARAM)VwmSyncWParam(ScriptInt(L"hash", 0), (uint32_t)item); }
 
-LPARAM Halves(int high, int low) { return (LPARAM)(LONG)(((DWORD)high << 16) | ((DWORD)low & 0xFFFF)); }
+LPARAM Halves(int high, int low) { return (LPARAM)(LONG)VwmPack16(high, low); }
 
 void AnswerGet(WPARAM w, LPARAM l) {
     const int item = (int)(w & 0xFFFF);
@@ -228,12 +228,12 @@ void OnCommand(WPARAM w, LPARAM l) {
         break;
     case VWM_CMD_GET_DEVICE_TYPE: {
         Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_TYPE,
-                    Halves(ScriptInt(L"device_value", 0), ScriptInt(L"device_type", 29)), {}};
+                    (LPARAM)VwmDeviceTypeLParam(ScriptInt(L"device_type", 29), ScriptInt(L"device_value", 0)), {}};
         Schedule(a, L"device_type");
         break;
     }
     case VWM_CMD_GET_DEVICE_PORT: {
-        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, 0, {}};
+        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, VWM_PORT_USB, {}};
         Schedule(a, L"port");
         break;
     }
@@ -326,7 +326,7 @@ std::string Run(const std::string& line) {
     if ((verb == "press" || verb == "release") && args.size() == 2) {
         int n = (int)Number(args[1]);
         if (verb == "release") return PostToClient(g_msg.release, (WPARAM)n, 0);
-        return PostToClient(g_msg.press, (WPARAM)n, n >= 1 && n <= 32 ? (LPARAM)(LONG)(1u << (n - 1)) : 0);
+        return PostToClient(g_msg.press, (WPARAM)n, n >= 1 ? (LPARAM)(LONG)VwmButtonPressLParam((uint32_t)n) : 0);
     }
     if (verb == "post" && args.size() == 4) {
         UINT id = IdOf(args[1]);

@@ -12,6 +12,8 @@ std::wstring ModuleDir() {
 
 std::wstring TestDir() { return ModuleDir(); }
 
+std::wstring StandInDir() { return TestDir() + L"\\standins"; }
+
 std::wstring BinDir() {
     std::wstring d = ModuleDir();
     return d.substr(0, d.find_last_of(L"\\/")) + L"\\bin";

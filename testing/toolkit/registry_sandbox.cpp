@@ -12,18 +12,23 @@ RegistrySandbox::RegistrySandbox() {
             std::to_wstring(InterlockedIncrement(&counter));
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
     RegCreateKeyExW(HKEY_CURRENT_USER, (root_ + L"\\HKLM").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine_, nullptr);
     RegCreateKeyExW(HKEY_CURRENT_USER, (root_ + L"\\HKCU").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user_, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, (root_ + L"\\HKCR").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes_, nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
     RegOverridePredefKey(HKEY_CURRENT_USER, user_);
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, classes_);
 }
 
 RegistrySandbox::~RegistrySandbox() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     if (machine_) RegCloseKey(machine_);
     if (user_) RegCloseKey(user_);
+    if (classes_) RegCloseKey(classes_);
     RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
 }
 

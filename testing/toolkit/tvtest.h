@@ -13,6 +13,7 @@ namespace tvt {
 std::wstring ModuleDir();          // folder of the running test program
 std::wstring BinDir();             // the deliverables (..\bin beside the tests folder)
 std::wstring TestDir();            // the test programs and fixtures
+std::wstring StandInDir();         // stand-ins of modules outside the suite (TestDir()\standins)
 std::wstring ScratchDir(const std::wstring& name);  // a fresh, empty folder below %TEMP%
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 std::string ReadFileBytes(const std::wstring& path);
@@ -80,8 +81,10 @@ private:
     std::thread thread_;
 };
 
-// Redirects HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER of this process to a scratch
-// key for its lifetime, then deletes the scratch key.
+// Redirects HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and HKEY_CLASSES_ROOT of this process
+// to scratch keys for its lifetime, then deletes them. The redirection holds for the
+// registry calls of this process (Wine's RegisterTypeLib follows it); Wine's component
+// categories manager (ICatRegister) writes to the prefix's own classes root regardless.
 class RegistrySandbox {
 public:
     RegistrySandbox();
@@ -92,6 +95,7 @@ private:
     std::wstring root_;
     HKEY machine_ = nullptr;
     HKEY user_ = nullptr;
+    HKEY classes_ = nullptr;
 };
 
 // Registry reads for assertions; they see the sandbox when one is active.

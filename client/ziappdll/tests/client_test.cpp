@@ -19,7 +19,7 @@ struct ClientInstall : SimDeviceInstall {
         Remove(L"OvUi\\fakeui.dll");
         AddFile(tvt::BinDir() + L"\\OvTrans\\h80trans.dll", L"OvTrans\\h80trans.dll");
         AddFile(tvt::TestDir() + L"\\ziclient\\syncui.dll", L"OvUi\\syncui.dll");
-        AddFile(tvt::BinDir() + L"\\ovfenNT.dll", L"ovfenNT.dll");
+        AddStandIn(L"ovfenNT.dll");
     }
 };
 

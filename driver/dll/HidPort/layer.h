@@ -13,7 +13,7 @@
 #include "hidmodels.h"
 #include "ledtimer.h"
 #include "notifywindow.h"
-#include "ovlayer.h"
+#include "ovdevlayer.h"
 #include "pacing.h"
 
 namespace hidport {

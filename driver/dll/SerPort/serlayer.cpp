@@ -2,7 +2,7 @@
 // every entry point on its own thread and reads the device through OvDevParse when the
 // port's event wakes it.
 #include <string.h>
-#include "ovlayer.h"
+#include "ovdevlayer.h"
 #include "hvtini.h"
 #include "sercommands.h"
 #include "serdevice.h"

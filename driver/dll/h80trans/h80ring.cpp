@@ -15,8 +15,8 @@ static SECURITY_ATTRIBUTES* SharedAttributes() {
 static uint16_t NextSequence(uint16_t s) { return s == 0xFFFF ? 1 : (uint16_t)(s + 1); }
 
 static void Notify(H80Connection* c, uint32_t kind, uint16_t sequence, bool withCounter) {
-    WPARAM w = (WPARAM)(((withCounter ? (g_h80.eventCounter & 0xFFu) : 0u) << 8) | (c->number & 0xFFu));
-    LPARAM l = (LPARAM)(((kind & 0xFFu) << 16) | sequence);
+    WPARAM w = (WPARAM)H80NotifyWParam(withCounter ? g_h80.eventCounter : 0u, (uint32_t)c->number);
+    LPARAM l = (LPARAM)H80NotifyLParam(kind, sequence);
     PostMessageW(c->window, c->messageId ? c->messageId : g_h80.messageId, w, l);
 }
 

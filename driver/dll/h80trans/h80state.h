@@ -2,7 +2,8 @@
 #pragma once
 #include <windows.h>
 #include "h80layout.h"
-#include "ovlayer.h"
+#include "ovtranslayer.h"
+#include "ovuilayer.h"
 
 // One connected application's ring.
 struct H80Connection {
@@ -43,7 +44,7 @@ struct H80State {
 
 extern H80State g_h80;
 
-// Log texts of the transport's string table.
+// Log texts of the transport's string table (h80log.cpp).
 void H80Log(UINT textId);
 void H80LogFormat(uint32_t level, UINT textId, ...);
 
@@ -58,12 +59,13 @@ int32_t H80WriteSync(H80Connection* connection, const ZiSyncPacket* packet);
 void H80RefreshMark();
 void H80MarkPeriod(ZiHvtEvent* event);
 
-// Handles.
+// Handles (h80state.cpp).
 H80Handle* H80FindHandle(uint32_t id);
 H80Handle* H80FindApp(const OvAppHdl* app);
 H80Handle* H80AddHandle(OvAppHdl* app, H80Connection* connection);
 void H80DropHandle(H80Handle* handle);   // unlinks and frees; the connection stays
+void H80FreeHandles();
 
-// The request cycle.
+// The request cycle (h80requests.cpp) and the request map with its named objects (h80state.cpp).
 void H80ServeRequest();
 bool H80CreateRequestMap();

@@ -1,13 +1,7 @@
-// The shared-memory transport's entry points, its log and its handle table.
-#include <stdarg.h>
-#include <stdio.h>
-#include <wchar.h>
+// The shared-memory transport's entry points.
 #include <string.h>
-#include <time.h>
 #include "h80state.h"
 #include "h80texts.h"
-
-H80State g_h80;
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -17,138 +11,6 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         H80RemoveSharedObjects();
     }
     return TRUE;
-}
-
-static void LoadText(UINT id, wchar_t* text, int chars) {
-    if (LoadStringW(g_h80.module, id, text, chars) <= 0) wcscpy(text, L"\n\n");
-}
-
-void H80Log(UINT textId) {
-    if (!g_h80.ctl.OvCtlLog) return;
-    wchar_t text[256];
-    LoadText(textId, text, 256);
-    g_h80.ctl.OvCtlLog(text);
-}
-
-void H80LogFormat(uint32_t level, UINT textId, ...) {
-    if (!g_h80.ctl.OvCtlLog) return;
-    wchar_t format[256], text[512];
-    LoadText(textId, format, 256);
-    va_list args;
-    va_start(args, textId);
-    _vsnwprintf(text, 511, format, args);
-    va_end(args);
-    text[511] = 0;
-    // The text is already formatted: it goes to the log as it stands.
-    if (g_h80.ctl.OvCtlLogFormat) {
-        g_h80.ctl.OvCtlLogFormat(level, L"%s", text);
-    } else {
-        g_h80.ctl.OvCtlLog(text);
-    }
-}
-
-H80Handle* H80FindHandle(uint32_t id) {
-    for (H80Handle* h = g_h80.handles; h; h = h->next) {
-        if (h->id == id) return h;
-    }
-    return nullptr;
-}
-
-H80Handle* H80FindApp(const OvAppHdl* app) {
-    for (H80Handle* h = g_h80.handles; h; h = h->next) {
-        if (h->app == app) return h;
-    }
-    return nullptr;
-}
-
-H80Handle* H80AddHandle(OvAppHdl* app, H80Connection* connection) {
-    H80Handle* h = (H80Handle*)calloc(1, sizeof(H80Handle));
-    if (!h) return nullptr;
-    // Numbers are never given out twice while the transport runs, so a closed handle
-    // never validates again.
-    do {
-        h->id = ++g_h80.nextHandleId;
-    } while (h->id == 0 || H80FindHandle(h->id));
-    h->app = app;
-    h->connection = connection;
-    h->next = g_h80.handles;
-    g_h80.handles = h;
-    return h;
-}
-
-void H80DropHandle(H80Handle* handle) {
-    for (H80Handle** p = &g_h80.handles; *p; p = &(*p)->next) {
-        if (*p == handle) {
-            *p = handle->next;
-            free(handle);
-            return;
-        }
-    }
-}
-
-static void FreeHandles() {
-    while (g_h80.handles) {
-        H80Handle* h = g_h80.handles;
-        g_h80.handles = h->next;
-        free(h);
-    }
-}
-
-static void CloseRun(HANDLE* h) {
-    if (*h) CloseHandle(*h);
-    *h = nullptr;
-}
-
-bool H80CreateRequestMap() {
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-    bool ok = false, locked = false;
-    g_h80.dvrLock = CreateMutexW(&sa, FALSE, H80_DVR_LOCK);
-    if (g_h80.dvrLock) {
-        DWORD w = WaitForSingleObject(g_h80.dvrLock, H80_LOCK_WAIT_MS);
-        locked = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
-    }
-    if (locked) {
-        g_h80.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &sa, PAGE_READWRITE, 0, sizeof(H80RequestMap),
-                                           H80_REQUEST_MAP);
-        if (g_h80.mapping) {
-            g_h80.map = (H80RequestMap*)MapViewOfFile(g_h80.mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(H80RequestMap));
-        }
-        g_h80.appLock = CreateMutexW(&sa, FALSE, H80_APP_LOCK);
-        g_h80.dvrPoke = CreateSemaphoreW(&sa, 0, 1, H80_DVR_POKE);
-        g_h80.appPoke = CreateSemaphoreW(&sa, 0, 1, H80_APP_POKE);
-        g_h80.owner = CreateMutexW(&sa, FALSE, H80_DVR_OWNER);
-        if (g_h80.map && g_h80.appLock && g_h80.dvrPoke && g_h80.appPoke && g_h80.owner) {
-            DWORD w = WaitForSingleObject(g_h80.owner, 0);
-            bool ownerAlive = w == WAIT_TIMEOUT;
-            if (!ownerAlive) g_h80.ownerHeld = true;
-            if (g_h80.map->stamp != 0 && !ownerAlive) H80Log(H80_TXT_TAKEOVER);
-            if (ownerAlive) {
-                // Another driver owns the protocol: leave its map untouched.
-            } else {
-                g_h80.map->stamp = (int64_t)time(nullptr);
-                g_h80.map->code = 0;
-                g_h80.map->length = 0;
-                g_h80.connectionCounter = 0;
-                g_h80.connections = nullptr;
-                g_h80.owned = true;
-                ok = true;
-            }
-        }
-    }
-    if (locked) ReleaseMutex(g_h80.dvrLock);
-    if (!ok) {
-        if (g_h80.ownerHeld) ReleaseMutex(g_h80.owner);
-        g_h80.ownerHeld = false;
-        if (g_h80.map) UnmapViewOfFile(g_h80.map);
-        g_h80.map = nullptr;
-        CloseRun(&g_h80.mapping);
-        CloseRun(&g_h80.appLock);
-        CloseRun(&g_h80.dvrPoke);
-        CloseRun(&g_h80.appPoke);
-        CloseRun(&g_h80.owner);
-        CloseRun(&g_h80.dvrLock);
-    }
-    return ok;
 }
 
 extern "C" {
@@ -188,7 +50,7 @@ HANDLE OVAPI OvTransInit(const OvCtlFunctionTable* table, const OvDriverVersion*
         }
     }
     H80Log(H80_TXT_TABLE_OK);
-    FreeHandles();
+    H80FreeHandles();
     wchar_t message[32];
     wcscpy(message, H80_MESSAGE_BASE L"00");
     g_h80.messageId = RegisterWindowMessageW(message);
@@ -221,7 +83,7 @@ HANDLE OVAPI OvTransInit(const OvCtlFunctionTable* table, const OvDriverVersion*
 
 void OVAPI OvTransTerm(void) {
     bool wasOwned = g_h80.owned;
-    FreeHandles();
+    H80FreeHandles();
     H80RemoveSharedObjects();
     if (wasOwned) H80Log(H80_TXT_TERMINATED);
 }

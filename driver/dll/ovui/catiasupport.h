@@ -7,7 +7,7 @@
 #include <objbase.h>
 #include <string>
 #include "hvtdata.h"
-#include "ovlayer.h"
+#include "ovuilayer.h"
 
 enum { CATIA_COMMANDS = 17 };
 

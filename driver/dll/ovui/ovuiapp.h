@@ -5,7 +5,7 @@
 #include <shellapi.h>
 #include <functional>
 #include <memory>
-#include "ovlayer.h"
+#include "ovuilayer.h"
 #include "panel.h"
 #include "tlconfig.h"
 #include "uiservices.h"

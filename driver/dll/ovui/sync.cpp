@@ -8,6 +8,7 @@
 #include "buttonfuncs.h"
 #include "uiprompt.h"
 #include "hvtsrvres.h"
+#include "zisyncsize.h"
 
 namespace {
 
@@ -73,49 +74,6 @@ HvtErrorCode Answer(COvuiApp& app, const ZiSyncPacket* answer, ZiSyncPacket* req
     memmove(request, answer, answer->size);
     *replyLength = answer->size;
     return HVT_OK;
-}
-
-// The bytes a packet must have for what its item reads; texts (at `textAt`) must end
-// within the packet.
-uint32_t NeededBytes(const ZiSyncPacket* p, uint32_t* textAt) {
-    const uint32_t h = ZI_SYNC_HEADER_BYTES, item = p->itemCode;
-    *textAt = 0;
-    switch (p->opCode) {
-    case ZI_SYNC_OP_COMMAND:
-        return item == ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION ? h + 4 : h;
-    case ZI_SYNC_OP_GET:
-        return item == ZI_SYNC_ITEM_FUNCTION || item == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT || item == ZI_SYNC_ITEM_FILTER
-                   ? h + 4 : h;
-    default:
-        break;
-    }
-    switch (item) {
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT_ABSOLUTE:
-    case ZI_SYNC_ITEM_FILTER:
-        return h + 8;
-    case ZI_SYNC_ITEM_AXES_STATE:
-        return h + 4;
-    case ZI_SYNC_ITEM_ORIENTATION:
-        return h + 24;
-    case ZI_SYNC_ITEM_BUTTON_NAME:
-    case ZI_SYNC_ITEM_INFO_LINE:
-        *textAt = h + 4;
-        return h + 6;
-    default:
-        return item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ ? h + 4 : h;
-    }
-}
-
-bool WellFormed(const ZiSyncPacket* p) {
-    if (p->size < ZI_SYNC_HEADER_BYTES || p->size > ZI_SYNC_PACKET_MAX_BYTES) return false;
-    uint32_t textAt = 0;
-    if (p->size < NeededBytes(p, &textAt)) return false;
-    if (!textAt) return true;
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(p);
-    for (uint32_t o = textAt; o + 1 < p->size; o += 2)
-        if (b[o] == 0 && b[o + 1] == 0) return true;
-    return false;
 }
 
 // A button number of a packet that the button map of the device has.
@@ -375,7 +333,7 @@ void HandleCommand(COvuiApp& app, const ZiSyncPacket* p) {
 
 HvtErrorCode OvSyncHandlePacket(COvuiApp& app, ZiSyncPacket* p, uint32_t* replyLength) {
     if (!p) return HVT_INVALID_ARGUMENT;
-    if (!WellFormed(p)) {
+    if (!ZiSyncWellFormed(p)) {
         Note(app, false, L"OvUi: sync packet refused: size %u does not hold item %u\n", p->size, p->itemCode);
         return HVT_INVALID_ARGUMENT;
     }

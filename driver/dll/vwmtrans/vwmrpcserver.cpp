@@ -4,6 +4,7 @@
 // transport's process-wide state. The listener calls nothing of the server.
 #include <windows.h>
 #include <strsafe.h>
+#include "vwmprotocol.h"
 #include "vwmrpc.h"
 #include "vwmservice.h"
 #include "vwmstate.h"
@@ -11,8 +12,8 @@
 namespace vwm {
 namespace {
 
-const wchar_t kProtocolSequence[] = L"ncalrpc";
-const wchar_t kEndpoint[] = L"Velarion3DController";
+const wchar_t kProtocolSequence[] = VWM_RPC_PROTOCOL_SEQUENCE;
+const wchar_t kEndpoint[] = VWM_RPC_ENDPOINT;
 const unsigned kMaxCalls = 10;
 
 HANDLE g_thread;

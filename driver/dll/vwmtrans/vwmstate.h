@@ -3,7 +3,8 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "ovlayer.h"
+#include "ovtranslayer.h"
+#include "ovuilayer.h"
 
 namespace vwm {
 

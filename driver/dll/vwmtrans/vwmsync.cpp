@@ -6,19 +6,14 @@
 #include <string.h>
 #include "vwmprotocol.h"
 #include "vwmstate.h"
+#include "zisyncsize.h"
 
 namespace vwm {
 namespace {
 
 const uint32_t kLogSync = 0x10;
 
-WPARAM SyncWParam(const ZiSyncPacket* p) {
-    return (WPARAM)((((uint32_t)p->hashCode & 0xFFFFu) << 16) | (p->itemCode & 0xFFFFu));
-}
-
-LPARAM Pack16(int32_t high, int32_t low) {
-    return (LPARAM)(int32_t)((((uint32_t)high & 0xFFFFu) << 16) | ((uint32_t)low & 0xFFFFu));
-}
+WPARAM SyncWParam(const ZiSyncPacket* p) { return (WPARAM)VwmSyncWParam(p->hashCode, p->itemCode); }
 
 void LogText(const wchar_t* format, ...) {
     if (!g_ctl.OvCtlLog) return;
@@ -47,23 +42,6 @@ void PacketText(const ZiSyncPacket* p, uint32_t at, wchar_t* out, size_t chars) 
 const wchar_t* ScaleName(uint32_t item) {
     static const wchar_t* const names[] = {L"OVERALL", L"TX", L"TY", L"TZ", L"RX", L"RY", L"RZ"};
     return names[item - ZI_SYNC_ITEM_SCALE_OVERALL];
-}
-
-// The set items this transport carries to applications.
-bool Carried(uint32_t item) {
-    switch (item) {
-    case ZI_SYNC_ITEM_VERSION:
-    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS:
-    case ZI_SYNC_ITEM_FUNCTION:
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
-    case ZI_SYNC_ITEM_AXIS_LABEL:
-    case ZI_SYNC_ITEM_ORIENTATION:
-    case ZI_SYNC_ITEM_FILTER:
-    case ZI_SYNC_ITEM_AXES_STATE:
-        return true;
-    default:
-        return item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ;
-    }
 }
 
 // Logs a set packet of a carried item that goes out.
@@ -145,49 +123,6 @@ int32_t SendCopyData(const ZiSyncPacket* p, const OvAppHdl* app) {
 // ---------------------------------------------------------------------------------
 // Incoming packets
 
-// The bytes a packet needs for its item: the fixed data words, and for text items at
-// least the terminating NUL of the text, which starts at *textAt (0: no text).
-uint32_t NeededBytes(uint32_t op, uint32_t item, uint32_t* textAt) {
-    *textAt = 0;
-    const uint32_t h = ZI_SYNC_HEADER_BYTES;
-    if (op == ZI_SYNC_OP_COMMAND) return item == ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION ? h + 4 : h;
-    if (op == ZI_SYNC_OP_GET) {
-        bool indexed = item == ZI_SYNC_ITEM_FUNCTION || item == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT ||
-                       item == ZI_SYNC_ITEM_AXIS_LABEL || item == ZI_SYNC_ITEM_FILTER;
-        return indexed ? h + 4 : h;
-    }
-    if (op != ZI_SYNC_OP_SET) return h;
-    switch (item) {
-    case ZI_SYNC_ITEM_VERSION:
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT_ABSOLUTE:
-    case ZI_SYNC_ITEM_FILTER:
-        return h + 8;
-    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS:
-    case ZI_SYNC_ITEM_AXES_STATE:
-        return h + 4;
-    case ZI_SYNC_ITEM_ORIENTATION:
-        return h + 24;
-    case ZI_SYNC_ITEM_FUNCTION:
-        *textAt = h + 8;
-        return h + 10;
-    case ZI_SYNC_ITEM_BUTTON_NAME:
-    case ZI_SYNC_ITEM_AXIS_LABEL:
-    case ZI_SYNC_ITEM_INFO_LINE:
-        *textAt = h + 4;
-        return h + 6;
-    default:
-        if (item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ) return h + 4;
-        return h;
-    }
-}
-
-bool TextTerminated(const uint8_t* bytes, uint32_t at, uint32_t size) {
-    for (uint32_t o = at; o + 1 < size; o += 2)
-        if (bytes[o] == 0 && bytes[o + 1] == 0) return true;
-    return false;
-}
-
 // Copies a packet that an application sent whole into `out` (zeroed beyond its size);
 // null when it is not a well-formed packet, with the reason.
 const wchar_t* TakeCopyData(const COPYDATASTRUCT* cds, ZiSyncPacket* out) {
@@ -201,40 +136,11 @@ const wchar_t* TakeCopyData(const COPYDATASTRUCT* cds, ZiSyncPacket* out) {
     if (size > cds->cbData) return L"size beyond the data sent";
     if (size > ZI_SYNC_PACKET_MAX_BYTES) return L"larger than a packet can be";
     uint32_t textAt = 0;
-    if (size < NeededBytes(op, item, &textAt)) return L"shorter than its item";
-    if (textAt && !TextTerminated(bytes, textAt, size)) return L"text not terminated";
+    if (size < ZiSyncNeededBytes(op, item, &textAt)) return L"shorter than its item";
+    if (textAt && !ZiSyncTextEnds(bytes, textAt, size)) return L"text not terminated";
     memset(out, 0, sizeof(*out));
     memcpy(out, bytes, size);
     return nullptr;
-}
-
-// Builds the packet of one of the three sync messages.
-void BuildFromMessage(uint32_t op, WPARAM w, LPARAM l, ZiSyncPacket* p) {
-    memset(p, 0, sizeof(*p));
-    p->size = ZI_SYNC_HEADER_BYTES;
-    p->hashCode = (int32_t)((w >> 16) & 0xFFFF);
-    p->opCode = op;
-    p->itemCode = (uint32_t)(w & 0xFFFF);
-    const uint32_t item = p->itemCode;
-    const uint32_t lo = (uint32_t)l & 0xFFFFu, hi = ((uint32_t)l >> 16) & 0xFFFFu;
-    int32_t* d = p->data.words;
-    if (op == ZI_SYNC_OP_COMMAND) {
-        if (item == ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION) d[0] = (int32_t)lo, p->size += 4;
-    } else if (op == ZI_SYNC_OP_GET) {
-        if (item == ZI_SYNC_ITEM_FUNCTION || item == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT ||
-            item == ZI_SYNC_ITEM_AXIS_LABEL || item == ZI_SYNC_ITEM_FILTER)
-            d[0] = (int32_t)lo, p->size += 4;
-    } else if (item == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT) {
-        d[0] = (int32_t)lo, d[1] = (int32_t)(int16_t)hi, p->size += 8;   // -1 and -2 pass
-    } else if (item == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT_ABSOLUTE || item == ZI_SYNC_ITEM_FILTER) {
-        d[0] = (int32_t)lo, d[1] = (int32_t)hi, p->size += 8;
-    } else if (item == ZI_SYNC_ITEM_AXES_STATE) {
-        d[0] = (int32_t)lo, p->size += 4;
-    } else if (item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ) {
-        uint32_t bits = (uint32_t)l;
-        memcpy(&p->data.values[0], &bits, 4);
-        p->size += 4;
-    }
 }
 
 int32_t Deliver(ZiSyncPacket* p) {
@@ -264,11 +170,11 @@ bool HandleSyncMessage(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
             return true;
         }
     } else if (msg == g_state.syncCommandMsg) {
-        BuildFromMessage(ZI_SYNC_OP_COMMAND, w, l, &packet);
+        VwmSyncFromMessage(ZI_SYNC_OP_COMMAND, (uint32_t)w, (uint32_t)l, &packet);
     } else if (msg == g_state.syncGetMsg) {
-        BuildFromMessage(ZI_SYNC_OP_GET, w, l, &packet);
+        VwmSyncFromMessage(ZI_SYNC_OP_GET, (uint32_t)w, (uint32_t)l, &packet);
     } else if (msg == g_state.syncSetMsg) {
-        BuildFromMessage(ZI_SYNC_OP_SET, w, l, &packet);
+        VwmSyncFromMessage(ZI_SYNC_OP_SET, (uint32_t)w, (uint32_t)l, &packet);
     } else {
         return false;
     }
@@ -294,38 +200,18 @@ int32_t SendSync(ZiSyncPacket* p, OvAppHdl* app) {
     const uint32_t item = p->itemCode;
     if (item == ZI_SYNC_ITEM_AXIS_LABEL) OutputDebugStringW(L" item: ZI_SYNC_ITEM_AXIS_LABEL\n");
     if (item == ZI_SYNC_ITEM_ORIENTATION) OutputDebugStringW(L" item: ZI_SYNC_ITEM_ORIENTATION\n");
-    if (!Carried(item)) {
+    const int form = VwmSyncFormOf(p->opCode, item);
+    if (form == VWM_SYNC_NOT_CARRIED) {
         if (g_ctl.OvCtlLogFormat)
             g_ctl.OvCtlLogFormat(kLogSync, L"vwmtrans:OvTransSendSync: Unhandled ZI_SYNC_OP_GET itemCode: %d\n", item);
         return HVT_INVALID_ARGUMENT;
     }
     LogSet(p);
-    const int32_t* d = p->data.words;
-    LPARAM l;
-    switch (item) {
-    case ZI_SYNC_ITEM_FUNCTION:
-    case ZI_SYNC_ITEM_AXIS_LABEL:
-    case ZI_SYNC_ITEM_ORIENTATION:
+    if (form == VWM_SYNC_WHOLE) {
         if (p->size > ZI_SYNC_PACKET_MAX_BYTES) return HVT_BUFFER_TOO_SMALL;
         return SendCopyData(p, app);
-    case ZI_SYNC_ITEM_VERSION:
-        l = Pack16(d[0], d[1]);
-        break;
-    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS:
-    case ZI_SYNC_ITEM_AXES_STATE:
-        l = (LPARAM)(int32_t)((uint32_t)d[0] & 0xFFFFu);
-        break;
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
-        l = Pack16(d[1], d[0]);   // function high, button low
-        break;
-    case ZI_SYNC_ITEM_FILTER:
-        l = Pack16(d[1], d[0]);   // state high, filter low
-        break;
-    default:   // the scales: the bits of the single-precision value
-        l = (LPARAM)d[0];
-        break;
     }
-    PostMessageW(target, g_state.syncSetMsg, SyncWParam(p), l);
+    PostMessageW(target, g_state.syncSetMsg, SyncWParam(p), (LPARAM)(int32_t)VwmSyncPostedLParam(p));
     return 0;
 }
 

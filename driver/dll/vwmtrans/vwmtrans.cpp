@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string.h>
 #include <wchar.h>
-#include "ovlayer.h"
+#include "ovtranslayer.h"
 #include "vwmprotocol.h"
 #include "vwmstate.h"
 #include "vwmtexts.h"
@@ -50,19 +50,18 @@ void AnswerDeviceType(HWND app) {
     if (g_ctl.OvCtlGetDeviceInfo) g_ctl.OvCtlGetDeviceInfo(&info);
     int32_t type = info.type == 28 ? 18 : info.type;
     int32_t extra = (type == 13 || type == 21 || type == 27) ? info.orientation : 0;
-    LPARAM l = (LPARAM)(int32_t)((((uint32_t)extra & 0xFFFFu) << 16) | ((uint32_t)type & 0xFFFFu));
-    PostMessageW(app, g_state.commandMsg, VWM_CMD_DEVICE_TYPE, l);
+    PostMessageW(app, g_state.commandMsg, VWM_CMD_DEVICE_TYPE, (LPARAM)VwmDeviceTypeLParam(type, extra));
 }
 
 void AnswerDevicePort(HWND app) {
     OvDeviceInfo info = {};
     if (g_ctl.OvCtlGetDeviceInfo) g_ctl.OvCtlGetDeviceInfo(&info);
     info.port[127] = 0;
-    int32_t value = -1;
+    int32_t value = VWM_PORT_OTHER;
     if (wcscmp(info.port, L"USB") == 0) {
-        value = 0;
+        value = VWM_PORT_USB;
     } else if (wcsncmp(info.port, L"COM", 3) == 0 && info.port[3] >= L'0' && info.port[3] <= L'9') {
-        value = ((int32_t)(info.port[3] - L'0') << 16) | 1;   // one digit only: "COM12" reports 1
+        value = VwmSerialPort(info.port[3] - L'0');   // one digit only: "COM12" reports 1
     }
     PostMessageW(app, g_state.commandMsg, VWM_CMD_DEVICE_PORT, (LPARAM)value);
 }
@@ -165,7 +164,7 @@ void SendButtons(HWND app, ZiHvtEvent* e) {
     while (pressed) {
         uint32_t n = (uint32_t)__builtin_ctz(pressed);
         pressed &= ~(1u << n);
-        PostMessageW(app, g_state.pressMsg, n, (LPARAM)(int32_t)(1u << ((n + 31) % 32)));
+        PostMessageW(app, g_state.pressMsg, n, (LPARAM)(int32_t)VwmButtonPressLParam(n));
     }
     uint32_t& released = e->u.motion.buttonsReleased;
     while (released) {

@@ -9,11 +9,6 @@ OvDeviceInfo g_devInfo;
 HANDLE g_waitHdls[OV_MAX_WAIT_HANDLES];
 int g_numWaitHdls, g_numDevHdls, g_numTransHdls;
 
-static const char* const kDevEntryPoints[OV_DEV_ENTRY_POINTS] = {
-    "OvDevGetInfo", "OvDevOpen", "OvDevClose", "OvDevParse", "OvDevReset", "OvDevBeep", "OvDevRezero",
-    "OvDevOutOfBand", "OvDevInit", "OvDevTerm", "OvDevGetCurrentDeviceInfo", "OvDevGetButtonName",
-    "OvDevGetDeviceImageFileName"};
-
 void OvBuildVersion(OvDriverVersion* v) {
     memset(v, 0, sizeof *v);
     v->major = OV_DRIVER_MAJOR;
@@ -29,11 +24,6 @@ std::wstring OvLayerFolder(const wchar_t* name) {
     return path;
 }
 
-static const wchar_t* FileNameOf(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    return slash ? slash + 1 : path;
-}
-
 static void Unload(OvDevRecord* record) {
     if (record->module) FreeLibrary(record->module);
     record->module = nullptr;
@@ -42,26 +32,19 @@ static void Unload(OvDevRecord* record) {
 bool OvDevLayerBind(const wchar_t* path, OvDevRecord* record) {
     memset(record, 0, sizeof *record);
     OvLogId(153, path);
-    record->module = LoadLibraryW(path);
-    if (!record->module) {
+    switch (OvBindLayer(path, kOvDevLayer, &record->module, (FARPROC*)&record->OvDevGetInfo, nullptr)) {
+    case OV_BIND_NOT_LOADED:
         OvLogId(154, path);
         return false;
-    }
-    FARPROC* slots = (FARPROC*)&record->OvDevGetInfo;
-    for (int i = 0; i < OV_DEV_ENTRY_POINTS; ++i) {
-        slots[i] = GetProcAddress(record->module, kDevEntryPoints[i]);
-        if (!slots[i]) {
-            wchar_t name[64];
-            MultiByteToWideChar(CP_ACP, 0, kDevEntryPoints[i], -1, name, 64);
-            OvLogId(155, name, FileNameOf(path));
-            Unload(record);
-            return false;
-        }
+    case OV_BIND_ENTRY_MISSING:
+        return false;
+    case OV_BIND_BOUND:
+        break;
     }
     record->OvDevGetInfo(&record->info);
     record->info.description[79] = 0;
     if (record->info.interfaceVersion > 1) return true;
-    OvLogId(194, FileNameOf(path));
+    OvLogId(194, OvFileNameOf(path));
     Unload(record);
     return false;
 }
@@ -94,7 +77,7 @@ uint32_t OvDevLayerProbeUsb() {
     return result;
 }
 
-void OvDevLayerScan(bool readRegistry) {
+int OvDevLayerScan(bool readRegistry) {
     memset(&g_devInfo, 0, sizeof g_devInfo);
     OvClearHeldEvent();
     OvDriverVersion version;
@@ -158,10 +141,10 @@ void OvDevLayerScan(bool readRegistry) {
         if (lastOpen == HVT_DEVICE_UNSUPPORTED) {
             OvLocaleBox(94, OvDeviceTypeName(type));
             OvLogId(64, OvDeviceTypeName(type), type, port);
-            OvExit(-16);
+            return -16;
         }
         OvLogId(64, OvDeviceTypeName(type), type, port);
-        OvExit(-11);
+        return -11;
     }
     OvLogId(156, g_dev.info.description, g_dev.info.typeMask);
     OvLogId(63, g_numWaitHdls, OvDeviceTypeName(type), type, port);
@@ -175,6 +158,7 @@ void OvDevLayerScan(bool readRegistry) {
         ++g_numDevHdls;
     }
     OvStoreRegisteredDevice(g_devInfo.type, g_devInfo.name, g_devInfo.port);
+    return 0;
 }
 
 void OvDevLayerTerm() {

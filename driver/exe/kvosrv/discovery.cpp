@@ -41,9 +41,10 @@ static void PreparePort(OvDeviceInfo* device, const wchar_t* port) {
     device->port[127] = 0;
 }
 
-[[noreturn]] static void UnsupportedDevice(int32_t type) {
+// The model is no longer supported: the server ends with -16.
+static int UnsupportedDevice(int32_t type) {
     OvLocaleBox(94, OvDeviceTypeName(type));
-    OvExit(-16);
+    return -16;
 }
 
 int OvProbeLibBind(const wchar_t* path, OvDevRecord* entry) {
@@ -88,7 +89,7 @@ void OvProbeLibsFree(int n) {
     }
 }
 
-int OvProbePort(const wchar_t* port, int n, OvDeviceInfo* device) {
+int OvProbePort(const wchar_t* port, int n, OvDeviceInfo* device, int* verdict) {
     for (int i = 0; i < n && i < OV_MAX_PROBE_LIBS; ++i) {
         if (!g_probe[i].module) continue;
         ProbeInit(&g_probe[i]);
@@ -98,7 +99,10 @@ int OvProbePort(const wchar_t* port, int n, OvDeviceInfo* device) {
             g_probe[i].OvDevClose();
             return i;
         }
-        if (r == HVT_DEVICE_UNSUPPORTED && !g_opt.quiet) UnsupportedDevice(device->type);
+        if (r == HVT_DEVICE_UNSUPPORTED && !g_opt.quiet) {
+            *verdict = UnsupportedDevice(device->type);
+            return -1;
+        }
     }
     return -1;
 }
@@ -154,9 +158,9 @@ INT_PTR CALLBACK OvSearchWarnDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
-// The warning before the serial ports are searched; ends the server when the user or
-// the stored choice says so.
-static void SearchWarning() {
+// The warning before the serial ports are searched; -15 when the user or the stored
+// choice ends the server, else 0.
+static int SearchWarning() {
     int32_t warnOpt = 0;
     OvInitGetSearchWarnOpt(&warnOpt);
     if (g_opt.searchWarnDlg) {
@@ -166,14 +170,17 @@ static void SearchWarning() {
     if (warnOpt == 0) {
         // A locale library without the dialog cannot ask; the search goes on as after Retry.
         INT_PTR r = DialogBoxParamW(g_resourceLib, MAKEINTRESOURCEW(IDD_SEARCH_WARNING), nullptr, OvSearchWarnDlgProc, 0);
-        if (r == IDCANCEL) OvExit(-15);
+        if (r == IDCANCEL) return -15;
     } else if (warnOpt == 1) {
         OvLogId(193);
-        OvExit(-15);
+        return -15;
     }
+    return 0;
 }
 
-int OvDiscoverDevice() {
+// A verdict ends the search at once: the probed libraries stay loaded until the process ends.
+int OvDiscoverDevice(int* verdict) {
+    *verdict = 0;
     int n = OvProbeLibsLoad();
     if (n == 0) return -2;
 
@@ -196,17 +203,22 @@ int OvDiscoverDevice() {
                     return 1;
                 }
             } else if (r == HVT_DEVICE_UNSUPPORTED && !g_opt.quiet) {
-                UnsupportedDevice(g_nDevType);
+                *verdict = UnsupportedDevice(g_nDevType);
+                return -1;
             }
         }
     }
 
     uint32_t admin = OvIsUserAdmin();
-    int found = OvProbePort(L"USB", n, &g_ctlDevice);
+    int found = OvProbePort(L"USB", n, &g_ctlDevice, verdict);
+    if (*verdict) return -1;
     if (found < 0) {
-        if (!g_opt.quiet && registered) SearchWarning();
+        if (!g_opt.quiet && registered && (*verdict = SearchWarning()) != 0) return -1;
         int count = OvListPorts();
-        for (int i = 0; i < count && found < 0; ++i) found = OvProbePort(g_portList[i], n, &g_ctlDevice);
+        for (int i = 0; i < count && found < 0; ++i) {
+            found = OvProbePort(g_portList[i], n, &g_ctlDevice, verdict);
+            if (*verdict) return -1;
+        }
     }
 
     int result = -1;

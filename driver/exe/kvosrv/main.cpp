@@ -2,15 +2,6 @@
 // the shutdown sequence.
 #include "srv.h"
 
-OvSrvOptions g_opt;
-HINSTANCE g_instance;
-wchar_t g_title[OV_PATH_CHARS];
-volatile uint32_t g_quitFlag;
-OvCtlFunctionTable g_ctlFnTable;
-const wchar_t* g_cmdLine;
-
-void OvExit(int code) { ExitProcess((UINT)code); }
-
 static void InitOptions(OvSrvOptions* o) {
     memset(o, 0, sizeof *o);
     o->com = -1;
@@ -75,21 +66,22 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     InitOptions(&g_opt);
     OvParseCommandLine(g_cmdLine, &g_opt, true);
 
-    OvLoadResourceLibrary();
+    if (int verdict = OvLoadResourceLibrary()) OvExit(verdict);
     if (!OvLocaleText(56, g_title, OV_PATH_CHARS)) wcscpy(g_title, L"KvoSrv");
 
     if (OvIsDriverRunning()) {
+        int verdict = 0;
         if (g_opt.shutdown) {
-            OvSendShutdown();
-            OvLocaleBox(1);
+            verdict = OvSendShutdown();
+            if (!verdict) OvLocaleBox(1);
         } else if (g_opt.showGUI) {
-            OvSendGuiState(true);
+            verdict = OvSendGuiState(true);
         } else if (g_opt.hideGUI) {
-            OvSendGuiState(false);
+            verdict = OvSendGuiState(false);
         } else {
             OvLocaleBox(57);
         }
-        OvExit(0);
+        OvExit(verdict);
     }
     if (g_opt.shutdown) {
         OvLocaleBox(9);
@@ -102,18 +94,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!g_quitFlag) {
         int found = 1;
         if (g_opt.com == -1) {
-            found = OvDiscoverDevice();
+            int verdict = 0;
+            found = OvDiscoverDevice(&verdict);
+            if (verdict) OvExit(verdict);
             if (found < 0) {
                 OvLocaleBox(50);
                 OvExit(-15);
             }
         }
-        OvDevLayerScan(found == 1);
+        if (int verdict = OvDevLayerScan(found == 1)) OvExit(verdict);
         OvPrimeSerialWait();
-        OvUiLayerScan();
+        if (int verdict = OvUiLayerScan()) OvExit(verdict);
         if (g_opt.showGUI) OvUiSetModeIfBound(-1);
         if (g_opt.hideGUI) OvUiSetModeIfBound(0);
-        OvTransLayerScan();
+        if (int verdict = OvTransLayerScan()) OvExit(verdict);
         if (g_opt.watchFocus && OvInitFocusHook() != 0) {
             OvLogWrite(L"Error installing focus hook, reverting to polling\n");
             g_opt.watchFocus = 0;

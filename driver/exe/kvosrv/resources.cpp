@@ -29,7 +29,7 @@ static bool TryLoad(const std::wstring& folder, const std::wstring& entry, const
     return true;
 }
 
-void OvLoadResourceLibrary() {
+int OvLoadResourceLibrary() {
     memset(&g_locale, 0, sizeof g_locale);
     CurrentLocale(&g_locale);
     g_locale.code[7] = 0;
@@ -63,8 +63,9 @@ void OvLoadResourceLibrary() {
     if (!loaded) loaded = TryLoad(folder, L"en_us", library);
     if (!loaded && !g_opt.quiet) {
         MessageBoxW(nullptr, L"Unable to load a resource DLL.", L"KvoSrv", MB_ICONEXCLAMATION | MB_TASKMODAL);
-        OvExit(-14);
+        return -14;
     }
+    return 0;
 }
 
 void OvLogResourceLibrary() {

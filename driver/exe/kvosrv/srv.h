@@ -33,23 +33,11 @@ struct OvSrvOptions {
 // The bound device layer.
 struct OvDevRecord {
     OvDevLayerInfo info;
-    OvDevGetInfoFn OvDevGetInfo;
-    OvDevOpenFn OvDevOpen;
-    OvDevCloseFn OvDevClose;
-    OvDevParseFn OvDevParse;
-    OvDevResetFn OvDevReset;
-    OvDevBeepFn OvDevBeep;
-    OvDevRezeroFn OvDevRezero;
-    OvDevOutOfBandFn OvDevOutOfBand;
-    OvDevInitFn OvDevInit;
-    OvDevTermFn OvDevTerm;
-    OvDevGetCurrentDeviceInfoFn OvDevGetCurrentDeviceInfo;
-    OvDevGetButtonNameFn OvDevGetButtonName;
-    OvDevGetDeviceImageFileNameFn OvDevGetDeviceImageFileName;
+    OV_DEV_ENTRY_POINT_LIST(OV_ENTRY_POINT_SLOT)
     HMODULE module;
 };
 
-// ---- entry and window (main.cpp, window.cpp)
+// ---- process-wide state (state.cpp), set up by the entry (main.cpp); window (window.cpp)
 extern OvSrvOptions g_opt;
 extern HINSTANCE g_instance;
 extern wchar_t g_title[OV_PATH_CHARS];
@@ -58,18 +46,22 @@ extern volatile uint32_t g_quitFlag;
 extern OvCtlFunctionTable g_ctlFnTable;
 extern const wchar_t* g_cmdLine;
 
-[[noreturn]] void OvExit(int code);
-int OvMessageBox(const wchar_t* text);              // no owner, title caption; nothing when quiet
-void OvLocaleBox(UINT id, ...);                       // locale text id formatted; nothing when quiet or missing
 bool OvCreateDriverWindow();
 bool OvRegisterMessages();
 void OvDestroyDriverWindow();
 bool OvIsDriverRunning();
-void OvSendShutdown();
-void OvSendGuiState(bool show);
+// A second start's requests to the running server: 0, or the exit code (-4, -5).
+int OvSendShutdown();
+int OvSendGuiState(bool show);
 LRESULT CALLBACK OvDriverWndProc(HWND, UINT, WPARAM, LPARAM);
 extern const wchar_t kDriverClass[];
 extern const wchar_t kDriverTitle[];
+
+// ---- exit and message boxes (exit.cpp). Start-up steps return a verdict: 0 to go on, or
+// the exit code the server ends with; only the entry ends the process.
+[[noreturn]] void OvExit(int code);
+int OvMessageBox(const wchar_t* text);              // no owner, title caption; nothing when quiet
+void OvLocaleBox(UINT id, ...);                       // locale text id formatted; nothing when quiet or missing
 
 // ---- command line (options.cpp)
 // The part of a command line after the program path.
@@ -103,13 +95,30 @@ uint32_t OvTermFocusHook();
 
 // ---- locale resource library (resources.cpp)
 extern HMODULE g_resourceLib;
-void OvLoadResourceLibrary();
+int OvLoadResourceLibrary();   // verdict: -14 when no library loads and a box was shown
 void OvLogResourceLibrary();
 void OvFreeResourceLibrary();
 
 // ---- callback table (ctltable.cpp)
 void OvCtlFillFunctionTable(OvCtlFunctionTable* table);
 extern volatile uint32_t g_rearbitrate;
+
+// ---- the binder (binder.cpp)
+// A layer kind: the names of its entry points in list order, and the log text (entry
+// point name, file name) of a missing one.
+struct OvLayerKind {
+    const char* const* entryPoints;
+    int count;
+    UINT missingText;
+};
+extern const OvLayerKind kOvDevLayer, kOvTransLayer, kOvUiLayer;
+enum OvBindResult { OV_BIND_BOUND, OV_BIND_NOT_LOADED, OV_BIND_ENTRY_MISSING };
+// Loads the library at path into *module and resolves the kind's entry points into
+// slots, in order. Not loaded: the system's error in *loadError. An entry point missing:
+// logged, the library unloaded and *module null (the slots before it stay filled).
+OvBindResult OvBindLayer(const wchar_t* path, const OvLayerKind& kind, HMODULE* module, FARPROC* slots,
+                         DWORD* loadError);
+const wchar_t* OvFileNameOf(const wchar_t* path);   // the part after the last backslash
 
 // ---- layer binding (devlayer.cpp, translayer.cpp, uilayer.cpp)
 extern OvDevRecord g_dev;
@@ -124,24 +133,27 @@ void OvBuildVersion(OvDriverVersion* version);
 std::wstring OvLayerFolder(const wchar_t* name);   // the server's folder + "\" + name
 bool OvDevLayerBind(const wchar_t* path, OvDevRecord* record);
 uint32_t OvDevLayerProbeUsb();
-void OvDevLayerScan(bool readRegistry);
+int OvDevLayerScan(bool readRegistry);   // verdict: -11 no device opened, -16 model no longer supported
 void OvDevLayerTerm();
-void OvTransLayerScan();
+int OvTransLayerScan();   // verdict: -6 no transport
 void OvTransLayerTerm();
-void OvUiLayerScan();
+int OvUiLayerScan();   // verdict: -13 no UI layer
 void OvUiLayerTerm();
 void OvUiSetModeIfBound(int32_t mode);
 
 // ---- device discovery (discovery.cpp)
 #define OV_MAX_PROBE_LIBS 8
-int OvDiscoverDevice();   // 1: the registered device record is to be read; 0: the searched device; < 0 failed
+// 1: the registered device record is to be read; 0: the searched device; < 0 failed. A
+// verdict (-15 search aborted, -16 model no longer supported) ends the server at once.
+int OvDiscoverDevice(int* verdict);
 void OvGetSearchedDevice(wchar_t* port, wchar_t* name, int32_t* type);
 bool OvStoreRegisteredDevice(int32_t type, const wchar_t* name, const wchar_t* port);  // false: not stored (log 104)
 void OvStoreConfigRetVal(int result);
 int OvProbeLibsLoad();
 int OvProbeLibBind(const wchar_t* path, OvDevRecord* entry);   // 0 bound, -1 not
 void OvProbeLibsFree(int n);
-int OvProbePort(const wchar_t* port, int n, OvDeviceInfo* device);  // index of the answering library, or -1
+// The index of the answering library, or -1 (with the verdict -16 when the model is no longer supported).
+int OvProbePort(const wchar_t* port, int n, OvDeviceInfo* device, int* verdict);
 INT_PTR CALLBACK OvSearchWarnDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- main loop (loop.cpp, pacing.cpp)

@@ -7,9 +7,6 @@ OvTransRecord* g_trans;
 int g_transCount;
 int g_transWaitIndex[OV_MAX_TRANSPORTS];
 
-static const char* const kTransEntryPoints[OV_TRANS_ENTRY_POINTS] = {
-    "OvTransInit", "OvTransTerm", "OvTransServiceRequest", "OvTransSendEvent",
-    "OvTransIsValidHdl", "OvTransCloseHdl", "OvTransGetInfo", "OvTransSendSync"};
 static const wchar_t kTransClass[] = L"Hovanta Transport Class";
 static HWND g_transWindow;
 
@@ -34,11 +31,6 @@ static void OvTransWindowDestroy() {
     g_transWindow = nullptr;
 }
 
-static const wchar_t* FileNameOf(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    return slash ? slash + 1 : path;
-}
-
 // Clears a record for reuse and keeps its description buffer.
 static void ClearRecord(OvTransRecord* r) {
     wchar_t* description = r->description;
@@ -56,30 +48,23 @@ static bool ProtocolAllowed(uint32_t protocol) {
 
 static void OvTransLayerBind(const wchar_t* path) {
     OvLogId(142, path);
-    const wchar_t* file = FileNameOf(path);
+    const wchar_t* file = OvFileNameOf(path);
     if (g_transCount >= OV_MAX_TRANSPORTS) {
         OvLogId(36, file);
         return;
     }
     OvTransRecord* r = &g_trans[g_transCount];
     ClearRecord(r);
-    r->module = LoadLibraryW(path);
-    if (!r->module) {
+    switch (OvBindLayer(path, kOvTransLayer, &r->module, (FARPROC*)&r->OvTransInit, nullptr)) {
+    case OV_BIND_NOT_LOADED:
         OvLocaleBox(3, file);
         OvLogId(37, file);
         return;
-    }
-    FARPROC* slots = (FARPROC*)&r->OvTransInit;
-    for (int i = 0; i < OV_TRANS_ENTRY_POINTS; ++i) {
-        slots[i] = GetProcAddress(r->module, kTransEntryPoints[i]);
-        if (!slots[i]) {
-            wchar_t name[64];
-            MultiByteToWideChar(CP_ACP, 0, kTransEntryPoints[i], -1, name, 64);
-            OvLogId(38, name, file);
-            FreeLibrary(r->module);
-            ClearRecord(r);
-            return;
-        }
+    case OV_BIND_ENTRY_MISSING:
+        ClearRecord(r);
+        return;
+    case OV_BIND_BOUND:
+        break;
     }
     r->protocol = 0;
     r->transClass = 0;
@@ -122,13 +107,13 @@ static void OvTransLayerBind(const wchar_t* path) {
     }
 }
 
-void OvTransLayerScan() {
+int OvTransLayerScan() {
     g_transCount = 0;
     g_trans = (OvTransRecord*)calloc(OV_MAX_TRANSPORTS, sizeof(OvTransRecord));
     if (!g_trans) {
         OvDevLayerTerm();
         OvLogId(26);
-        OvExit(-6);
+        return -6;
     }
     for (int i = 0; i < OV_MAX_TRANSPORTS; ++i) {
         g_trans[i].description = (wchar_t*)calloc(OV_TRANS_DESCRIPTION_CHARS, sizeof(wchar_t));
@@ -136,7 +121,7 @@ void OvTransLayerScan() {
             OvDevLayerTerm();
             OvTransLayerTerm();
             OvLogId(26);
-            OvExit(-6);
+            return -6;
         }
     }
     std::wstring folder = OvLayerFolder(L"OvTrans");
@@ -156,8 +141,9 @@ void OvTransLayerScan() {
         OvTransLayerTerm();
         OvLocaleBox(5);
         OvLogId(26);
-        OvExit(-6);
+        return -6;
     }
+    return 0;
 }
 
 void OvTransLayerTerm() {

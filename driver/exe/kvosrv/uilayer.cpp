@@ -3,43 +3,26 @@
 
 OvUiTable g_ui;
 
-static const char* const kUiEntryPoints[OV_UI_ENTRY_POINTS] = {
-    "OvUiGetInfo", "OvUiFilter", "OvUiSetMode", "OvUiServiceRequest", "OvUiIsForeground", "OvUiInit",
-    "OvUiSetAppHdl", "OvUiCloseAppHdl", "OvUiTerm", "OvUiOutOfBand", "OvUiCheckForConfig",
-    "OvUiGetConfigProtocol", "OvUiGetConfigProtocolEx", "OvUiGetConfigInt32Value", "OvUiHandleSyncPacket",
-    "OvUiMatchConfigProtocol", "OvUiHandleSyncPacketReply"};
-
-static const wchar_t* FileNameOf(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    return slash ? slash + 1 : path;
-}
-
 static bool OvUiLayerBind(const wchar_t* path, OvUiTable* table) {
     memset(table, 0, sizeof *table);
     OvLogId(159, path);
-    table->module = LoadLibraryW(path);
-    if (!table->module) {
-        OvLogId(160, FileNameOf(path), (unsigned)GetLastError());
+    DWORD error = 0;
+    switch (OvBindLayer(path, kOvUiLayer, &table->module, (FARPROC*)&table->OvUiGetInfo, &error)) {
+    case OV_BIND_NOT_LOADED:
+        OvLogId(160, OvFileNameOf(path), (unsigned)error);
         return false;
-    }
-    FARPROC* slots = (FARPROC*)&table->OvUiGetInfo;
-    for (int i = 0; i < OV_UI_ENTRY_POINTS; ++i) {
-        slots[i] = GetProcAddress(table->module, kUiEntryPoints[i]);
-        if (!slots[i]) {
-            wchar_t name[64];
-            MultiByteToWideChar(CP_ACP, 0, kUiEntryPoints[i], -1, name, 64);
-            OvLogId(161, name, FileNameOf(path));
-            FreeLibrary(table->module);
-            memset(table, 0, sizeof *table);
-            return false;
-        }
+    case OV_BIND_ENTRY_MISSING:
+        memset(table, 0, sizeof *table);
+        return false;
+    case OV_BIND_BOUND:
+        break;
     }
     table->OvUiGetInfo(table->name);
     table->name[OV_UI_NAME_CHARS - 1] = 0;
     return true;
 }
 
-void OvUiLayerScan() {
+int OvUiLayerScan() {
     OvDriverVersion version;
     OvBuildVersion(&version);
     uint32_t initData = 0;
@@ -63,9 +46,10 @@ void OvUiLayerScan() {
     if (!found) {
         OvLocaleBox(6);
         OvLogId(68);
-        OvExit(-13);
+        return -13;
     }
     OvLogId(67, g_ui.name);
+    return 0;
 }
 
 void OvUiLayerTerm() {

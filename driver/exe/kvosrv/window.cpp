@@ -1,7 +1,6 @@
 // The hidden driver window, its registered messages, and what a second start forwards
 // to the running server.
 #include "srv.h"
-#include <stdarg.h>
 
 const wchar_t kDriverClass[] = L"Hovanta Driver Class";
 const wchar_t kDriverTitle[] = L"Hovanta Driver Window";
@@ -9,23 +8,6 @@ UINT g_msgShutdown, g_msgGuiState, g_msgFocusHook;
 
 // A second start never waits on a hung server for longer than this per request.
 static const UINT kSendTimeoutMs = 5000;
-
-int OvMessageBox(const wchar_t* text) {
-    if (g_opt.quiet) return 0;
-    return MessageBoxW(nullptr, text, g_title, MB_ICONEXCLAMATION | MB_TASKMODAL);
-}
-
-void OvLocaleBox(UINT id, ...) {
-    if (g_opt.quiet) return;
-    wchar_t format[1024];
-    if (!OvLocaleText(id, format, 1024)) return;
-    wchar_t text[1024];
-    va_list args;
-    va_start(args, id);
-    OvFormatV(text, 1024, format, args);
-    va_end(args);
-    OvMessageBox(text);
-}
 
 bool OvCreateDriverWindow() {
     WNDCLASSW wc = {};
@@ -57,14 +39,14 @@ void OvDestroyDriverWindow() {
 
 bool OvIsDriverRunning() { return FindWindowW(kDriverClass, nullptr) != nullptr; }
 
-void OvSendShutdown() {
+int OvSendShutdown() {
     UINT msg = RegisterWindowMessageW(L"HovantaShutdown");
     if (!msg) {
         OvLocaleBox(7);
-        OvExit(-4);
+        return -4;
     }
     HWND w = FindWindowW(kDriverClass, nullptr);
-    if (!w) return;
+    if (!w) return 0;
     for (int i = 0; i < 5 && w; ++i) {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(w, msg, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &result);
@@ -74,21 +56,23 @@ void OvSendShutdown() {
     if (w) {
         OvLocaleBox(7);
         DestroyWindow(w);
-        OvExit(-5);
+        return -5;
     }
+    return 0;
 }
 
-void OvSendGuiState(bool show) {
+int OvSendGuiState(bool show) {
     UINT msg = RegisterWindowMessageW(L"HovantaChangeGUIState");
     if (!msg) {
         OvLocaleBox(1410);
-        OvExit(-4);
+        return -4;
     }
     HWND w = FindWindowW(kDriverClass, nullptr);
     if (w) {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(w, msg, show ? 1 : 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kSendTimeoutMs, &result);
     }
+    return 0;
 }
 
 LRESULT CALLBACK OvDriverWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -46,8 +46,12 @@ TEST(RegistrySandbox, KeepsThePrefixHivesUntouched) {
         tvt::RegistrySandbox sandbox;
         ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik", L"Probe", L"1"));
         EXPECT_TRUE(tvt::RegKeyExists(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik"));
+        ASSERT_TRUE(tvt::RegWriteString(HKEY_CLASSES_ROOT, L"Tarnvik.SandboxProbe", L"", L"1"));
+        EXPECT_FALSE(tvt::RegKeyExists(HKEY_CLASSES_ROOT, L"CLSID")) << "the sandbox's classes root starts empty";
     }
     EXPECT_FALSE(tvt::RegReadString(HKEY_LOCAL_MACHINE, L"software\\Marovin\\Tarnvik", L"Probe", nullptr));
+    EXPECT_FALSE(tvt::RegKeyExists(HKEY_CLASSES_ROOT, L"Tarnvik.SandboxProbe"));
+    EXPECT_TRUE(tvt::RegKeyExists(HKEY_CLASSES_ROOT, L"CLSID"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "hvtini.h"
-#include "ovlayer.h"
+#include "ovdevlayer.h"
 #include "simdevice.h"
 #include "simreports.h"
 #include "tvtest.h"

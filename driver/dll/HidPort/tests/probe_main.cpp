@@ -6,7 +6,7 @@
 //                                       when none came)
 #include <windows.h>
 #include <wchar.h>
-#include "ovlayer.h"
+#include "ovdevlayer.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 1001;

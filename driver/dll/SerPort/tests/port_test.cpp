@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "hvtini.h"
-#include "ovlayer.h"
+#include "ovdevlayer.h"
 #include "tvtest.h"
 #include "serialsim_client.h"
 

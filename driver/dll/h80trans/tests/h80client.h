@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
-#include "../h80layout.h"
+#include "h80layout.h"
 
 namespace h80test {
 

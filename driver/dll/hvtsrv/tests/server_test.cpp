@@ -2,29 +2,21 @@
 // (the only locale folder installed) and stop again; fake device and transport layers.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "tvtest.h"
+#include "install.h"
 
 namespace {
 
 const wchar_t kSettings[] = L"software\\Marovin\\Tarnvik";
 
-bool Copy(const std::wstring& from, const std::wstring& to) {
-    return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
-}
-
-std::wstring Install(const std::wstring& language) {
-    const std::wstring root = tvt::ScratchDir(L"hvtsrv_" + language), bin = tvt::BinDir(), tests = tvt::TestDir();
-    for (const wchar_t* folder : {L"OvDev", L"OvTrans", L"OvUi"}) CreateDirectoryW((root + L"\\" + folder).c_str(), nullptr);
-    for (const std::wstring& folder : {language, language + L"\\profiles", language + L"\\profiles\\default"})
-        CreateDirectoryW((root + L"\\" + folder).c_str(), nullptr);
-    for (const wchar_t* file : {L"KvoSrv.exe", L"hvtini.dll", L"ovfenNT.dll", L"ZiFocusHook.dll", L"OvUi\\ovui.dll"})
-        EXPECT_TRUE(Copy(bin + L"\\" + file, root + L"\\" + file)) << file;
-    EXPECT_TRUE(Copy(tests + L"\\fakes\\OvDev\\HidPort.dll", root + L"\\OvDev\\HidPort.dll"));
-    EXPECT_TRUE(Copy(tests + L"\\fakes\\OvTrans\\faketrans.dll", root + L"\\OvTrans\\faketrans.dll"));
-    EXPECT_TRUE(Copy(bin + L"\\" + language + L"\\KvoSrv.dll", root + L"\\" + language + L"\\KvoSrv.dll"));
-    const std::wstring profiles = L"\\" + language + L"\\profiles\\default";
-    EXPECT_GT(tvt::CopyMatchingFiles(bin + profiles, root + profiles, L"*.scg"), 0);
-    return root;
+// The real UI layer in place of the fake one, and the language's locale folder with its
+// factory files as the only locale folder.
+void InstallLanguage(Install& in, const std::wstring& language) {
+    in.Remove(L"OvUi\\fakeui.dll");
+    in.AddDeliverable(L"OvUi\\ovui.dll");
+    in.AddStandIns();
+    for (const wchar_t* other : {L"en_us", L"de_de"})
+        if (language != other) in.RemoveLocale(other);
+    in.AddFactoryProfiles(language);
 }
 
 std::string Lower(std::string s) {
@@ -50,7 +42,9 @@ TEST_F(ServerWithLibrary, ServerAndUiLayerStartInEachLanguage) {
         SCOPED_TRACE(std::string(c.language, c.language + 5));
         tvt::WipeSuiteKeys();
         ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, kSettings, L"CurrentLocale", c.localeId));
-        const std::wstring root = Install(c.language);
+        Install in(std::wstring(L"hvtsrv_") + c.language);
+        InstallLanguage(in, c.language);
+        const std::wstring root = in.Dir();
         const std::wstring exe = tvt::Quote(root + L"\\KvoSrv.exe"), log = root + L"\\server.log";
         tvt::Process server;
         ASSERT_TRUE(server.Start(exe + L" -quiet -log -logFile " + tvt::Quote(log), root));

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdio.h>
 #include <string>
-#include "ovlayer.h"
+#include "ovuilayer.h"
 
 namespace {
 

@@ -1,25 +1,16 @@
 // The real server KvoSrv with the real ovui.dll and the locale library of the build,
 // a fake device layer and a fake transport.
 #include <gtest/gtest.h>
-#include "app_fixture.h"
+#include "install.h"
 
 namespace {
 
-ovt::Install MakeServer(const wchar_t* name, bool profiles) {
-    ovt::Install install(name, L"KvoSrv");
-    const std::wstring bin = tvt::BinDir(), tests = tvt::TestDir(), root = install.root;
-    for (const wchar_t* file : {L"KvoSrv.exe", L"hvtini.dll", L"ovfenNT.dll", L"ZiFocusHook.dll"})
-        CopyFileW((bin + L"\\" + file).c_str(), (root + L"\\" + file).c_str(), FALSE);
-    for (const wchar_t* folder : {L"OvDev", L"OvTrans", L"OvUi", L"en_us"}) CreateDirectoryW((root + L"\\" + folder).c_str(), nullptr);
-    CopyFileW((tests + L"\\fakes\\OvDev\\HidPort.dll").c_str(), (root + L"\\OvDev\\HidPort.dll").c_str(), FALSE);
-    CopyFileW((tests + L"\\fakes\\OvTrans\\faketrans.dll").c_str(), (root + L"\\OvTrans\\faketrans.dll").c_str(), FALSE);
-    CopyFileW((bin + L"\\OvUi\\ovui.dll").c_str(), (root + L"\\OvUi\\ovui.dll").c_str(), FALSE);
-    CopyFileW((bin + L"\\en_us\\KvoSrv.dll").c_str(), (root + L"\\en_us\\KvoSrv.dll").c_str(), FALSE);
-    if (profiles) {
-        CreateDirectoryW((root + L"\\en_us\\profiles").c_str(), nullptr);
-        ovt::CopyFolderFiles(bin + L"\\en_us\\profiles\\default", root + L"\\en_us\\profiles\\default", L"*.scg");
-    }
-    return install;
+// The real layer in place of the fake UI layer, with or without the factory files.
+void AddLayer(Install& in, bool profiles) {
+    in.Remove(L"OvUi\\fakeui.dll");
+    in.AddDeliverable(L"OvUi\\ovui.dll");
+    in.AddStandIns();
+    if (profiles) in.AddFactoryProfiles(L"en_us");
 }
 
 std::string WaitForLog(const std::wstring& log, const char* text, DWORD timeoutMs) {
@@ -35,9 +26,10 @@ std::string WaitForLog(const std::wstring& log, const char* text, DWORD timeoutM
 }  // namespace
 
 TEST(UiLayerServer, ServerStartsWithTheLayerAndShutsDown) {
-    ovt::Install install = MakeServer(L"ovui_server", true);
-    std::wstring exe = tvt::Quote(install.ServerPath());
-    std::wstring log = install.root + L"\\server.log";
+    Install install(L"ovui_server");
+    AddLayer(install, true);
+    std::wstring exe = tvt::Quote(install.Exe());
+    std::wstring log = install.Dir() + L"\\server.log";
     tvt::Process server;
     ASSERT_TRUE(server.Start(exe + L" -quiet -log -logFile " + tvt::Quote(log)));
     std::string text = WaitForLog(log, "UI (Tarnvik  UI v3.0) initialized", 30000);
@@ -52,9 +44,10 @@ TEST(UiLayerServer, ServerStartsWithTheLayerAndShutsDown) {
 }
 
 TEST(UiLayerServer, NoFactoryFilesEndsTheServerWithMinus13) {
-    ovt::Install install = MakeServer(L"ovui_server_bare", false);
-    std::wstring log = install.root + L"\\server.log";
-    DWORD code = tvt::Run(tvt::Quote(install.ServerPath()) + L" -quiet -log -logFile " + tvt::Quote(log), 60000);
+    Install install(L"ovui_server_bare");
+    AddLayer(install, false);
+    std::wstring log = install.Dir() + L"\\server.log";
+    DWORD code = tvt::Run(tvt::Quote(install.Exe()) + L" -quiet -log -logFile " + tvt::Quote(log), 60000);
     EXPECT_EQ((DWORD)-13, code);
     std::string text = tvt::ReadFileBytes(log);
     EXPECT_NE(std::string::npos, text.find("OvUi->BuildAppNameLists: No profiles directory")) << text;

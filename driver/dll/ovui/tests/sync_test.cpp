@@ -292,7 +292,12 @@ TEST_F(Sync, MalformedPacketsAreRefused) {
     Packet shortOrientation = Set(ZI_SYNC_ITEM_ORIENTATION, {1, 2, 3});
     Packet unterminated = Set(ZI_SYNC_ITEM_BUTTON_NAME, {1}, L"abc");
     unterminated.p.size -= 2;   // the NUL lies outside the packet
-    for (Packet* k : {&shortHeader, &oversized, &noIndex, &shortOrientation, &unterminated}) {
+    // Items the layer only logs or ignores are held to their sizes as well.
+    Packet noAxis = Get(ZI_SYNC_ITEM_AXIS_LABEL, {});
+    Packet shortVersion = Set(ZI_SYNC_ITEM_VERSION, {1});
+    Packet noLabel = Set(ZI_SYNC_ITEM_AXIS_LABEL, {1});
+    for (Packet* k : {&shortHeader, &oversized, &noIndex, &shortOrientation, &unterminated, &noAxis, &shortVersion,
+                      &noLabel}) {
         EXPECT_EQ(HVT_INVALID_ARGUMENT, Handle(*k)) << k->p.itemCode;
     }
     EXPECT_STREQ(L"B1", C()->buttonNumbers[0].label);

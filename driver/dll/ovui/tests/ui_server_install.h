@@ -22,14 +22,14 @@ struct UiServerInstall : SimDeviceInstall {
         : SimDeviceInstall(name, tag, devices) {
         Remove(L"OvTrans\\faketrans.dll");
         Remove(L"OvUi\\fakeui.dll");
-        AddFile(tvt::BinDir() + L"\\OvUi\\ovui.dll", L"OvUi\\ovui.dll");
+        AddDeliverable(L"OvUi\\ovui.dll");
         // The executable-name finder: without it the server names applications by their titles.
-        AddFile(tvt::BinDir() + L"\\ovfenNT.dll", L"ovfenNT.dll");
+        AddStandIn(L"ovfenNT.dll");
         CreateDirectoryW((Dir() + L"\\en_us\\profiles").c_str(), nullptr);
         CreateDirectoryW((Dir() + L"\\en_us\\profiles\\default").c_str(), nullptr);
         AddFile(Factory(), L"en_us\\profiles\\default\\any.scg");
     }
-    void AddVwmTransport() { AddFile(tvt::BinDir() + L"\\OvTrans\\vwmtrans.dll", L"OvTrans\\vwmtrans.dll"); }
+    void AddVwmTransport() { AddDeliverable(L"OvTrans\\vwmtrans.dll"); }
 
     // A factory configuration `file` made from the one for any application: its name,
     // its one executable, its transport and the other replacements in order.

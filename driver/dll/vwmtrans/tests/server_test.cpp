@@ -119,7 +119,7 @@ TEST_F(ServerTest, SyncRoundTripsThroughTheServer) {
     in.Remove(L"OvTrans\\faketrans.dll");
     in.AddFile(tvt::BinDir() + L"\\OvTrans\\vwmtrans.dll", L"OvTrans\\vwmtrans.dll");
     // The executable-name finder names the client by its file, as the client hashes itself.
-    in.AddFile(tvt::BinDir() + L"\\ovfenNT.dll", L"ovfenNT.dll");
+    in.AddStandIn(L"ovfenNT.dll");
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
     std::wstring dir = tvt::ScratchDir(L"trans_sync");

@@ -31,8 +31,8 @@ static int g_motions, g_syncs;
 static bool g_zero, g_deviceType;
 
 static void RecordSync(const char* kind, WPARAM w, LPARAM l) {
-    fprintf(g_out, "recv %s item=%u hash=%u l=%x\n", kind, (unsigned)(w & 0xFFFF), (unsigned)((w >> 16) & 0xFFFF),
-            (unsigned)l);
+    fprintf(g_out, "recv %s item=%u hash=%u l=%x\n", kind, (unsigned)VwmSyncItem((uint32_t)w),
+            (unsigned)VwmSyncHash((uint32_t)w), (unsigned)l);
     ++g_syncs;
 }
 
@@ -153,7 +153,7 @@ static int Sync(HWND driver, HWND from, const wchar_t* script) {
             UINT msg = verb == "get" ? g_syncGet : verb == "set" ? g_syncSet : g_syncCommand;
             std::string lparam;
             words >> lparam;
-            WPARAM w = (WPARAM)(((hash & 0xFFFF) << 16) | (std::stoul(arg) & 0xFFFF));
+            WPARAM w = (WPARAM)VwmSyncWParam((int32_t)hash, (uint32_t)std::stoul(arg));
             LRESULT r = SendMessageW(driver, msg, w, (LPARAM)(int32_t)std::stoul(lparam, nullptr, 0));
             fprintf(g_out, "%s %s -> %d\n", verb.c_str(), arg.c_str(), (int)r);
         }

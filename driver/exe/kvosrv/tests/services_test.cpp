@@ -56,7 +56,7 @@ TEST_F(ServerTest, FocusHookIsInstalledWhenItsLibraryIsThere) {
     EXPECT_EQ(0u, in.Run(L"-shutdown -quiet"));
     ASSERT_TRUE(server.Wait(10000));
 
-    in.AddFile(tvt::BinDir() + L"\\ZiFocusHook.dll", L"ZiFocusHook.dll");
+    in.AddStandIn(L"ZiFocusHook.dll");
     ASSERT_TRUE(in.Start(server, L"-log -quiet -watchFocus"));
     EXPECT_FALSE(Has(in.Log(), "reverting to polling")) << in.Log();
     // The loop waits without a time-out; a transport's signal still wakes it.
@@ -71,7 +71,7 @@ TEST_F(ServerTest, FocusHookIsInstalledWhenItsLibraryIsThere) {
 }
 
 TEST(ExeNameFinder, NamesTheExecutableOfAProcess) {
-    HMODULE finder = LoadLibraryW((tvt::BinDir() + L"\\ovfenNT.dll").c_str());
+    HMODULE finder = LoadLibraryW((tvt::StandInDir() + L"\\ovfenNT.dll").c_str());
     ASSERT_NE(nullptr, finder);
     auto find = (uint32_t(OVAPI*)(uint32_t, wchar_t*))GetProcAddress(finder, "OvFindExeName");
     ASSERT_NE(nullptr, find);

@@ -1,8 +1,8 @@
 // The process-wide link record and the decoding of the driver's messages.
 #include <string.h>
 #include "kvoframework/kvovelarion.h"
-#include "vwmwire_pending.h"
-#include "zi.h"
+#include "vwmprotocol.h"
+#include "zisyncsize.h"
 #include "wireids.h"
 
 const WireIds& KvoWireIds()
@@ -36,74 +36,23 @@ HWND FindDriver() { return ::FindWindowW(VWM_WINDOW_CLASS, NULL); }
 // Message identifiers of one kind: the link's (when open) and the legacy synonym.
 bool Is(UINT message, UINT linkId, UINT legacyId) { return message != 0 && (message == linkId || message == legacyId); }
 
-void PutField(std::vector<uint8_t>& packet, size_t offset, uint32_t value)
+// The packet a sync message from the driver stands for. The driver posts the number of
+// functions in the low word, which the decoding of an application's message does not
+// carry (an application never sets it).
+void DecodeSync(VelarionMessage& out, uint32_t operation, WPARAM wParam, LPARAM lParam)
 {
-    memcpy(packet.data() + offset, &value, sizeof(value));
-}
-
-// A packet of 16 header bytes and the given data words.
-void BuildPacket(VelarionMessage& out, int operation, WPARAM wParam, const uint32_t* words, int count)
-{
-    out.sync.assign(16 + 4 * (size_t)count, 0);
-    PutField(out.sync, 0, (uint32_t)out.sync.size());
-    PutField(out.sync, 4, (uint32_t)(wParam >> 16) & 0xFFFFu);
-    PutField(out.sync, 8, (uint32_t)operation);
-    PutField(out.sync, 12, (uint32_t)wParam & 0xFFFFu);
-    for (int i = 0; i < count; ++i)
-        PutField(out.sync, 16 + 4 * (size_t)i, words[i]);
-}
-
-// The data of a "SyncSetEvent" by item.
-void DecodeSyncSet(VelarionMessage& out, WPARAM wParam, LPARAM lParam)
-{
-    const uint32_t l = (uint32_t)lParam, lo = l & 0xFFFFu, hi = l >> 16;
-    uint32_t words[2] = {0, 0};
-    int count = 0;
-    const uint32_t item = (uint32_t)wParam & 0xFFFFu;
-    switch (item) {
-    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS: case ZI_SYNC_ITEM_AXES_STATE:
-        words[0] = lo, count = 1;
-        break;
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
-        words[0] = lo, words[1] = (uint32_t)(int32_t)(int16_t)hi, count = 2;
-        break;
-    case ZI_SYNC_ITEM_FILTER:
-        words[0] = lo, words[1] = hi, count = 2;
-        break;
-    default:
-        if (item >= ZI_SYNC_ITEM_SCALE_OVERALL && item <= ZI_SYNC_ITEM_SCALE_RZ)
-            words[0] = l, count = 1;
-        break;
+    ZiSyncPacket packet;
+    VwmSyncFromMessage(operation, (uint32_t)wParam, (uint32_t)lParam, &packet);
+    if (operation == ZI_SYNC_OP_SET && packet.itemCode == ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS) {
+        packet.data.words[0] = (int32_t)((uint32_t)lParam & 0xFFFFu);
+        packet.size += 4;
     }
-    BuildPacket(out, ZI_SYNC_OP_SET, wParam, words, count);
-}
-
-// The bytes a set packet needs for the item's data; a function's name must end inside.
-bool CompleteSetPacket(const uint8_t* bytes, uint32_t size)
-{
-    uint32_t operation, item;
-    memcpy(&operation, bytes + 8, 4);
-    memcpy(&item, bytes + 12, 4);
-    const uint32_t h = ZI_SYNC_HEADER_BYTES;
-    if (operation != ZI_SYNC_OP_SET)
-        return true;   // decoded, then left alone
-    switch (item) {
-    case ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS: case ZI_SYNC_ITEM_SCALE_OVERALL:
-        return size >= h + 4;
-    case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT: case ZI_SYNC_ITEM_FILTER:
-        return size >= h + 8;
-    case ZI_SYNC_ITEM_FUNCTION:
-        for (uint32_t at = h + 8; at + 1 < size; at += 2)
-            if (bytes[at] == 0 && bytes[at + 1] == 0)
-                return true;
-        return false;
-    default:
-        return true;
-    }
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&packet);
+    out.sync.assign(bytes, bytes + packet.size);
 }
 
 // A WM_COPYDATA sync packet from the open link's driver window: copied when its size
-// field lies within what was sent and its item's data is complete.
+// field lies within what was sent and the packet is well formed for its item.
 bool DecodeCopyData(const VelarionLink* link, const MSG* msg, VelarionMessage& out)
 {
     const COPYDATASTRUCT* cds = reinterpret_cast<const COPYDATASTRUCT*>(msg->lParam);
@@ -111,12 +60,11 @@ bool DecodeCopyData(const VelarionLink* link, const MSG* msg, VelarionMessage& o
         return false;
     if (cds->dwData != VWM_COPYDATA_SYNC || cds->lpData == NULL || cds->cbData < ZI_SYNC_HEADER_BYTES)
         return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(cds->lpData);
-    uint32_t size;
-    memcpy(&size, bytes, 4);
-    if (size < ZI_SYNC_HEADER_BYTES || size > cds->cbData || !CompleteSetPacket(bytes, size))
+    const ZiSyncPacket* packet = static_cast<const ZiSyncPacket*>(cds->lpData);
+    if (packet->size > cds->cbData || !ZiSyncWellFormed(packet))
         return false;
-    out.sync.assign(bytes, bytes + size);
+    const uint8_t* bytes = static_cast<const uint8_t*>(cds->lpData);
+    out.sync.assign(bytes, bytes + packet->size);
     out.code = VelarionMessage::SYNC_SET;
     return true;
 }
@@ -200,13 +148,13 @@ BOOL CKvoVelarion::DecodeMessage(const VelarionLink* link, const MSG* msg, Velar
                                                        : VelarionMessage::BUTTON_RELEASED;
     } else if (Is(m, link->syncCommandMsg, ids.vlnSyncCommand)) {
         out.code = VelarionMessage::SYNC_COMMAND;
-        BuildPacket(out, ZI_SYNC_OP_COMMAND, msg->wParam, NULL, 0);
+        DecodeSync(out, ZI_SYNC_OP_COMMAND, msg->wParam, msg->lParam);
     } else if (Is(m, link->syncGetMsg, ids.vlnSyncGet)) {
         out.code = VelarionMessage::SYNC_GET;
-        BuildPacket(out, ZI_SYNC_OP_GET, msg->wParam, NULL, 0);
+        DecodeSync(out, ZI_SYNC_OP_GET, msg->wParam, msg->lParam);
     } else if (Is(m, link->syncSetMsg, ids.vlnSyncSet)) {
         out.code = VelarionMessage::SYNC_SET;
-        DecodeSyncSet(out, msg->wParam, msg->lParam);
+        DecodeSync(out, ZI_SYNC_OP_SET, msg->wParam, msg->lParam);
     } else if (m == WM_COPYDATA) {
         if (!DecodeCopyData(link, msg, out))
             return FALSE;

@@ -4,8 +4,7 @@
 #include <string>
 #include <string.h>
 #include <wctype.h>
-#include "vwmwire_pending.h"
-#include "zi.h"
+#include "vwmprotocol.h"
 #include "wireids.h"
 
 using _Kvo::CString;
@@ -16,10 +15,7 @@ namespace {
 // Disconnect clears it only after the callbacks in progress have ended.
 HWND volatile g_timerWindow = NULL;
 
-LPARAM PackHalves(int high, int low)
-{
-    return (LPARAM)(LONG)(((DWORD)high << 16) | ((DWORD)low & 0xFFFFu));
-}
+LPARAM PackHalves(int high, int low) { return (LPARAM)(LONG)VwmPack16(high, low); }
 
 HWND FindDriver() { return ::FindWindowW(VWM_WINDOW_CLASS, NULL); }
 
@@ -245,8 +241,7 @@ BOOL CKvoVelarion::QueuePost(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CKvoVelarion::RequestSync(UINT message, int item, LPARAM lParam)
 {
-    const DWORD h = GetHashCode() & 0xFFFFu;
-    return QueuePost(message, (WPARAM)((h << 16) | ((DWORD)item & 0xFFFFu)), lParam);
+    return QueuePost(message, (WPARAM)VwmSyncWParam((int32_t)GetHashCode(), (uint32_t)item), lParam);
 }
 
 BOOL CKvoVelarion::SendTextPacket(int item, int field, const CString& text)

@@ -3,8 +3,7 @@
 #include <string.h>
 #include <string>
 #include "kvoframework/kvovelarion.h"
-#include "vwmwire_pending.h"
-#include "zi.h"
+#include "vwmprotocol.h"
 #include "wireids.h"
 
 using _Kvo::CSingleLock;

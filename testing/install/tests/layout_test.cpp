@@ -1,0 +1,45 @@
+// The installed layout (out/bin) holds the suite's deliverables and nothing else: test
+// programs, fakes and stand-ins of outside modules stay in the tests folder.
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include "tvtest.h"
+
+namespace {
+
+// Every file below bin, relative to it.
+void ListFiles(const std::wstring& root, const std::wstring& relative, std::set<std::wstring>* files) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((root + relative + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring path = relative.empty() ? name : relative.substr(1) + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFiles(root, L"\\" + path, files);
+        else files->insert(path);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
+    std::set<std::wstring> expected = {
+        L"KvoSrv.exe", L"hvtini.dll", L"ziappdll.dll", L"ridavud.exe",
+        L"OvDev\\HidPort.dll", L"OvDev\\SerPort.dll",
+        L"OvTrans\\h80trans.dll", L"OvTrans\\vwmtrans.dll",
+        L"OvUi\\ovui.dll",
+    };
+    for (const wchar_t* locale : {L"en_us", L"de_de"}) {
+        expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");
+        for (const wchar_t* profile : {L"any.scg", L"tvclient.scg", L"ridavud.scg"})
+            expected.insert(std::wstring(locale) + L"\\profiles\\default\\" + profile);
+    }
+    std::set<std::wstring> found;
+    ListFiles(tvt::BinDir(), L"", &found);
+    for (const std::wstring& file : found) EXPECT_TRUE(expected.count(file)) << "not a deliverable: " << Narrow(file);
+    for (const std::wstring& file : expected) EXPECT_TRUE(found.count(file)) << "missing: " << Narrow(file);
+}
