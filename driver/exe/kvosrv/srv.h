@@ -72,7 +72,8 @@ extern const wchar_t kDriverClass[];
 extern const wchar_t kDriverTitle[];
 
 // ---- command line (options.cpp)
-// The part of a command line after the program path.
+// The part of a command line after the program path. A line whose first word is an
+// option ("-...") has no program path in front: all of it is arguments.
 const wchar_t* OvArgumentsOf(const wchar_t* commandLine);
 void OvParseCommandLine(const wchar_t* commandLine, OvSrvOptions* options, bool readStoredSettings);
 void OvLogOptions();
