@@ -76,6 +76,18 @@ protected:
                 if (e.first == text) lists.push_back(p);
         return lists;
     }
+    // The application renames its button n through the settings sync.
+    HvtErrorCode RenameButton(int32_t n, const wchar_t* name) {
+        ZiSyncPacket p;
+        memset(&p, 0, sizeof(p));
+        size_t bytes = (wcslen(name) + 1) * sizeof(wchar_t);
+        p.size = (uint32_t)(ZI_SYNC_HEADER_BYTES + 4 + bytes);
+        p.opCode = ZI_SYNC_OP_SET;
+        p.itemCode = ZI_SYNC_ITEM_BUTTON_NAME;
+        p.data.words[0] = n;
+        memcpy(&p.data.words[1], name, bytes);
+        return OvSyncHandlePacket(*app, &p, nullptr);
+    }
     std::wstring Selected(int list) const {
         const OvPanel::ButtonList* l = panel->ButtonListAt(list);
         return l && l->selection >= 0 ? l->entries[l->selection].text : L"(none)";
@@ -541,15 +553,7 @@ TEST_F(PanelState, OwnFunctionsOfButtonsThirteenToFifteenOnTheTactimoModels) {
     Assign(C(), TL_ROW_TACTIMO, 12, TL_NUMBER_FUNCTION, 2);
     app->RebuildButtonList();
     EXPECT_EQ(L"B13", Selected(10));
-    ZiSyncPacket p;
-    memset(&p, 0, sizeof(p));
-    const wchar_t name[] = L"Zoom";
-    p.size = ZI_SYNC_HEADER_BYTES + 4 + sizeof(name);
-    p.opCode = ZI_SYNC_OP_SET;
-    p.itemCode = ZI_SYNC_ITEM_BUTTON_NAME;
-    p.data.words[0] = 13;
-    memcpy(&p.data.words[1], name, sizeof(name));
-    EXPECT_EQ(HVT_OK, OvSyncHandlePacket(*app, &p, nullptr));
+    EXPECT_EQ(HVT_OK, RenameButton(13, L"Zoom"));
     EXPECT_EQ((std::vector<int>{10}), ListsOffering(L"Zoom"));
     EXPECT_EQ(L"Zoom", Selected(10));
 }
@@ -561,15 +565,7 @@ TEST_F(PanelState, RenamedButtonRebuildsItsList) {
     Assign(C(), row, 2, TL_NUMBER_FUNCTION, 0);
     app->RebuildButtonList();
     EXPECT_EQ(L"B3", Selected(2));
-    ZiSyncPacket p;
-    memset(&p, 0, sizeof(p));
-    const wchar_t name[] = L"Zoom";
-    p.size = ZI_SYNC_HEADER_BYTES + 4 + sizeof(name);
-    p.opCode = ZI_SYNC_OP_SET;
-    p.itemCode = ZI_SYNC_ITEM_BUTTON_NAME;
-    p.data.words[0] = 3;
-    memcpy(&p.data.words[1], name, sizeof(name));
-    EXPECT_EQ(HVT_OK, OvSyncHandlePacket(*app, &p, nullptr));
+    EXPECT_EQ(HVT_OK, RenameButton(3, L"Zoom"));
     EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Zoom", 0}, {L"Speed", 1}, {L"--", 2}}), Entries(2));
     EXPECT_EQ(L"Zoom", Selected(2));
     EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"B3", 0}, {L"Speed", 1}, {L"--", 2}}), Entries(0));
