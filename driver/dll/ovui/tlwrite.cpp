@@ -88,17 +88,19 @@ public:
 private:
     // The decimal digits of a whole number of at least 2^24 (an infinity: 2^128).
     void Whole(double a) {
-        if (a < 9.2e18) {
+        const double kTwoTo62 = 4611686018427387904.0;
+        if (a < kTwoTo62) {
             Int((long long)a);
             return;
         }
-        // mantissa * 2^shift, in base 10^9 digits (five hold 2^128), least significant first.
+        // mantissa * 2^shift with the mantissa below 2^63, in base 10^9 digits (five hold
+        // 2^128), least significant first.
         int exponent = 0;
-        unsigned long long mantissa = 1ULL << 63;
-        int shift = 65;
+        unsigned long long mantissa = 1ULL << 62;
+        int shift = 66;
         if (!isinf(a)) {
-            mantissa = (unsigned long long)ldexp(frexp(a, &exponent), 64);
-            shift = exponent - 64;
+            mantissa = (unsigned long long)ldexp(frexp(a, &exponent), 63);
+            shift = exponent - 63;
         }
         uint32_t limbs[6] = {(uint32_t)(mantissa % 1000000000ULL), (uint32_t)(mantissa / 1000000000ULL % 1000000000ULL),
                              (uint32_t)(mantissa / 1000000000000000000ULL), 0, 0, 0};

@@ -483,6 +483,7 @@ std::vector<RoundTrip> RoundTrips() {
         {"large values, infinities and a negative zero",
          tuning + L"APP_MIN_1 = -9e16\nAPP_MAX_1 = 9e16\nAPP_MAX_2 = 3.4e38\nAPP_MIN_2 = -1e400\nAPP_MAX_3 = 1e39\n"
                   L"APP_MIN_3 = 123456789012\nAPP_MIN_4 = -0\nAPP_MAX_4 = 16777216\n"
+                  L"APP_MIN_5 = -9.21e18\nAPP_MAX_5 = 4.7e18\nAPP_MAX_6 = 9223372036854775808\n"
                   L"SENSITIVITY_FACTORS = { 0.01, 1e20, 16777217, 340282346638528859811704183484516925440 }\n"
                   L"BUTTON_NUMBERS = { { FIT, \"Fit\", 3 } }\n" +
              Row(L"{ FIT, REPEAT_CONSTANT, 5e17 }", L"{ FIT, REPEAT_FEATHERED, 1e25 }",
