@@ -18,6 +18,18 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# tv_test_dll_copy(dll): one target per library that keeps its copy beside the test
+# programs current, also when the library is rebuilt and no test program relinks.
+function(tv_test_dll_copy dll)
+  if(NOT TARGET tvcopy_${dll})
+    add_custom_target(tvcopy_${dll} ALL
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${TV_TEST_OUT}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${dll}> ${TV_TEST_OUT}/
+      VERBATIM)
+    add_dependencies(tvcopy_${dll} ${dll})
+  endif()
+endfunction()
+
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
 # guard the server's window and the suite's registry keys.
@@ -33,8 +45,8 @@ function(tv_add_gtest name)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
   foreach(dll ${T_DLLS})
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${dll}> ${TV_TEST_OUT}/)
+    tv_test_dll_copy(${dll})
+    add_dependencies(${name} tvcopy_${dll})
   endforeach()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)

@@ -3,7 +3,8 @@
 //   tvbench <output folder> [-events N] [-idle SECONDS] [-connections N] [-smoke]
 // Latency runs from the moment the simulated device hands a report to the USB layer to
 // the moment a client in another process has the event; the baseline is one message
-// posted directly between two processes, stamped the same way.
+// posted directly between two processes, stamped the same way. The table also holds the
+// UI layer's reading of a configuration file with one long list (-only config).
 #include <windows.h>
 #include <stdio.h>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 #include "benchrig.h"
 #include "hvtini.h"
+#include "tlconfig.h"
 
 using namespace bench;
 
@@ -335,6 +337,40 @@ void Latencies(Rig& rig, const Options& o, const std::wstring& dir, const char* 
     }
 }
 
+// Reading a configuration file whose EXECUTABLES list holds `items` names: the time of
+// the read in milliseconds, the median of five, or a negative reader result.
+double ConfigReadMs(const std::wstring& dir, int items) {
+    std::wstring text = L"\xFEFF[VERSION]\nVERSION = 5.3\nAPPLICATION_NUMBER = 1.0\nFILE_REVISION_NUMBER = 1.0\n"
+                        L"[IDENTIFICATION]\nAPPLICATION_NAME = \"Bench\"\nOWNER = USER\nPLATFORM = WINDOWS\n"
+                        L"[CONFIGURATION]\nEXECUTABLES =\n   {";
+    for (int i = 0; i < items; ++i) text += (i ? L",\n   \"app" : L"\n   \"app") + std::to_wstring(i) + L".exe\"";
+    text += L"\n   }\n";
+    std::wstring path = dir + L"\\list" + std::to_wstring(items) + L".scg";
+    if (!tvt::WriteFileBytes(path, text.data(), text.size() * sizeof(wchar_t))) return -3;
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        TlConfig* record = new TlConfig;
+        TlInitConfig(record);
+        int64_t start = Now();
+        int result = TlReadConfigFile(record, path.c_str());
+        ms.push_back(Nanoseconds(start, Now()) / 1e6);
+        bool whole = result == 0 && record->executables.count == items;
+        TlFreeConfig(record);
+        delete record;
+        if (!whole) return result ? result : -4;
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void ConfigReading(const std::wstring& dir) {
+    double half = ConfigReadMs(dir, 20000), full = ConfigReadMs(dir, 40000);
+    if (half < 0 || full < 0) return Note("config", "read", "failed (" + std::to_string((int)std::min(half, full)) + ")");
+    Add("config", "read a file with a 20,000-item list", half, "ms");
+    Add("config", "read a file with a 40,000-item list", full, "ms");
+    if (half > 0) Add("config", "40,000 items / 20,000 items", full / half, "x", "about 2 (linear)");
+}
+
 bool StartServer(Rig& rig, int32_t usbRate) {
     tvt::WipeSuiteKeys();
     if (usbRate) OvInitSetUSBDataRate(usbRate);
@@ -358,7 +394,7 @@ bool EndServer(Rig& rig, const char* label) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: tvbench <output folder> [-events N] [-idle SECONDS] [-connections N] [-smoke] "
-                        "[-only lat-off|through|lat-rate|idle|memory]\n");
+                        "[-only lat-off|through|lat-rate|idle|memory|config]\n");
         return 2;
     }
     Options o;
@@ -379,6 +415,9 @@ int wmain(int argc, wchar_t** argv) {
     Note("setup", "device", "046D:C623 (separate reports), sequence in Tx/Ty and Rx/Ry");
     Note("setup", "timing", "QueryPerformanceCounter, one clock for all processes of the wineserver");
     bool ok = true;
+
+    // The UI layer's configuration reader on a long list (in this process).
+    if (Wanted(o, "config")) ConfigReading(dir);
 
     // The USB layer's pacing off: the shortest period its rate setting allows (1 ms).
     if (Wanted(o, "lat-off") || Wanted(o, "through")) {

@@ -2,7 +2,7 @@
 // into it, the notifications posted for them, and the authenticity mark.
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
+#include "h80mark.h"
 #include "h80state.h"
 #include "h80texts.h"
 
@@ -119,20 +119,7 @@ static uint16_t PutEntry(H80Connection* c, const void* first, uint32_t firstSize
     return sequence;
 }
 
-// The text the mark is taken from, four bytes at a time.
-static const char kMarkText[] =
-    "Tarnvik motion controllers move six axes at once: push, pull, tilt and twist the cap "
-    "and the model in front of you follows. Marovin builds them to last.";
-
-void H80RefreshMark() {
-    time_t now = time(nullptr);
-    struct tm utc;
-    gmtime_s(&utc, &now);
-    size_t span = sizeof(kMarkText) - 1 - 3;
-    size_t pos = ((size_t)(utc.tm_yday / 7) * 4) % span;
-    const uint8_t* b = (const uint8_t*)kMarkText + pos;
-    g_h80.mark = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
-}
+void H80RefreshMark() { g_h80.mark = H80MarkOfDay(H80MarkDay()); }
 
 void H80MarkPeriod(ZiHvtEvent* event) {
     g_h80.eventCounter = (uint8_t)(g_h80.eventCounter + 1);

@@ -61,13 +61,13 @@ extern "C" int32_t WINAPI UninstInitialize(HWND, HANDLE, LONG) {
     if (wcslen(home) + wcslen(exe) + 1 > MAX_PATH) return 0;
     std::wstring path = std::wstring(home) + L"\\" + exe;
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
-    // The switches are the whole command line: the started server forwards the
-    // shutdown to the running one and ends.
-    wchar_t args[] = L"-shutdown -quiet";
+    // The quoted program path, then the switches: the started server forwards the
+    // shutdown to the running one and ends (with none running, it ends at once).
+    std::wstring commandLine = L"\"" + path + L"\" -shutdown -quiet";
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (CreateProcessW(path.c_str(), args, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);

@@ -48,9 +48,23 @@ void COvuiApp::AddToAllButtonLists(const wchar_t* text, int value) {
         if (!IsReservedButtonList(p)) panel_->AddButtonEntry(p, text, value);
 }
 
+// The application button whose own function is f: functions 1 to 11 belong to buttons
+// 1 to 11, functions from 34 on to buttons from 12 on.
+static int OwnButtonOfFunction(int f) { return f <= 11 ? f : f - 22; }
+
+int COvuiApp::ButtonListOfMapIndex(int m) const {
+    for (int p = 0; p < panel_->ButtonListCount(); ++p)
+        if (panel_->ButtonListMapIndex(p) == m) return p;
+    return -1;
+}
+
+int COvuiApp::ButtonListOfApplicationButton(int n) const {
+    return ButtonListOfMapIndex(OvApplicationToPanelButton(device.type, n) - 1);
+}
+
 void COvuiApp::AddToOwnButtonList(const wchar_t* text, int f) {
-    int p = f <= 11 ? f - 1 : f - 23;
-    if (p >= 0 && p < panel_->ButtonListCount() && !IsReservedButtonList(p)) panel_->AddButtonEntry(p, text, p);
+    int p = ButtonListOfApplicationButton(OwnButtonOfFunction(f));
+    if (p >= 0 && !IsReservedButtonList(p)) panel_->AddButtonEntry(p, text, p);
 }
 
 void COvuiApp::RebuildButtonList() {
@@ -96,7 +110,7 @@ void COvuiApp::RebuildOneButtonList(int list) {
             } else if (IsOfferedFunction(f)) {
                 int own = f >= 12 && f <= 51 ? f - 22 : f;
                 if (!c->appControlsButtons) panel_->AddButtonEntry(list, label, x);
-                else if (own == list + 1) panel_->AddButtonEntry(list, label, list);
+                else if (ButtonListOfApplicationButton(own) == list) panel_->AddButtonEntry(list, label, list);
             }
         }
         if (!reserved) {
@@ -134,11 +148,8 @@ void COvuiApp::UpdateButtonSelection(int list) {
 }
 
 void COvuiApp::UpdateButtonSelectionOfMapIndex(int m) {
-    for (int p = 0; p < panel_->ButtonListCount(); ++p)
-        if (panel_->ButtonListMapIndex(p) == m) {
-            UpdateButtonSelection(p);
-            return;
-        }
+    int p = ButtonListOfMapIndex(m);
+    if (p >= 0) UpdateButtonSelection(p);
 }
 
 void COvuiApp::UpdateButtonSelections() {

@@ -173,7 +173,10 @@ public:
     void RebuildButtonList();
     void RebuildOneButtonList(int list);
     void UpdateButtonSelection(int list);
-    // The list that shows map index m (its position differs from m on some models).
+    // The list that shows map index m (its position differs from m on some models), -1
+    // when no list does; the list of an application's button number n.
+    int ButtonListOfMapIndex(int m) const;
+    int ButtonListOfApplicationButton(int n) const;
     void UpdateButtonSelectionOfMapIndex(int m);
     void UpdateButtonSelections();
     void AddToAllButtonLists(const wchar_t* text, int value);

@@ -246,7 +246,7 @@ void SetButtonName(COvuiApp& app, int32_t n, const wchar_t* name) {
     int index = app.FindFunctionListIndex(n <= 11 ? n : n + 22);
     if (index >= 0) StringCchCopyW(app.config->buttonNumbers[index].label, TL_NAME, name);
     Trace(app, L"Ovui:HandleSyncSet: ButtonName: %d is %s\n", n, name);
-    app.RebuildOneButtonList(n - 1);
+    app.RebuildOneButtonList(app.ButtonListOfApplicationButton(n));
 }
 
 HvtErrorCode HandleSet(COvuiApp& app, ZiSyncPacket* p) {

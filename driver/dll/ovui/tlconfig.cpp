@@ -88,6 +88,7 @@ void TlStringListFree(TlStringList* list) {
     TlFreeStrings(list->count, list->items);
     list->count = 0;
     list->items = nullptr;
+    list->capacity = 0;
 }
 
 void TlFreeStrings(int count, wchar_t** items) {
@@ -192,12 +193,20 @@ int TlStringArrayAppend(wchar_t*** slot, TlStringList* list, const wchar_t* text
     if (!text) return -3;
     wchar_t* copy = TlStrDup(text);
     if (!copy) return -4;
-    wchar_t** grown = static_cast<wchar_t**>(TlAlloc(sizeof(wchar_t*) * (list->count + 1)));
-    if (!grown) { TlRelease(copy); return -4; }
-    if (*slot && list->count) memcpy(grown, *slot, sizeof(wchar_t*) * list->count);
-    grown[list->count] = copy;
-    TlRelease(*slot);
-    *slot = grown;
+    // The count grows by one; the list's own array doubles when it is full, so a list
+    // built item by item costs time in proportion to its length.
+    bool own = slot == &list->items;
+    int room = *slot && own && list->capacity > list->count ? list->capacity : list->count;
+    if (!*slot || list->count >= room) {
+        int capacity = !own ? list->count + 1 : list->count < 4 ? 4 : list->count * 2;
+        wchar_t** grown = static_cast<wchar_t**>(TlAlloc(sizeof(wchar_t*) * (size_t)capacity));
+        if (!grown) { TlRelease(copy); return -4; }
+        if (*slot && list->count) memcpy(grown, *slot, sizeof(wchar_t*) * list->count);
+        TlRelease(*slot);
+        *slot = grown;
+        if (own) list->capacity = capacity;
+    }
+    (*slot)[list->count] = copy;
     list->count += 1;
     return 0;
 }

@@ -37,9 +37,12 @@ enum { TL_SHOW_FALSE = 0, TL_SHOW_TRUE = 1, TL_SHOW_NEVER = 2 };
 enum { TL_FILTER_DOMINANT = 1u << 0, TL_FILTER_HIGH_TRANS = 1u << 1, TL_FILTER_HIGH_ROT = 1u << 2,
        TL_FILTER_TRANSLATIONS = 1u << 3, TL_FILTER_ROTATIONS = 1u << 4, TL_FILTER_AXIS0 = 1u << 5 };
 
+// count is the number of items; capacity the slots of the array behind them, which
+// TlStringListAppend doubles when full (0: the array holds exactly count items).
 typedef struct TlStringList {
     int count;
     wchar_t** items;
+    int capacity;
 } TlStringList;
 
 typedef struct TlTokenList {

@@ -25,20 +25,6 @@ wchar_t* SkipLine(wchar_t* p) {
 }
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f' || c == L'\r'; }
 
-// Appends a copy of [start, end) to a group; false when out of memory.
-bool AddToken(TlStringList* group, const wchar_t* start, const wchar_t* end) {
-    wchar_t* copy = TlStrDupN(start, (size_t)(end - start));
-    if (!copy) return false;
-    wchar_t** grown = static_cast<wchar_t**>(TlAlloc(sizeof(wchar_t*) * (group->count + 1)));
-    if (!grown) { TlRelease(copy); return false; }
-    if (group->count) memcpy(grown, group->items, sizeof(wchar_t*) * group->count);
-    grown[group->count] = copy;
-    TlRelease(group->items);
-    group->items = grown;
-    group->count += 1;
-    return true;
-}
-
 // End of a token run with trailing white space removed (an escaped character stays).
 const wchar_t* TrimEnd(const wchar_t* start, const wchar_t* end) {
     while (end > start && TlIsSpace(end[-1])) {
@@ -146,6 +132,46 @@ int TlFindKey(const wchar_t* key, wchar_t** position) {
     }
 }
 
+namespace {
+
+// The tokens of one group from its first character to its "}": counted when group is
+// null, cut into group's items otherwise (which has room for all of them). p ends at the
+// "}" (or at the end of the text); false when memory ran out.
+bool ScanGroupTokens(wchar_t*& p, TlStringList* group, int* count) {
+    *count = 0;
+    while (*p && *p != L'}') {
+        wchar_t* start = p;
+        while (*p && *p != L',' && *p != L'}') { if (*p == L'\\' && p[1]) ++p; ++p; }
+        const wchar_t* s = start;
+        while (s < p && TlIsSpace(*s)) ++s;
+        const wchar_t* e = TrimEnd(s, p);
+        if (e > s) {
+            if (group) {
+                wchar_t* copy = TlStrDupN(s, (size_t)(e - s));
+                if (!copy) return false;
+                group->items[group->count++] = copy;
+            }
+            ++*count;
+        }
+        if (*p == L',') ++p;
+    }
+    return true;
+}
+
+// One group: its tokens are counted first and their array is allocated once.
+bool ParseGroup(wchar_t*& p, TlStringList* group) {
+    wchar_t* start = p;
+    int count = 0;
+    ScanGroupTokens(p, nullptr, &count);
+    if (count == 0) return true;
+    group->items = static_cast<wchar_t**>(TlAlloc(sizeof(wchar_t*) * (size_t)count));
+    if (!group->items) return false;
+    p = start;
+    return ScanGroupTokens(p, group, &count);
+}
+
+}  // namespace
+
 int TlParseValue(wchar_t** position, TlTokenList* tokens) {
     tokens->count = 0;
     tokens->groups = nullptr;
@@ -158,7 +184,13 @@ int TlParseValue(wchar_t** position, TlTokenList* tokens) {
         tokens->groups = static_cast<TlStringList*>(TlAlloc(sizeof(TlStringList)));
         if (!tokens->groups) return -2;
         tokens->count = 1;
-        if (!AddToken(&tokens->groups[0], p, TrimEnd(p, end))) { TlFreeTokenList(tokens); return -2; }
+        TlStringList& group = tokens->groups[0];
+        group.items = static_cast<wchar_t**>(TlAlloc(sizeof(wchar_t*)));
+        if (!group.items || !(group.items[0] = TlStrDupN(p, (size_t)(TrimEnd(p, end) - p)))) {
+            TlFreeTokenList(tokens);
+            return -2;
+        }
+        group.count = 1;
         *position = end;
         return 0;
     }
@@ -188,15 +220,7 @@ int TlParseValue(wchar_t** position, TlTokenList* tokens) {
         while (*p && (TlIsSpace(*p) || *p == L',')) ++p;
         if (nested && *p == L'{') ++p;
         while (*p && (TlIsSpace(*p) || *p == L',')) ++p;
-        while (*p && *p != L'}') {
-            wchar_t* start = p;
-            while (*p && *p != L',' && *p != L'}') { if (*p == L'\\' && p[1]) ++p; ++p; }
-            const wchar_t* s = start;
-            while (s < p && TlIsSpace(*s)) ++s;
-            const wchar_t* e = TrimEnd(s, p);
-            if (e > s && !AddToken(&tokens->groups[g], s, e)) { TlFreeTokenList(tokens); return -2; }
-            if (*p == L',') ++p;
-        }
+        if (!ParseGroup(p, &tokens->groups[g])) { TlFreeTokenList(tokens); return -2; }
         if (*p == L'}') ++p;
         while (*p && (TlIsSpace(*p) || *p == L',')) ++p;
     }

@@ -84,33 +84,88 @@ struct Reader {
     }
 };
 
-int FindName(const TlConfig* r, const wchar_t* name, bool analog, int* type, int* index) {
-    int found = 0;
-    for (int i = 0; i < r->buttonMaskCount; ++i)
-        if (wcscmp(r->buttonMasks[i].name, name) == 0) { *type = TL_MASK_FUNCTION; *index = i; found = 1; break; }
-    for (int i = 0; i < r->buttonNumberCount; ++i)
-        if (wcscmp(r->buttonNumbers[i].name, name) == 0) { *type = TL_NUMBER_FUNCTION; *index = i; found = 1; break; }
-    for (int i = 0; i < r->macroCount; ++i)
-        if (wcscmp(r->macros[i].name, name) == 0) { *type = TL_MACRO; *index = i; found = 1; break; }
-    if (analog)
-        for (int i = 0; i < r->analogFunctionCount; ++i)
-            if (wcscmp(r->analogFunctions[i].name, name) == 0) { *type = TL_ANALOG_FUNCTION; *index = i; found = 1; break; }
-    return found;
-}
+// The entries of one function or macro list by name, found without scanning the list:
+// for each name the first entry that has it, as a scan from the top finds it.
+template <typename T>
+class NameIndex {
+public:
+    NameIndex() = default;
+    NameIndex(const NameIndex&) = delete;
+    NameIndex& operator=(const NameIndex&) = delete;
+    ~NameIndex() { TlRelease(slots_); }
+
+    // False when out of memory.
+    bool Build(const T* entries, int count) {
+        entries_ = entries;
+        if (count <= 0) return true;
+        size_t size = 16;
+        while (size < (size_t)count * 2) size *= 2;
+        slots_ = static_cast<int*>(TlAlloc(size * sizeof(int)));   // entry + 1; 0 is free
+        if (!slots_) return false;
+        mask_ = size - 1;
+        for (int i = 0; i < count; ++i) {
+            size_t h = Hash(entries[i].name) & mask_;
+            while (slots_[h] && wcscmp(entries[slots_[h] - 1].name, entries[i].name) != 0) h = (h + 1) & mask_;
+            if (!slots_[h]) slots_[h] = i + 1;
+        }
+        return true;
+    }
+    // The entry's position, or -1.
+    int Find(const wchar_t* name) const {
+        if (!slots_) return -1;
+        for (size_t h = Hash(name) & mask_; slots_[h]; h = (h + 1) & mask_)
+            if (wcscmp(entries_[slots_[h] - 1].name, name) == 0) return slots_[h] - 1;
+        return -1;
+    }
+
+private:
+    static size_t Hash(const wchar_t* text) {
+        uint32_t h = 2166136261u;
+        for (; *text; ++text) h = (h ^ (uint32_t)*text) * 16777619u;
+        return h;
+    }
+    const T* entries_ = nullptr;
+    int* slots_ = nullptr;
+    size_t mask_ = 0;
+};
+
+// The names the button and motion maps refer to, in the four lists of a read record.
+struct Names {
+    NameIndex<TlMaskFunction> masks;
+    NameIndex<TlFunctionEntry> numbers;
+    NameIndex<TlMacro> macros;
+    NameIndex<TlAnalogFunction> analog;
+
+    bool Build(const TlConfig* r) {
+        return masks.Build(r->buttonMasks, r->buttonMaskCount) && numbers.Build(r->buttonNumbers, r->buttonNumberCount) &&
+               macros.Build(r->macros, r->macroCount) && analog.Build(r->analogFunctions, r->analogFunctionCount);
+    }
+    // The type and position of the last list (masks, numbers, macros, then the analog
+    // functions when they count) that has the name; 0 when none has it.
+    int Find(const wchar_t* name, bool withAnalog, int* type, int* index) const {
+        struct { int type, at; } found[4] = {{TL_ANALOG_FUNCTION, withAnalog ? analog.Find(name) : -1},
+                                             {TL_MACRO, macros.Find(name)},
+                                             {TL_NUMBER_FUNCTION, numbers.Find(name)},
+                                             {TL_MASK_FUNCTION, masks.Find(name)}};
+        for (const auto& f : found)
+            if (f.at >= 0) { *type = f.type; *index = f.at; return 1; }
+        return 0;
+    }
+};
 
 float Real(const wchar_t* text, float fallback) {
     double v;
     return TlParseReal(text, &v) ? (float)v : fallback;
 }
 
-void ParseMotionEntry(const TlConfig* r, const TlStringList& g, TlMotionMap* e) {
+void ParseMotionEntry(const TlConfig* r, const Names& names, const TlStringList& g, TlMotionMap* e) {
     *e = r->defaultMotionMap;
     if (g.count == 0) { e->type = TL_UNDEFINED; return; }
     if (g.count == 1) {
         e->type = wcscmp(g.items[0], L"AXIS") == 0 ? TL_AXIS : TL_UNDEFINED;
         return;
     }
-    FindName(r, g.items[0], true, &e->type, &e->index);
+    names.Find(g.items[0], true, &e->type, &e->index);
     const wchar_t* action = g.items[1];
     if (!wcscmp(action, L"HOLD") || !wcscmp(action, L"SINGLE")) {
         e->action = !wcscmp(action, L"HOLD") ? TL_HOLD : TL_SINGLE;
@@ -140,13 +195,13 @@ void ParseMotionEntry(const TlConfig* r, const TlStringList& g, TlMotionMap* e) 
     if (e->rangeHigh > 100.0f) e->rangeHigh = 100.0f;
 }
 
-void ParseButtonEntry(const TlConfig* r, const TlStringList& g, TlButtonMapEntry* e) {
+void ParseButtonEntry(const Names& names, const TlStringList& g, TlButtonMapEntry* e) {
     e->type = TL_UNDEFINED;
     e->index = 0;
     e->action = TL_HOLD;
     e->repeatRate = 0.0f;
     if (g.count < 2) return;
-    if (!FindName(r, g.items[0], false, &e->type, &e->index)) { e->type = TL_UNDEFINED; e->index = 0; return; }
+    if (!names.Find(g.items[0], false, &e->type, &e->index)) { e->type = TL_UNDEFINED; e->index = 0; return; }
     const wchar_t* action = g.items[1];
     if (!wcscmp(action, L"SINGLE")) e->action = TL_SINGLE;
     else if (!wcscmp(action, L"REPEAT_CONSTANT")) {
@@ -226,7 +281,7 @@ int DefaultCurvesRow0(TlConfig* r) {
 
 const wchar_t* const kNullKeys[TL_NULL_REGIONS] = {L"1", L"2", L"3", L"4", L"5", L"6", L"BUTTON_CURVE"};
 
-int ReadRow(Reader& rd, int row, const wchar_t* section) {
+int ReadRow(Reader& rd, const Names& names, int row, const wchar_t* section) {
     TlConfig* r = rd.r;
     wchar_t key[64];
     r->rowPresent[row] = 1;
@@ -245,7 +300,7 @@ int ReadRow(Reader& rd, int row, const wchar_t* section) {
             if (!rd.Get(key, section)) { if (rd.error) return rd.error; continue; }
             TlMotionMap* list = static_cast<TlMotionMap*>(TlAlloc(sizeof(TlMotionMap) * rd.t.count));
             if (!list) return -5;
-            for (int g = 0; g < rd.t.count; ++g) ParseMotionEntry(r, rd.t.groups[g], &list[g]);
+            for (int g = 0; g < rd.t.count; ++g) ParseMotionEntry(r, names, rd.t.groups[g], &list[g]);
             r->motionMaps[t][row][a] = list;
             r->motionMapCount[t][row][a] = rd.t.count;
         }
@@ -256,7 +311,7 @@ int ReadRow(Reader& rd, int row, const wchar_t* section) {
             if (row == 0) StringCchPrintfW(key, ARRAYSIZE(key), L"BUTTON_%c_%s", L'A' + b, user ? L"USER" : L"DFLT");
             else StringCchPrintfW(key, ARRAYSIZE(key), L"BUTTON_%d_%s", b + 1, user ? L"USER" : L"DFLT");
             if (rd.Get(key, section))
-                ParseButtonEntry(r, rd.t.groups[0], user ? &r->buttonMapUser[row][b] : &r->buttonMapDflt[row][b]);
+                ParseButtonEntry(names, rd.t.groups[0], user ? &r->buttonMapUser[row][b] : &r->buttonMapDflt[row][b]);
         }
     if (rd.error) return rd.error;
 
@@ -290,6 +345,9 @@ int ReadRow(Reader& rd, int row, const wchar_t* section) {
 
     for (int c = 0; c < TL_CURVES; ++c) {
         if (rd.Get(kTlControlPointKeys[c], section)) {
+            // Only a complete table is kept (and written back); an incomplete one
+            // leaves the record as it was.
+            TlControlPoints table = r->controlPoints[row][c];
             int points = 0;
             for (int g = 0; g < rd.t.count && points < TL_CP_POINTS; ++g) {
                 const TlStringList& group = rd.t.groups[g];
@@ -298,9 +356,10 @@ int ReadRow(Reader& rd, int row, const wchar_t* section) {
                 bool ok = true;
                 for (int i = 0; i < TL_CP_COLUMNS; ++i) ok = ok && TlParseReal(group.items[i], &v[i]);
                 if (!ok) continue;
-                for (int i = 0; i < TL_CP_COLUMNS; ++i) r->controlPoints[row][c].column[i][points] = (float)v[i];
+                for (int i = 0; i < TL_CP_COLUMNS; ++i) table.column[i][points] = (float)v[i];
                 ++points;
             }
+            if (points == TL_CP_POINTS) r->controlPoints[row][c] = table;
             r->controlPointsComplete[row][c] = points == TL_CP_POINTS ? 1 : 0;
         }
         if (rd.error) return rd.error;
@@ -506,6 +565,8 @@ int ReadText(Reader& rd) {
         return rd.error ? rd.error : -5;
     for (int m = 0; m < r->macroCount; ++m)
         if (TlParseMacroEvents(&r->macros[m]) != 0) return -5;
+    Names names;
+    if (!names.Build(r)) return -5;
 
     for (int row = 0; row < TL_ROWS; ++row) {
         wchar_t* position;
@@ -514,7 +575,7 @@ int ReadText(Reader& rd) {
             if (row != 1 || !TlFindSection(L"ORBALON", &position, rd.text)) continue;
             section = L"ORBALON";
         }
-        int result = ReadRow(rd, row, section);
+        int result = ReadRow(rd, names, row, section);
         if (result) return result;
     }
     if (rd.error) return rd.error;

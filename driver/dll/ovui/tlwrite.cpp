@@ -21,6 +21,7 @@ public:
         return *this;
     }
     Out& C(wchar_t c) { Append(&c, 1); return *this; }
+    Out& Text(const wchar_t* text, size_t n) { Append(text, n); return *this; }
     Out& Int(long long v) {
         wchar_t buffer[24];
         int n = 0;
@@ -39,17 +40,25 @@ public:
         while (n) C(buffer[--n]);
         return *this;
     }
-    // A real with a fixed number of decimals and a point, whatever the user's locale.
+    // A real with a fixed number of decimals and a point, whatever the user's locale, as
+    // the C runtime's "%.2f" and "%.6f" write it: a large value with all its digits (an
+    // infinity as 2^128, which reads back as one), a negative zero with its sign.
     Out& Fixed(float value, int decimals) {
         double v = value;
         if (v != v) v = 0.0;
+        if (signbit(v)) C(L'-');
+        double a = fabs(v);
+        if (a >= 16777216.0) {
+            // A float this large is a whole number.
+            Whole(a);
+            C(L'.');
+            for (int i = 0; i < decimals; ++i) C(L'0');
+            return *this;
+        }
         double scale = decimals == 6 ? 1e6 : 100.0;
-        double scaled = floor(fabs(v) * scale + 0.5);
-        if (scaled > 9.0e18) scaled = 9.0e18;
-        unsigned long long units = (unsigned long long)scaled;
+        unsigned long long units = (unsigned long long)floor(a * scale + 0.5);
         unsigned long long whole = units / (unsigned long long)scale;
         unsigned long long frac = units % (unsigned long long)scale;
-        if (v < 0 && units) C(L'-');
         Int((long long)whole);
         C(L'.');
         wchar_t digits[8];
@@ -77,6 +86,42 @@ public:
         return *this;
     }
 private:
+    // The decimal digits of a whole number of at least 2^24 (an infinity: 2^128).
+    void Whole(double a) {
+        const double kTwoTo62 = 4611686018427387904.0;
+        if (a < kTwoTo62) {
+            Int((long long)a);
+            return;
+        }
+        // mantissa * 2^shift with the mantissa below 2^63, in base 10^9 digits (five hold
+        // 2^128), least significant first.
+        int exponent = 0;
+        unsigned long long mantissa = 1ULL << 62;
+        int shift = 66;
+        if (!isinf(a)) {
+            mantissa = (unsigned long long)ldexp(frexp(a, &exponent), 63);
+            shift = exponent - 63;
+        }
+        uint32_t limbs[6] = {(uint32_t)(mantissa % 1000000000ULL), (uint32_t)(mantissa / 1000000000ULL % 1000000000ULL),
+                             (uint32_t)(mantissa / 1000000000000000000ULL), 0, 0, 0};
+        for (int i = 0; i < shift; ++i) {
+            uint32_t carry = 0;
+            for (uint32_t& limb : limbs) {
+                uint32_t doubled = limb * 2 + carry;
+                carry = doubled >= 1000000000u;
+                limb = doubled - (carry ? 1000000000u : 0u);
+            }
+        }
+        int top = 5;
+        while (top > 0 && !limbs[top]) --top;
+        Int(limbs[top]);
+        for (int i = top - 1; i >= 0; --i) {
+            wchar_t digits[9];
+            uint32_t limb = limbs[i];
+            for (int d = 8; d >= 0; --d) { digits[d] = (wchar_t)(L'0' + limb % 10); limb /= 10; }
+            Append(digits, 9);
+        }
+    }
     void Append(const wchar_t* text, size_t n) {
         if (!ok_) return;
         if (size_ + n + 1 > capacity_) {
@@ -109,9 +154,26 @@ const wchar_t* EntryName(const TlConfig* r, int type, int index) {
     }
 }
 
+// Whether a name written without quotes reads back as the same name: the reader turns an
+// unquoted item into upper case and trims the white space around it, and an escaped line
+// break ("\n") is the letter N there; an empty item it drops.
+bool ReadsBackUnquoted(const wchar_t* name) {
+    size_t n = wcslen(name);
+    if (n == 0 || TlIsSpace(name[0]) || TlIsSpace(name[n - 1])) return false;
+    for (size_t i = 0; i < n; ++i) {
+        wchar_t c = name[i];
+        if (c == L'\n' || c == L'\r') return false;
+        CharUpperBuffW(&c, 1);
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
+// A function or macro name: unquoted as the format writes names, with a character that
+// would end the item escaped; quoted when only so it reads back the same.
 void Name(Out& o, const wchar_t* name) {
-    // Unquoted, but a character that would end the item is still escaped.
-    o.Escaped(name);
+    if (ReadsBackUnquoted(name)) o.Escaped(name);
+    else o.Quoted(name);
 }
 
 void Head(Out& o) {
@@ -136,6 +198,13 @@ void Head(Out& o) {
 void MotionEntry(Out& o, const TlConfig* r, const TlMotionMap& e, bool inList) {
     const wchar_t* indent = inList ? L"   " : L"";
     const wchar_t* name = EntryName(r, e.type, e.index);
+    if (name && e.type != TL_ANALOG_FUNCTION && e.action == TL_ACTION_NONE) {
+        // A word that is no action: the reader gives the entry back without one.
+        o.S(indent).S(L"{ ");
+        Name(o, name);
+        o.S(L", NONE }");
+        return;
+    }
     if (e.type == TL_UNDEFINED || e.type == TL_AXIS || e.type == TL_ANALOG_FUNCTION || !name ||
         e.action < TL_HOLD || e.action > TL_ANALOG) {
         const wchar_t* word = e.type == TL_UNDEFINED ? L"UNDEFINED" : L"AXIS";
@@ -180,20 +249,45 @@ void MotionMap(Out& o, const wchar_t* key, const TlMotionMap* entries, int count
     }
 }
 
+// One event as event text into text (room for 24 characters); its length, 0 for a kind
+// that is not written. Compact text leaves out what reads back the same without it: the
+// blank before the event and a function event's ":0".
+size_t EventText(const TlMacroEvent& e, bool compact, wchar_t* text) {
+    wchar_t* p = text;
+    auto number = [&p](uint32_t v) {
+        wchar_t digits[10];
+        int n = 0;
+        do { digits[n++] = (wchar_t)(L'0' + v % 10); v /= 10; } while (v);
+        while (n) *p++ = digits[--n];
+    };
+    if (!compact) *p++ = L' ';
+    if (e.kind == TL_EVENT_KEY_DOWN || e.kind == TL_EVENT_KEY_UP) {
+        *p++ = e.kind == TL_EVENT_KEY_DOWN ? L'+' : L'-';
+        number(e.value);
+        if (e.extra) { *p++ = L':'; number(e.extra); }
+    } else if (e.kind == TL_EVENT_WAIT) {
+        *p++ = L'!';
+        number(e.value);
+    } else if (e.kind >= TL_EVENT_FUNCTION1 && e.kind <= TL_EVENT_FUNCTION32) {
+        *p++ = L'f';
+        number(e.kind - 5);
+        if (!compact || e.value) { *p++ = L':'; number(e.value); }
+    } else {
+        return 0;
+    }
+    return (size_t)(p - text);
+}
+
+// A macro's events in double quotes; in the compact form when the usual one would be
+// longer than the text the reader keeps of a macro.
 void MacroEvents(Out& o, const TlMacroEvent* events) {
     o.C(L'"');
     if (events && events[0].kind == TL_EVENT_HEADER) {
-        for (uint32_t i = 1; i <= events[0].value; ++i) {
-            const TlMacroEvent& e = events[i];
-            if (e.kind == TL_EVENT_KEY_DOWN || e.kind == TL_EVENT_KEY_UP) {
-                o.S(e.kind == TL_EVENT_KEY_DOWN ? L" +" : L" -").Int(e.value);
-                if (e.extra) o.C(L':').Int(e.extra);
-            } else if (e.kind == TL_EVENT_WAIT) {
-                o.S(L" !").Int(e.value);
-            } else if (e.kind >= TL_EVENT_FUNCTION1 && e.kind <= TL_EVENT_FUNCTION32) {
-                o.S(L" f").Int(e.kind - 5).C(L':').Int(e.value);
-            }
-        }
+        wchar_t text[24];
+        size_t length = 0;
+        for (uint32_t i = 1; i <= events[0].value; ++i) length += EventText(events[i], false, text);
+        bool compact = length > TL_MACRO_CHARS - 1;
+        for (uint32_t i = 1; i <= events[0].value; ++i) o.Text(text, EventText(events[i], compact, text));
     }
     o.C(L'"');
 }
@@ -238,7 +332,10 @@ void Build(Out& o, TlConfig* r) {
     o.S(L"2D_ONLY = ").S(tf(r->twoDOnly)).S(L"\n");
     o.S(L"MACRO_MECHANISM = ").Int(r->macroMechanism).S(L"\n");
     o.S(L"APP_CONTROLS_BUTTONS = ").S(tf(r->appControlsButtons)).S(L"\n");
-    o.S(L"TRANSPORT_PROTOCOL = ").S(TlTransportName(r->transportProtocol)).S(L"\n");
+    // -1 stands for a word the table lacks: any such word reads back as -1.
+    o.S(L"TRANSPORT_PROTOCOL = ")
+        .S(r->transportProtocol == -1 ? L"UNKNOWN_TRANSPORT" : TlTransportName(r->transportProtocol))
+        .S(L"\n");
     o.S(L"ICON = ").Quoted(r->icon).S(L"\n");
     o.S(L"TIPS_AND_TRICKS_URL = ").Quoted(r->tipsAndTricksUrl).S(L"\n");
     o.S(L"KVO_HELP = ").Quoted(r->helpFile).S(L"\n");

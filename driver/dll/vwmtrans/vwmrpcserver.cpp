@@ -1,7 +1,8 @@
-// The local RPC interface of the window-message transport: the endpoint is picked when
-// the transport starts, then one listener thread registers the interface and listens
-// until the transport ends; the runtime's threads answer the procedures from the
-// transport's process-wide state. The listener calls nothing of the server.
+// The local RPC interface of the window-message transport: one listener thread, started
+// with the transport, picks the endpoint (the session query and the service checks, which
+// may start the service and wait for it), registers the interface and listens until the
+// transport ends; the runtime's threads answer the procedures from the transport's
+// process-wide state. Of the server the listener calls only its log.
 #include <windows.h>
 #include <strsafe.h>
 #include "vwmprotocol.h"
@@ -32,6 +33,12 @@ void ChooseEndpoint(int session, wchar_t* endpoint, size_t chars) {
 }
 
 DWORD WINAPI Listener(void*) {
+    ChooseEndpoint(QuerySessionNumber(), g_endpoint, 64);
+    if (g_ctl.OvCtlLog) {
+        wchar_t text[160];
+        StringCchPrintfW(text, 160, L"vwmtrans: VelarionRPCServerInterface: endpoint is %s\n", g_endpoint);
+        g_ctl.OvCtlLog(text);
+    }
     // An endpoint stays with the process: a second start of the transport finds it.
     RPC_STATUS s = RpcServerUseProtseqEpW((RPC_WSTR)kProtocolSequence, kMaxCalls, (RPC_WSTR)g_endpoint, nullptr);
     if (s != RPC_S_OK && s != RPC_S_DUPLICATE_ENDPOINT) return 0;
@@ -51,12 +58,6 @@ DWORD WINAPI Listener(void*) {
 
 bool StartRpc() {
     if (g_thread) return true;
-    ChooseEndpoint(QuerySessionNumber(), g_endpoint, 64);
-    if (g_ctl.OvCtlLog) {
-        wchar_t text[160];
-        StringCchPrintfW(text, 160, L"vwmtrans: VelarionRPCServerInterface: endpoint is %s\n", g_endpoint);
-        g_ctl.OvCtlLog(text);
-    }
     g_stopping = false;
     g_listening = false;
     g_thread = CreateThread(nullptr, 0, Listener, nullptr, 0, nullptr);

@@ -1,5 +1,6 @@
 // What the RPC listener asks of the machine before it picks its endpoint: the Terminal
-// Services session of the driver, and the suite's RPC service. Failures go to the
+// Services session of the driver (the transport's start asks it too, for its log), and
+// the suite's RPC service. Failures go to the
 // transport's debug log, a text file whose path is the setting "VwmDebugLog" of the
 // machine's settings key.
 #pragma once

@@ -31,8 +31,9 @@ void Log(UINT id);
 bool HandleSyncMessage(UINT msg, WPARAM w, LPARAM l, LRESULT* result);
 int32_t SendSync(ZiSyncPacket* packet, OvAppHdl* app);
 
-// The RPC listener thread: started once the driver window exists, stopped before the
-// library goes away.
+// The RPC listener thread: started once the driver window exists (it picks its endpoint
+// itself, so the server's start does not wait for the service), stopped before the
+// library goes away; stopping waits for an endpoint choice in progress.
 bool StartRpc();
 void StopRpc();
 

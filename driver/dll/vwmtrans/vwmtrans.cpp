@@ -5,6 +5,7 @@
 #include <wchar.h>
 #include "ovtranslayer.h"
 #include "vwmprotocol.h"
+#include "vwmservice.h"
 #include "vwmstate.h"
 #include "vwmtexts.h"
 
@@ -244,6 +245,9 @@ HANDLE OVAPI OvTransInit(const OvCtlFunctionTable* table, const OvDriverVersion*
         OvTransTerm();
         return nullptr;
     }
+    if (g_ctl.OvCtlLog)
+        g_ctl.OvCtlLog(QuerySessionNumber() > 0 ? L"vwmtrans.dll:OvTransInit:  Terminal Services Environment\n"
+                                                : L"vwmtrans.dll:OvTransInit:  NOT Terminal Services Environment\n");
     *retValue = 0;
     return nullptr;
 }

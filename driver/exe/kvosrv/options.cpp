@@ -1,6 +1,6 @@
 // The server's command line. Option names are searched case-sensitively as substrings
-// of the arguments (never of the program path); an option's value is scanned from the
-// first space after its name.
+// of the arguments (never of the program path, which a starter may also leave out); an
+// option's value is scanned from the first space after its name.
 #include "srv.h"
 #include "hvtini.h"
 #include <wchar.h>
@@ -9,6 +9,8 @@ const wchar_t* OvArgumentsOf(const wchar_t* commandLine) {
     if (!commandLine) return L"";
     const wchar_t* p = commandLine;
     while (*p == L' ' || *p == L'\t') ++p;
+    // A program started with its switches alone (no program path in front).
+    if (*p == L'-') return p;
     if (*p == L'"') {
         ++p;
         while (*p && *p != L'"') ++p;

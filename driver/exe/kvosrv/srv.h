@@ -64,7 +64,8 @@ int OvMessageBox(const wchar_t* text);              // no owner, title caption; 
 void OvLocaleBox(UINT id, ...);                       // locale text id formatted; nothing when quiet or missing
 
 // ---- command line (options.cpp)
-// The part of a command line after the program path.
+// The part of a command line after the program path. A line whose first word is an
+// option ("-...") has no program path in front: all of it is arguments.
 const wchar_t* OvArgumentsOf(const wchar_t* commandLine);
 void OvParseCommandLine(const wchar_t* commandLine, OvSrvOptions* options, bool readStoredSettings);
 void OvLogOptions();

@@ -123,4 +123,46 @@ TEST(H80Process, ASecondDriverTakesOverOnlyFromAnEndedOne) {
     trans.Unload();
 }
 
+// The library leaves the process without OvTransTerm (the server unloads it, or ends):
+// every connection is told the driver ends, the request map no longer names a driver,
+// and once the clients let go of them the protocol's objects are gone.
+TEST(H80Process, UnloadingTheLibraryRemovesItsObjects) {
+    H().Reset();
+    static transhost::Transport trans;
+    ASSERT_TRUE(trans.Load(L"h80trans.dll"));
+    uint32_t ret = 9;
+    ASSERT_NE(trans.record.OvTransInit(&H().table, &H().version, nullptr, nullptr, &ret), nullptr);
+    ASSERT_EQ(ret, 0u);
+    h80test::Client client;
+    ASSERT_TRUE(client.Connect());
+    transhost::Sink sink;
+    ASSERT_TRUE(sink.Create());
+    h80test::Reply open = client.Send(MMapZiOpen, h80test::OpenRequest("leaving.exe", sink.hwnd), true,
+                                      [] { trans.record.OvTransServiceRequest(); });
+    ASSERT_EQ(open.code, 1);
+    {
+        h80test::Ring ring;
+        ASSERT_TRUE(ring.Open(0));
+    }
+    EXPECT_NE(client.Map()->stamp, 0);
+    sink.Pump();
+    sink.received.clear();
+
+    trans.Unload();
+    EXPECT_EQ(client.Map()->stamp, 0);
+    sink.Pump();
+    auto notes = sink.Take(RegisterWindowMessageW(L"HovantaMessage00"));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].w, (WPARAM)0);
+    EXPECT_EQ(notes[0].l, (LPARAM)0x00FF0000);
+    client.Disconnect();
+    EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, H80_REQUEST_MAP), nullptr);
+    EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, L"HovantaMemMap00"), nullptr);
+    for (const wchar_t* mutex : {H80_DVR_LOCK, H80_APP_LOCK, H80_DVR_OWNER})
+        EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, mutex), nullptr) << mutex;
+    for (const wchar_t* semaphore : {H80_APP_POKE, H80_DVR_POKE})
+        EXPECT_EQ(OpenSemaphoreW(SYNCHRONIZE, FALSE, semaphore), nullptr) << semaphore;
+    sink.Destroy();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // h80trans.dll in a test host: a recording callback table stands in for the server and
 // the test itself is the client, writing requests into the request map and reading its ring.
 #include <gtest/gtest.h>
+#include "../h80mark.h"
 #include "h80client.h"
 #include "transhost.h"
 #include "tvtest.h"
@@ -596,6 +597,37 @@ TEST_F(H80, TermTellsEveryConnectionTheDriverEnds) {
     ASSERT_EQ(ret, 0u);
 }
 
+// The sequence number of a connection runs from 1 to 65535 and starts again at 1: 0 is
+// never used, in the entries nor in their notifications.
+TEST_F(H80, SequenceNumberWrapsFrom65535ToOne) {
+    Open();
+    Ring ring;
+    ASSERT_TRUE(ring.Open(0));
+    Entry e;
+    for (int i = 1; i < 65535; ++i) {
+        ASSERT_EQ(SendEvent(Event(1)), 0);
+        ASSERT_TRUE(ring.Read(&e));
+        ASSERT_EQ(e.sequence, i);
+        if (i % 1000 == 0) {
+            sink_.Pump();
+            sink_.Take(message_);
+        }
+    }
+    sink_.Pump();
+    sink_.Take(message_);
+    for (int want : {65535, 1, 2}) {
+        EXPECT_EQ(SendEvent(Event(1)), 0);
+        ASSERT_TRUE(ring.Read(&e));
+        EXPECT_EQ(e.sequence, want);
+    }
+    sink_.Pump();
+    auto notes = sink_.Take(message_);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].l, (LPARAM)0x0001FFFF);
+    EXPECT_EQ(notes[1].l, (LPARAM)0x00010001);
+    EXPECT_EQ(notes[2].l, (LPARAM)0x00010002);
+}
+
 TEST_F(H80, MarkedEventsCarryTheMarkBitByBit) {
     Open();
     Ring ring;
@@ -613,6 +645,73 @@ TEST_F(H80, MarkedEventsCarryTheMarkBitByBit) {
     }
     for (int i = 0; i < 31; ++i) EXPECT_EQ(bits[i], bits[32 + i]) << i;
     sink_.Pump();
+}
+
+// The transport built with the day of its mark taken from TV_H80_MARK_DAY: the marked
+// events carry the mark of that day most significant bit first, and a new day counts only
+// from the event whose counter modulo 32 is 31.
+TEST(H80Mark, SentMostSignificantBitFirstAndTakenAnewAtCount31) {
+    SetEnvironmentVariableW(L"TV_H80_MARK_DAY", L"0");
+    H().Reset();
+    static transhost::Transport trans;
+    ASSERT_TRUE(trans.module || trans.Load(L"h80transday.dll"));
+    uint32_t ret = 9;
+    ASSERT_NE(trans.record.OvTransInit(&H().table, &H().version, nullptr, nullptr, &ret), nullptr);
+    ASSERT_EQ(ret, 0u);
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    transhost::Sink sink;
+    ASSERT_TRUE(sink.Create());
+    Reply open = client.Send(MMapZiOpen, OpenRequest("marked.exe", sink.hwnd), true,
+                             [] { trans.record.OvTransServiceRequest(); });
+    ASSERT_EQ(open.code, 1);
+    Ring ring;
+    ASSERT_TRUE(ring.Open(0));
+    // The bit a zero event with period 16 carries; the counter is 0 for the first.
+    auto nextBit = [&]() -> uint32_t {
+        ZiHvtEvent e{};
+        e.type = ZI_EVENT_ZERO;
+        e.u.motion.period = 16;
+        EXPECT_EQ(trans.record.OvTransSendEvent(&H().LastApp()->hdl, &e), 0);
+        Entry entry;
+        EXPECT_TRUE(ring.Read(&entry));
+        ZiHvtEvent got{};
+        memcpy(&got, entry.payload.data(), 48);
+        EXPECT_EQ(got.u.motion.period & ~1, 16);
+        sink.Pump();
+        return (uint32_t)got.u.motion.period & 1u;
+    };
+    // Days whose marks differ in the lowest bit, the one count 31 carries, so that a
+    // refresh one event early or late shows.
+    auto weekAfter = [](int day) {
+        for (int next = day + 7; next < 366; next += 7)
+            if ((H80MarkOfDay(next) ^ H80MarkOfDay(day)) & 1u) return next;
+        return -1;
+    };
+    const int day2 = weekAfter(0), day3 = weekAfter(day2);
+    ASSERT_GT(day3, 0);
+    const uint32_t start = H80MarkOfDay(0), week2 = H80MarkOfDay(day2), week3 = H80MarkOfDay(day3);
+    // Counts 0 to 30: bits 31 to 1 of the mark taken at the start.
+    uint32_t bits = 0;
+    for (int count = 0; count <= 30; ++count) bits = bits << 1 | nextBit();
+    EXPECT_EQ(bits, start >> 1);
+    // The day changes: the mark changes with count 31, which carries its lowest bit.
+    SetEnvironmentVariableW(L"TV_H80_MARK_DAY", std::to_wstring(day2).c_str());
+    EXPECT_EQ(nextBit(), week2 & 1u);
+    // Counts 32 to 62 carry that mark although the day changes again meanwhile.
+    bits = 0;
+    for (int count = 32; count <= 62; ++count) {
+        if (count == 40) SetEnvironmentVariableW(L"TV_H80_MARK_DAY", std::to_wstring(day3).c_str());
+        bits = bits << 1 | nextBit();
+    }
+    EXPECT_EQ(bits, week2 >> 1);
+    // From count 63 on the new day's mark; the 8-bit counter wraps after 255 and the bit
+    // order goes on from the top.
+    for (int count = 63; count < 300; ++count) EXPECT_EQ(nextBit(), (week3 >> (31 - count % 32)) & 1u) << count;
+    SetEnvironmentVariableW(L"TV_H80_MARK_DAY", nullptr);
+    client.Disconnect();
+    trans.record.OvTransTerm();
+    sink.Destroy();
 }
 
 }  // namespace

@@ -69,7 +69,15 @@ static HvtErrorCode OVAPI CtlRelease(OvAppHdl* app) {
     return HVT_OK;
 }
 static HvtErrorCode OVAPI CtlRezero() { Call("rezero"); return HVT_OK; }
-static void OVAPI CtlLog(const wchar_t* text) { g_host.log.push_back(text ? text : L""); }
+// A transport may log from a thread of its own (the window-message transport's RPC
+// listener does).
+static SRWLOCK g_logLock = SRWLOCK_INIT;
+static void AddLog(const wchar_t* text) {
+    AcquireSRWLockExclusive(&g_logLock);
+    g_host.log.push_back(text ? text : L"");
+    ReleaseSRWLockExclusive(&g_logLock);
+}
+static void OVAPI CtlLog(const wchar_t* text) { AddLog(text); }
 static void OVAPI CtlLogFormat(uint32_t, const wchar_t* format, ...) {
     wchar_t text[1024];
     va_list args;
@@ -77,7 +85,7 @@ static void OVAPI CtlLogFormat(uint32_t, const wchar_t* format, ...) {
     _vsnwprintf(text, 1023, format, args);   // the transports pass "%s" with a wide text
     va_end(args);
     text[1023] = 0;
-    g_host.log.push_back(text);
+    AddLog(text);
 }
 static HvtErrorCode OVAPI CtlSetUIMode(OvAppHdl* app, uint32_t mode) {
     Call("uimode " + std::string(Find(app) ? "app" : "?") + " mode=" + std::to_string((int32_t)mode));
@@ -152,9 +160,11 @@ int Host::Count(const std::string& prefix) const {
 }
 
 bool Host::Logged(const std::wstring& part) const {
-    for (auto& l : log)
-        if (l.find(part) != std::wstring::npos) return true;
-    return false;
+    AcquireSRWLockShared(&g_logLock);
+    bool found = false;
+    for (auto& l : log) found = found || l.find(part) != std::wstring::npos;
+    ReleaseSRWLockShared(&g_logLock);
+    return found;
 }
 
 bool Transport::Load(const wchar_t* dllName) {

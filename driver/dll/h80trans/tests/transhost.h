@@ -34,7 +34,7 @@ struct Host {
     std::vector<int32_t> uiModes;
     // What the callbacks saw.
     std::vector<std::string> calls;
-    std::vector<std::wstring> log;
+    std::vector<std::wstring> log;   // appended under a lock; read it directly once the transport ended
     std::vector<std::vector<uint8_t>> syncPackets;
     std::vector<std::unique_ptr<FakeApp>> apps;
     bool shutdown = false;

@@ -1,7 +1,9 @@
 // The configuration record, the reader, the single-key reader and the writer.
 #include <gtest/gtest.h>
 #include <clocale>
+#include <cmath>
 #include <cstddef>
+#include <functional>
 #include "config_files.h"
 #include "tlalloc.h"
 
@@ -418,4 +420,149 @@ TEST(ConfigWrite, NumbersIgnoreTheLocale) {
     ASSERT_EQ(0, TlWriteConfigFile(r.r, path.c_str()));
     setlocale(LC_ALL, "C");
     EXPECT_NE(std::wstring::npos, ovt::ReadUtf16(path).find(L"APP_MIN_2 = -50.50\n"));
+}
+
+namespace {
+
+// A row section with one button map and one motion map of its own.
+std::wstring Row(const std::wstring& button, const std::wstring& motion, const std::wstring& rest = L"") {
+    return L"[TACTIMO]\nBUTTON_1_DFLT = " + button + L"\nMOTION_MAP_1_POS_DFLT = " + motion + L"\n" + rest;
+}
+
+std::wstring Repeated(const std::wstring& piece, int times) {
+    std::wstring out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+struct RoundTrip {
+    const char* name;
+    std::wstring body;                       // after the head
+    std::function<void(const TlConfig*)> check;   // what the first read gave
+};
+
+std::vector<RoundTrip> RoundTrips() {
+    std::wstring tuning = L"[TUNING]\n";
+    return {
+        {"a macro that fills the text the reader keeps",
+         tuning + L"BUTTON_CHARACTERS = { { LONG, \"Long\", \"" + Repeated(L"!1", 4094) + L"\" },\n"
+                  L"  { SHORT, \"Short\", \"f3 f4:0 +16:29 -16\" } }\n" +
+             Row(L"{ LONG, HOLD }", L"{ SHORT, HOLD, 10, 90 }"),
+         [](const TlConfig* r) {
+             ASSERT_EQ(2, r->macroCount);
+             EXPECT_EQ(4094u, r->macros[0].events[0].value);
+             EXPECT_EQ(4u, r->macros[1].events[0].value);
+         }},
+        {"names with line breaks, small letters and blanks around them",
+         tuning + L"BUTTON_NUMBERS = { { \"Fit\\nView\", \"Fit\", 3 }, { \"Two\nLines\", \"Two\", 4 },\n"
+                  L"  { \"zoom\", \"Zoom\", 5 }, { \" pad \", \"Pad\", 6 }, { \"\\\\N\", \"Slash\", 7 } }\n"
+                  L"BUTTON_CHARACTERS = { { \"ctrl\\r\\ns\", \"Save\", \"+17 +83 -83 -17\" } }\n" +
+             Row(L"{ \"Fit\\nView\", SINGLE }", L"{ {\"zoom\", HOLD, 0, 50}, {\" pad \", REPEAT_CONSTANT, 1, 2, 3} }",
+                 L"BUTTON_2_DFLT = { \"Two\nLines\", HOLD }\nBUTTON_3_USER = { \"ctrl\\r\\ns\", HOLD }\n"
+                 L"BUTTON_4_USER = { \"\\\\N\", HOLD }\n"),
+         [](const TlConfig* r) {
+             ASSERT_EQ(5, r->buttonNumberCount);
+             EXPECT_STREQ(L"Fit\nView", r->buttonNumbers[0].name);
+             EXPECT_STREQ(L"\\N", r->buttonNumbers[4].name);
+             EXPECT_STREQ(L"ctrl\r\ns", r->macros[0].name);
+             EXPECT_EQ(TL_NUMBER_FUNCTION, r->buttonMapDflt[TL_ROW_TACTIMO][0].type);
+             EXPECT_EQ(TL_MACRO, r->buttonMapUser[TL_ROW_TACTIMO][2].type);
+             EXPECT_EQ(4, r->buttonMapUser[TL_ROW_TACTIMO][3].index);
+         }},
+        {"empty names",
+         tuning + L"BUTTON_NUMBERS = { { FIT, \"Fit\", 3 }, { \"\", \"Nameless\", 4 } }\n"
+                  L"BUTTON_MASKS = { { \"\", \"Mask\", 0x10 } }\n"
+                  L"BUTTON_CHARACTERS = { { \"\", \"Macro\", \"+65 -65\" } }\n" +
+             Row(L"{ \"\", SINGLE }", L"{ \"\", HOLD, 5, 95 }"),
+         [](const TlConfig* r) {
+             EXPECT_EQ(2, r->buttonNumberCount);
+             EXPECT_EQ(1, r->buttonMaskCount);
+             EXPECT_EQ(1, r->macroCount);
+             EXPECT_EQ(TL_MACRO, r->buttonMapDflt[TL_ROW_TACTIMO][0].type);   // the last list that has it
+         }},
+        {"large values, infinities and a negative zero",
+         tuning + L"APP_MIN_1 = -9e16\nAPP_MAX_1 = 9e16\nAPP_MAX_2 = 3.4e38\nAPP_MIN_2 = -1e400\nAPP_MAX_3 = 1e39\n"
+                  L"APP_MIN_3 = 123456789012\nAPP_MIN_4 = -0\nAPP_MAX_4 = 16777216\n"
+                  L"APP_MIN_5 = -9.21e18\nAPP_MAX_5 = 4.7e18\nAPP_MAX_6 = 9223372036854775808\n"
+                  L"SENSITIVITY_FACTORS = { 0.01, 1e20, 16777217, 340282346638528859811704183484516925440 }\n"
+                  L"BUTTON_NUMBERS = { { FIT, \"Fit\", 3 } }\n" +
+             Row(L"{ FIT, REPEAT_CONSTANT, 5e17 }", L"{ FIT, REPEAT_FEATHERED, 1e25 }",
+                 L"TUNING_SCALARS = { 1e30, -0, 2.5, 100000000, 0.25, 7 }\nSAMPLING_FREQUENCY = 2147483647\n"
+                 L"NULL_REGION_1_DFLT = { -0, -0, 0, 1 }\n"
+                 L"TV = { {0, 0}, {1e20, 3e38}, {3e38, 1e50} }\n"
+                 L"RV_CP = { {1e10, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5},\n"
+                 L"  {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, -1e38} }\n"),
+         [](const TlConfig* r) {
+             EXPECT_EQ(9e16f, r->appMax[0]);
+             EXPECT_TRUE(std::isinf(r->appMin[1]) && r->appMin[1] < 0);
+             EXPECT_TRUE(std::isinf(r->appMax[2]));
+             EXPECT_TRUE(std::signbit(r->appMin[3]));
+             EXPECT_EQ(4, r->sensitivityFactorCount);
+             EXPECT_EQ(1, r->controlPointsComplete[TL_ROW_TACTIMO][1]);
+         }},
+        {"a transport the table lacks and a function without an action",
+         L"[CONFIGURATION]\nTRANSPORT_PROTOCOL = SOMETHING_ELSE\n" + tuning +
+             L"BUTTON_NUMBERS = { { FIT, \"Fit\", 3 } }\n" +
+             Row(L"{ FIT, HOLD }", L"{ {FIT, WIGGLE}, {FIT, HOLD, 0, 10} }"),
+         [](const TlConfig* r) {
+             EXPECT_EQ(-1, r->transportProtocol);
+             EXPECT_EQ(TL_NUMBER_FUNCTION, r->motionMaps[TL_MM_POS_DFLT][TL_ROW_TACTIMO][0][0].type);
+             EXPECT_EQ(TL_ACTION_NONE, r->motionMaps[TL_MM_POS_DFLT][TL_ROW_TACTIMO][0][0].action);
+         }},
+        {"an incomplete control-point table",
+         Row(L"UNDEFINED", L"AXIS", L"TV_CP = { {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 2} }\n"),
+         [](const TlConfig* r) { EXPECT_EQ(0, r->controlPointsComplete[TL_ROW_TACTIMO][0]); }},
+        {"long lists",
+         L"[CONFIGURATION]\nEXECUTABLES = {" + Repeated(L" \"a.exe\",", 3000) + L" \"b.exe\" }\n" + tuning +
+             L"BUTTON_NUMBERS = {" + Repeated(L" { F, \"F\", 3 },", 2000) + L" { G, \"G\", 4 } }\n" +
+             Row(L"{ G, HOLD }", L"{" + Repeated(L" { G, SINGLE, 0, 50 },", 500) + L" { AXIS } }"),
+         [](const TlConfig* r) {
+             EXPECT_EQ(3001, r->executables.count);
+             EXPECT_EQ(2001, r->buttonNumberCount);
+             EXPECT_EQ(2000, r->buttonMapDflt[TL_ROW_TACTIMO][0].index);
+             EXPECT_EQ(501, r->motionMapCount[TL_MM_POS_DFLT][TL_ROW_TACTIMO][0]);
+         }},
+    };
+}
+
+}  // namespace
+
+// What the reader accepts the writer writes so that it reads back as the same record.
+TEST(ConfigWrite, RecordsReadBackTheSame) {
+    for (const RoundTrip& c : RoundTrips()) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = Scratch(L"roundtrip.scg"), written = Scratch(L"roundtrip_written.scg");
+        ASSERT_TRUE(ovt::WriteUtf16(path, ovt::Head() + c.body));
+        Record first, second;
+        ASSERT_EQ(0, TlReadConfigFile(first.r, path.c_str()));
+        c.check(first.r);
+        ASSERT_EQ(0, TlWriteConfigFile(first.r, written.c_str()));
+        ASSERT_EQ(0, TlReadConfigFile(second.r, written.c_str()));
+        ExpectSameConfig(first.r, second.r);
+    }
+}
+
+// A long list costs one allocation per item and a few for the arrays that hold the
+// items, in the parsed value and in the record alike.
+TEST(ConfigRead, LongListsAreReadItemByItem) {
+    const int n = 20000;
+    std::wstring path = Scratch(L"long.scg");
+    ASSERT_TRUE(ovt::WriteUtf16(path, ovt::Head() + L"[CONFIGURATION]\nEXECUTABLES = {" +
+                                          Repeated(L" \"a.exe\",", n - 1) + L" \"b.exe\" }\n"));
+    Record r;
+    TlAllocFailAt(-1);
+    ASSERT_EQ(0, TlReadConfigFile(r.r, path.c_str()));
+    long allocations = TlAllocCount();
+    ASSERT_EQ(n, r->executables.count);
+    EXPECT_STREQ(L"b.exe", r->executables.items[n - 1]);
+    EXPECT_LT(allocations, 2 * n + 200);
+    // Appending to a record's list keeps an exact count over storage that doubles.
+    TlStringList list = {};
+    TlAllocFailAt(-1);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(0, TlStringListAppend(&list, L"x"));
+    EXPECT_EQ(n, list.count);
+    EXPECT_LT(TlAllocCount(), n + 40);
+    TlStringListFree(&list);
+    EXPECT_EQ(0, list.count);
+    EXPECT_EQ(nullptr, list.items);
 }

@@ -76,6 +76,18 @@ protected:
                 if (e.first == text) lists.push_back(p);
         return lists;
     }
+    // The application renames its button n through the settings sync.
+    HvtErrorCode RenameButton(int32_t n, const wchar_t* name) {
+        ZiSyncPacket p;
+        memset(&p, 0, sizeof(p));
+        size_t bytes = (wcslen(name) + 1) * sizeof(wchar_t);
+        p.size = (uint32_t)(ZI_SYNC_HEADER_BYTES + 4 + bytes);
+        p.opCode = ZI_SYNC_OP_SET;
+        p.itemCode = ZI_SYNC_ITEM_BUTTON_NAME;
+        p.data.words[0] = n;
+        memcpy(&p.data.words[1], name, bytes);
+        return OvSyncHandlePacket(*app, &p, nullptr);
+    }
     std::wstring Selected(int list) const {
         const OvPanel::ButtonList* l = panel->ButtonListAt(list);
         return l && l->selection >= 0 ? l->entries[l->selection].text : L"(none)";
@@ -508,6 +520,44 @@ TEST_F(PanelState, AssignmentChangesShowInTheListOfTheirButton) {
     }
 }
 
+// An application that runs its own buttons on the Tactimo models, whose lists of buttons
+// 13 to 15 sit at other positions: each own function is offered in the list of its
+// button, in both rebuilds, and a renamed button's list shows the new name.
+TEST_F(PanelState, OwnFunctionsOfButtonsThirteenToFifteenOnTheTactimoModels) {
+    SetFunctions(C(), {{L"B2", 2}, {L"B9", 9}, {L"B13", 35}, {L"B14", 36}, {L"B15", 37}, {L"Speed", 17}});
+    C()->appControlsButtons = 1;
+    struct Case { int type; std::vector<std::pair<const wchar_t*, std::vector<int>>> lists; } cases[] = {
+        {15, {{L"B2", {1}}, {L"B9", {}}, {L"B13", {10}}, {L"B14", {8}}, {L"B15", {9}}}},
+        {14, {{L"B2", {1}}, {L"B9", {}}, {L"B13", {8}}, {L"B14", {}}, {L"B15", {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Layout(c.type, TL_ROW_TACTIMO);
+        app->RebuildButtonList();
+        for (const auto& l : c.lists) {
+            SCOPED_TRACE(l.first);
+            EXPECT_EQ(l.second, ListsOffering(l.first));
+            for (int p : l.second) {
+                app->RebuildOneButtonList(p);
+                EXPECT_EQ(l.second, ListsOffering(l.first));
+                for (const auto& e : Entries(p)) {
+                    if (e.first == l.first) {
+                        EXPECT_EQ(p, e.second);   // the item value is the list
+                    }
+                }
+            }
+        }
+    }
+    // Device type 15: renaming button 13 rebuilds its list, which then offers the new name.
+    Layout(15, TL_ROW_TACTIMO);
+    Assign(C(), TL_ROW_TACTIMO, 12, TL_NUMBER_FUNCTION, 2);
+    app->RebuildButtonList();
+    EXPECT_EQ(L"B13", Selected(10));
+    EXPECT_EQ(HVT_OK, RenameButton(13, L"Zoom"));
+    EXPECT_EQ((std::vector<int>{10}), ListsOffering(L"Zoom"));
+    EXPECT_EQ(L"Zoom", Selected(10));
+}
+
 // A button renamed by the application gets its own list rebuilt with the new name.
 TEST_F(PanelState, RenamedButtonRebuildsItsList) {
     Layout(OV_DEVICE_ROAMETT, row);
@@ -515,15 +565,7 @@ TEST_F(PanelState, RenamedButtonRebuildsItsList) {
     Assign(C(), row, 2, TL_NUMBER_FUNCTION, 0);
     app->RebuildButtonList();
     EXPECT_EQ(L"B3", Selected(2));
-    ZiSyncPacket p;
-    memset(&p, 0, sizeof(p));
-    const wchar_t name[] = L"Zoom";
-    p.size = ZI_SYNC_HEADER_BYTES + 4 + sizeof(name);
-    p.opCode = ZI_SYNC_OP_SET;
-    p.itemCode = ZI_SYNC_ITEM_BUTTON_NAME;
-    p.data.words[0] = 3;
-    memcpy(&p.data.words[1], name, sizeof(name));
-    EXPECT_EQ(HVT_OK, OvSyncHandlePacket(*app, &p, nullptr));
+    EXPECT_EQ(HVT_OK, RenameButton(3, L"Zoom"));
     EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Zoom", 0}, {L"Speed", 1}, {L"--", 2}}), Entries(2));
     EXPECT_EQ(L"Zoom", Selected(2));
     EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"B3", 0}, {L"Speed", 1}, {L"--", 2}}), Entries(0));

@@ -17,6 +17,15 @@ using transhost::H;
 namespace {
 
 const wchar_t kPlainLine[] = L"vwmtrans: VelarionRPCServerInterface: endpoint is Velarion3DController\n";
+const wchar_t kTerminalServices[] = L"vwmtrans.dll:OvTransInit:  Terminal Services Environment\n";
+const wchar_t kNoTerminalServices[] = L"vwmtrans.dll:OvTransInit:  NOT Terminal Services Environment\n";
+
+// Every line of the host's log equal to text.
+int LinesEqual(const wchar_t* text) {
+    int n = 0;
+    for (const std::wstring& line : H().log) n += line == text;
+    return n;
+}
 
 class VwmRpc : public ::testing::Test {
 protected:
@@ -97,16 +106,25 @@ TEST_F(VwmRpc, ProceduresAnswerAnotherProcessUntilTheTransportEnds) {
     app.Destroy();
 }
 
+// The session query answers both the start's log line and the listener's endpoint; each
+// asks it once.
 TEST_F(VwmRpc, EndpointFromTheSessionQueryAndTheService) {
-    struct Case { const char* name; std::wstring folder; const wchar_t* session; std::vector<std::string> debugLog; };
+    struct Case {
+        const char* name;
+        std::wstring folder;
+        const wchar_t* session;
+        const wchar_t* environment;
+        std::vector<std::string> debugLog;
+    };
     const Case cases[] = {
-        {"no terminal services", L"", nullptr, {}},
-        {"session 2 without the service", tvt::TestDir() + L"\\citrix\\", L"2",
+        {"no terminal services", L"", nullptr, kNoTerminalServices, {}},
+        {"session 2 without the service", tvt::TestDir() + L"\\citrix\\", L"2", kTerminalServices,
          {"IsServiceInstalled: Error 0x424 opening service", "StartNTService: Error 0x424 opening service"}},
-        {"query fails", tvt::TestDir() + L"\\citrix\\", L"fail", {"WFQuerySessionInformation failed"}},
-        {"no library", dir_ + L"\\", L"1", {}},
+        {"query fails", tvt::TestDir() + L"\\citrix\\", L"fail", kNoTerminalServices,
+         {"WFQuerySessionInformation failed", "WFQuerySessionInformation failed"}},
+        {"no library", dir_ + L"\\", L"1", kNoTerminalServices, {}},
         // Longer than the value may be: cut, and the library name no longer fits.
-        {"long folder", L"C:\\" + std::wstring(300, L'x') + L"\\", L"1", {}},
+        {"long folder", L"C:\\" + std::wstring(300, L'x') + L"\\", L"1", kNoTerminalServices, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +134,9 @@ TEST_F(VwmRpc, EndpointFromTheSessionQueryAndTheService) {
         SetEnvironmentVariableW(L"TV_FAKE_WF_SESSION", c.session);
         Start();
         trans_.record.OvTransTerm();
-        EXPECT_TRUE(H().Logged(kPlainLine));
+        EXPECT_EQ(LinesEqual(kPlainLine), 1);
+        EXPECT_EQ(LinesEqual(c.environment), 1);
+        EXPECT_EQ(LinesEqual(kTerminalServices) + LinesEqual(kNoTerminalServices), 1);
         EXPECT_EQ(tvt::ReadFileLines(debugLog_), c.debugLog);
     }
 }
@@ -152,12 +172,12 @@ TEST_F(VwmRpc, SessionEndpointWhileTheServiceRunsOrStarts) {
     RpcService service;
     ASSERT_TRUE(service.Install()) << GetLastError();
     SessionLibraryAt(tvt::TestDir() + L"\\citrix\\");
-    struct Case { const wchar_t* session; const wchar_t* line; };
+    struct Case { const wchar_t* session; const wchar_t* line; const wchar_t* environment; };
     const Case cases[] = {
         // Installed and stopped: started, then two digits of the session in front.
-        {L"0", L"vwmtrans: VelarionRPCServerInterface: endpoint is 00Velarion3DController\n"},
+        {L"0", L"vwmtrans: VelarionRPCServerInterface: endpoint is 00Velarion3DController\n", kNoTerminalServices},
         // Running: at least two digits.
-        {L"123", L"vwmtrans: VelarionRPCServerInterface: endpoint is 123Velarion3DController\n"},
+        {L"123", L"vwmtrans: VelarionRPCServerInterface: endpoint is 123Velarion3DController\n", kTerminalServices},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.session)));
@@ -166,9 +186,48 @@ TEST_F(VwmRpc, SessionEndpointWhileTheServiceRunsOrStarts) {
         Start();
         trans_.record.OvTransTerm();
         EXPECT_TRUE(H().Logged(c.line));
+        EXPECT_EQ(LinesEqual(c.environment), 1);
         EXPECT_EQ(service.State(), (DWORD)SERVICE_RUNNING);
     }
     EXPECT_EQ(tvt::ReadFileBytes(debugLog_), "");
+}
+
+// The server's log as the transport reaches it, holding the endpoint line back until the
+// test opens the gate, and noting the thread that wrote it.
+HANDLE g_endpointGate;
+DWORD g_endpointThread;
+void(OVAPI* g_hostLog)(const wchar_t*);
+
+void OVAPI HeldEndpointLog(const wchar_t* text) {
+    if (text && wcsstr(text, L"endpoint is")) {
+        WaitForSingleObject(g_endpointGate, 10000);
+        g_endpointThread = GetCurrentThreadId();
+    }
+    g_hostLog(text);
+}
+
+// Starting the stopped service (and its wait) happens on the listener thread: the start
+// of the transport returns before the endpoint is chosen.
+TEST_F(VwmRpc, ServiceStartDoesNotHoldUpTheTransportStart) {
+    RpcService service;
+    ASSERT_TRUE(service.Install()) << GetLastError();
+    ASSERT_EQ(service.State(), (DWORD)SERVICE_STOPPED);
+    SessionLibraryAt(tvt::TestDir() + L"\\citrix\\");
+    SetEnvironmentVariableW(L"TV_FAKE_WF_SESSION", L"0");
+    g_endpointGate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_endpointThread = 0;
+    g_hostLog = H().table.OvCtlLog;
+    H().table.OvCtlLog = HeldEndpointLog;
+    Start();
+    EXPECT_FALSE(H().Logged(L"endpoint is"));
+    EXPECT_TRUE(H().Logged(kNoTerminalServices));
+    SetEvent(g_endpointGate);
+    trans_.record.OvTransTerm();
+    EXPECT_TRUE(H().Logged(L"vwmtrans: VelarionRPCServerInterface: endpoint is 00Velarion3DController\n"));
+    EXPECT_NE(g_endpointThread, 0u);
+    EXPECT_NE(g_endpointThread, GetCurrentThreadId());
+    EXPECT_EQ(service.State(), (DWORD)SERVICE_RUNNING);
+    CloseHandle(g_endpointGate);
 }
 
 }  // namespace

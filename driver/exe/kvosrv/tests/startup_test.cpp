@@ -97,6 +97,37 @@ TEST_F(ServerTest, ShutdownWithoutARunningServerEndsWithMinusOne) {
     EXPECT_EQ(L"The Tarnvik driver is not running.", ok.Seen()[0].text);
 }
 
+// Runs the server the way a starter does that passes the switches alone, without the
+// program path in front; the exit code, 0xFFFFFFFE when it did not end in time.
+DWORD RunWithoutProgramPath(const Install& in, const wchar_t* switches) {
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::wstring line = switches;
+    if (!CreateProcessW(in.Exe().c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, in.Dir().c_str(), &si, &pi))
+        return 0xDEADu;
+    DWORD code = 0xFFFFFFFEu;
+    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+    else TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// A first word that is an option is read as one: "-shutdown" is not taken for the
+// program path.
+TEST_F(ServerTest, SwitchesWithoutAProgramPathAreOptions) {
+    Install in(L"srv_nopath");
+    EXPECT_EQ(Code(-1), RunWithoutProgramPath(in, L"-shutdown -quiet"));
+    EXPECT_EQ(nullptr, DriverWindow());
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-quiet"));
+    EXPECT_EQ(kOk, RunWithoutProgramPath(in, L"-shutdown -quiet"));
+    DWORD code = 99;
+    ASSERT_TRUE(server.Wait(10000, &code));
+    EXPECT_EQ(kOk, code);
+}
+
 // A window of the server's class that ignores every request.
 class DeafServer {
 public:

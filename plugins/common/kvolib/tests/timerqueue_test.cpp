@@ -125,9 +125,47 @@ TEST(TimerQueue, TwoThreadsRestartingOneTimerLeaveNoStrayTimer)
     b.join();
     queue.DeleteTimer(timer);
     DWORD took = ::GetTickCount() - start;
-    ::Sleep(1300);
+    ::Sleep(200);  // a callback that was running at the last delete has ended
+    int atEnd = g_fired.load();
+    // A run shorter than the due time deleted every timer before it was due.
     if (took < 800) {
-        EXPECT_EQ(0, g_fired.load());
+        EXPECT_EQ(0, atEnd);
+    }
+    // A loaded machine may have let timers fire during the run; after it none may.
+    ::Sleep(1300);
+    EXPECT_EQ(atEnd, g_fired.load()) << "the run took " << took << " ms";
+}
+
+TEST(TimerQueue, HolderThatOutlivesItsQueueIsEmptiedWithoutTheOldTimer)
+{
+    // Two holders keep their timers across Close; one of them then makes a new queue. The
+    // other one's handle belongs to the closed queue: restarting or deleting through it
+    // must neither reach the system's timer code nor leave the old timer alive.
+    enum { kRestart, kDelete };
+    for (int action : {kRestart, kDelete}) {
+        SCOPED_TRACE(action == kRestart ? "restart" : "delete");
+        CTimerQueue queue;
+        g_fired = 0;
+        CHandle first, second;
+        ASSERT_TRUE(queue.CreateTimer(first, &Fire, NULL, 200));
+        ASSERT_TRUE(queue.CreateTimer(second, &Fire, NULL, 200));
+        queue.Close();
+        EXPECT_TRUE(second.IsValid());  // Close leaves the holders as they are
+        HANDLE done = ::CreateEventW(NULL, FALSE, FALSE, NULL);
+        ASSERT_TRUE(queue.CreateTimer(first, &Fire, done, 1));
+        if (action == kRestart) {
+            ASSERT_TRUE(queue.CreateTimer(second, &Fire, NULL, 250));
+            EXPECT_TRUE(second.IsValid());
+            queue.DeleteTimer(second);
+        } else {
+            EXPECT_FALSE(queue.DeleteTimer(second));  // nothing was handed to the system
+        }
+        EXPECT_FALSE(second.IsValid());
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 5000));
+        ::Sleep(500);
+        EXPECT_EQ(1, g_fired.load());  // only the new timer of the first holder fired
+        queue.DeleteTimer(first);
+        ::CloseHandle(done);
     }
 }
 

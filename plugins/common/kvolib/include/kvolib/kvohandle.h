@@ -19,6 +19,14 @@ public:
 
 // A Windows timer queue, created on first use. Deleting a timer never waits for a
 // callback that is running; closing the queue waits only when asked to.
+//
+// Lifecycle: CreateTimer (or Create) makes the queue; CreateTimer puts each new timer in
+// the caller's holder, and the timer goes back through DeleteTimer with that same holder
+// (a copy of the holder is not its timer). Close deletes the queue with all its timers,
+// without waiting for callbacks unless asked to; the next CreateTimer makes a new queue.
+// A holder that still holds a timer of a closed queue is emptied by CreateTimer or
+// DeleteTimer without handing the old handle to the system. Any thread; DeleteTimer, CreateTimer and Close
+// are serialised by the object's lock. Callbacks run on the system's timer threads.
 class KVO_CLASS CTimerQueue : public CHandle {
 public:
     CTimerQueue() {}
@@ -31,8 +39,8 @@ public:
     BOOL DeleteTimer(CHandle& timer);
     BOOL Close();
     // Closes with DeleteTimerQueueEx's completion argument: INVALID_HANDLE_VALUE returns
-    // only after every callback that is running has ended (a callback must not close
-    // its own queue that way).
+    // only after every callback that is running has ended. The lock is held meanwhile:
+    // such callbacks must not close the queue or create or delete its timers.
     BOOL Close(HANDLE completion);
     BOOL IsValid() const { return CHandle::IsValid(); }
 
