@@ -141,13 +141,11 @@ LRESULT CKvoVelarion::HandleMotion(const MSG* msg)
             current = m_pendingMotion;
             m_bMotionPending = FALSE;
         }
+        // Looking into the queue also runs messages other threads send meanwhile, such
+        // as the driver's stop: one that came that way stays pending for the next pass.
         MSG newer;
         while (::PeekMessageW(&newer, current.hwnd, current.message, current.message, PM_REMOVE | PM_NOYIELD))
             current = newer;
-        {
-            CSingleLock lock(&m_motionLock, TRUE);
-            m_bMotionPending = FALSE;
-        }
         result = DeliverMotionMessage(current);
         bool arrived = false;
         MSG late;

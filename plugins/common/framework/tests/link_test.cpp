@@ -434,6 +434,26 @@ TEST_F(Link, DuringADeliveryOnlyAFinalStopSurvives)
     }
 }
 
+TEST_F(Link, AStopSentWhileQueuedMotionIsTakenIsDeliveredLast)
+{
+    StartDriver();
+    Connect();
+    // The driver sends its stop (it does not post it); taking queued motion out of the
+    // queue runs it. Here it comes while the second of two queued messages is taken.
+    const UINT motion = ::RegisterWindowMessageW(L"MotionEvent");
+    int seen = 0;
+    link->onHooked = [&](MSG* m) {
+        if (m->message == motion && ++seen == 2)
+            ::SendMessageW(client, motion, 0, 0);
+    };
+    ASSERT_EQ("ok", driver.Command("motion 3 0 0 0 0 0"));
+    ASSERT_EQ("ok", driver.Command("motion 4 0 0 0 0 0"));
+    ASSERT_TRUE(WaitCall("DeliverMotion 2 4 0 0 0 0 0"));
+    fwtest::PumpFor(200);
+    EXPECT_EQ((std::vector<std::string>{"DeliverMotion 2 4 0 0 0 0 0", "DeliverMotion 4 0 0 0 0 0 0"}),
+              link->Calls("DeliverMotion"));
+}
+
 TEST_F(Link, MotionArrivingWhileThePluginPumpsWaitsForTheRunningDelivery)
 {
     StartDriver();

@@ -29,6 +29,8 @@ public:
     std::function<void()> duringMotion;
     // Messages that reached the window procedure: message id, wParam, lParam.
     std::vector<MSG> windowMessages;
+    // Runs for each message the hook sees, before the link looks at it.
+    std::function<void(MSG*)> onHooked;
 
     void SetDeviceType(int type) { m_deviceInfo.SetType(type); }
     void Suspend() { ::InterlockedIncrement(&m_nSuspended); }
@@ -59,6 +61,12 @@ public:
         return out;
     }
 
+    LRESULT PreTranslate(int code, WPARAM wParam, MSG* msg) override
+    {
+        if (onHooked)
+            onHooked(msg);
+        return CKvoVelarion::PreTranslate(code, wParam, msg);
+    }
     LRESULT OnWindowMessage(MSG* msg) override
     {
         windowMessages.push_back(*msg);
