@@ -75,7 +75,8 @@ protected:
 
     void StartDriver() { ASSERT_TRUE(driver.Start()); }
 
-    // Connects a link with shortened start-up timers and waits until its start-up ends.
+    // Connects a link with shortened start-up timers and waits until its start-up ended
+    // and the driver answered the filter requests (the last dominant-axis state is 0).
     void Connect(DWORD startMs = 150, DWORD requestMs = 400, bool subclass = false, bool wait = true)
     {
         link.reset(new RecordingLink(startMs, requestMs));
@@ -83,6 +84,7 @@ protected:
         client = link->GetClientWindow();
         if (wait) {
             ASSERT_TRUE(WaitCall("ResendAssignments")) << Dump();
+            ASSERT_TRUE(WaitCall("OnDominantChanged 0")) << Dump();
         }
     }
 
@@ -162,7 +164,6 @@ TEST_F(Link, StartupSendsItsRequestsInOrderAndEndsOnTheLastFunction)
             got.push_back(c);
     EXPECT_EQ(calls, got) << Dump();
     // the driver's answers to the scale and filter requests
-    ASSERT_TRUE(WaitCall("OnDominantChanged 0"));
     EXPECT_EQ(1u, link->Count("OnSensitivityChanged 1"));
     EXPECT_EQ(1u, link->Count("OnTranslationsChanged 1"));
     EXPECT_EQ(1u, link->Count("OnRotationsChanged 1"));
@@ -184,10 +185,13 @@ TEST_F(Link, TheLastFunctionReplyNotifiesOnTheHostThreadWithoutWaitingForTheTime
     const DWORD counted = link->TickOf("SetFunctionCount 2");
     ASSERT_TRUE(WaitCall("ResendAssignments", 1, 3000)) << Dump();
     EXPECT_LT(link->TickOf("ResendAssignments") - counted, 3000u);
-    const std::vector<std::string> tail(link->calls.end() - 4, link->calls.end());
+    // the calls up to the end of the start-up (the driver's answers to the scale and
+    // filter requests may follow)
+    auto end = std::find(link->calls.begin(), link->calls.end(), "ResendAssignments") + 1;
+    ASSERT_GE(end - link->calls.begin(), 4);
     EXPECT_EQ((std::vector<std::string>{"SetFunction 1 -9 Panel", "NotifyFunctionsChanged", "NotifyConnected",
                                         "ResendAssignments"}),
-              tail);
+              std::vector<std::string>(end - 4, end));
     EXPECT_EQ(0, link->foreignThreadCalls);
     ASSERT_TRUE(WaitInbound(Get(11, 3)));
 }
@@ -513,7 +517,6 @@ TEST_F(Link, SyncSetsOfTheDriver)
 {
     StartDriver();
     Connect();
-    ASSERT_TRUE(WaitCall("OnDominantChanged 0"));
     link->calls.clear();
     const size_t before = driver.Inbound().size();
     const char* sets[] = {
