@@ -207,12 +207,18 @@ TEST(KofHost, WithoutHomeTheCoreRunsWithoutAdapters)
     EXPECT_TRUE(Starting(lines, "sendevent ").empty());
 }
 
-TEST(KofHost, LoadingRaisesTheProcessToRealTime)
+TEST(KofHost, LoadingRaisesTheProcessToRealTimeAndEveryThreadFollows)
 {
     HostRun host(L"priority");
-    auto lines = host.Run("priority\n");
+    auto lines = host.Run("priority\nthread -15\nthread -2\nthread -1\nthread 0\nthread 1\nthread 2\n"
+                          "thread 15\nthread -4\nthread 3\n");
     // Loaded by the host's thread at its normal base priority: -15 in the real-time class.
     EXPECT_TRUE(Has(lines, "priority class=0x100 thread=-15"));
+    std::vector<std::string> expected = {
+        "thread -15 -> -15", "thread -2 -> -15", "thread -1 -> -15", "thread 0 -> -15", "thread 1 -> -5",
+        "thread 2 -> -4",    "thread 15 -> -4",  "thread -4 -> -4",  "thread 3 -> 3",
+    };
+    EXPECT_EQ(expected, Starting(lines, "thread "));
 }
 
 // A callback that does not return when the adapter is unloaded: the worker is not
@@ -226,9 +232,9 @@ TEST(KofHost, AnAdapterBlockedAtUnloadIsKept)
     DWORD code = 0;
     auto lines = host.Run(
         "init\nfront target\n"
-        "send 2 0 0 100 0 0 0 0 0\nsleep 200\n"
+        "send 2 0 0 100 0 0 0 0 0\nwaitfor 10000 call ProbeA Pan 2\n"
         "closehdl hidden\nloaded pa.dll\n"
-        "signal " + release + "\nsleep 300\nloaded pa.dll\n", true, &code);
+        "signal " + release + "\nwaitfor 10000 released ProbeA\nsleep 100\nloaded pa.dll\n", true, &code);
     EXPECT_EQ(0u, code);
     EXPECT_TRUE(Has(lines, "end"));
     int call = koftest::IndexOf(lines, "call ProbeA Pan 2 48 0 0 0 0 0 -1 0");

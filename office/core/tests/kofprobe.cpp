@@ -9,7 +9,8 @@
 //
 // It reports through the host's KofHostRecord export (kofhost): "load <name>", "match
 // <name> <class> -> <score>", "sendevent <name> <event>", "call <name> <function>
-// <event>", "released <name> <function>", "unload <name> stopped=<0|1>". An event is
+// <event>" (before the first: "worker <name> priority=<n>"), "released <name>
+// <function>", "unload <name> stopped=<0|1>". An event is
 // written "<type> <Tx> <Ty> <Tz> <Rx> <Ry> <Rz> <button> <state>".
 //
 // Functions: "Pan" (2 axes, Tx and Ty), "Zoom" (1 axis, Tz), "Press" (button kind, on a
@@ -58,7 +59,8 @@ std::wstring Describe(const CKof_Event& e)
 void Call(const wchar_t* function, const CKof_Event& event)
 {
     _Kvo::CSingleLock hold(&g_lock, TRUE);
-    ++g_calls;
+    if (++g_calls == 1)
+        Record(L"worker " + g_config.name + L" priority=" + std::to_wstring(GetThreadPriority(GetCurrentThread())));
     hold.Unlock();
     Record(L"call " + g_config.name + L" " + function + L" " + Describe(event));
     if (g_config.blockFunction == function && !event.isZeroEvent()) {

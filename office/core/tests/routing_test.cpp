@@ -127,6 +127,24 @@ TEST_F(Routing, AdaptersThatCannotServeStayOut)
     EXPECT_EQ((std::vector<std::string>{"sendevent ProbeA 2 100 0 0 0 0 0 -1 0"}), Starting(lines, "sendevent "));
 }
 
+TEST_F(Routing, WithoutAShownForegroundWindowEventsGoNowhere)
+{
+    HostRun host(L"minimised");
+    host.AddProbe(L"pa", "name ProbeA\nmatch KofPaneA 10\n");
+    std::string frame = koftest::Hex((UINT_PTR)apps["Frame"]);
+    auto lines = host.Run("init\n" + apps.CursorOn("PaneA") + "send 2 0 0 100 0 0 0 0 0\n" +
+                          "show " + frame + " 6\n"  // minimised
+                          "send 2 0 0 100 0 0 0 0 0\nsend 2 0 0 110 0 0 0 0 0\n"
+                          "show " + frame + " 9\nfront " + frame + "\n" + apps.CursorOn("PaneA") +
+                          "send 2 0 0 120 0 0 0 0 0\n");
+    std::vector<std::string> expected = {
+        "sendevent ProbeA 2 100 0 0 0 0 0 -1 0",
+        "sendevent ProbeA 0 0 0 0 0 0 0 -1 0",  // the adapter that had the events ends
+        "sendevent ProbeA 2 120 0 0 0 0 0 -1 0",
+    };
+    EXPECT_EQ(expected, Starting(lines, "sendevent "));
+}
+
 TEST_F(Routing, ValidHandlesAreRegisteredWithTheHost)
 {
     HostRun host(L"valid");
@@ -148,9 +166,11 @@ TEST_F(Routing, TheAdaptersWorkerRunsItsFunctions)
     HostRun host(L"worker");
     host.AddProbe(L"pa", "name ProbeA\nmatch KofPaneA 10\n");
     auto lines = host.Run("init\n" + apps.CursorOn("PaneA") +
-                          "send 2 0 0 100 0 0 0 0 0\nsleep 100\n"
-                          "send 4 0 0 0 0 0 0 0 0\nsleep 100\n"
-                          "send 1 4 0 0 0 0 0 0 0\nsleep 100\n");
+                          "send 2 0 0 100 0 0 0 0 0\nwaitfor 10000 call ProbeA Pan 2\nsleep 50\n"
+                          "send 4 0 0 0 0 0 0 0 0\nwaitfor 10000 call ProbeA Pan 0\n"
+                          "send 1 4 0 0 0 0 0 0 0\nwaitfor 10000 call ProbeA Press\nsleep 100\n");
+    EXPECT_TRUE(Starting(lines, "waitfor timed out").empty());
+    EXPECT_TRUE(Has(lines, "worker ProbeA priority=-6"));  // within the real-time class
     auto calls = Starting(lines, "call ProbeA ");
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ("call ProbeA Pan 2 48 0 0 0 0 0 -1 0", calls[0]);  // 100 beyond the start level of 60

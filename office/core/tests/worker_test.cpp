@@ -78,7 +78,7 @@ TEST_F(KofWorker, AMotionFunctionRepeatsWithTheNewestEventUntilTheSlotIsStale)
     ASSERT_GE(WaitCalls(3).size(), 3u);  // repeated every 10 ms while the event is fresh
     Send(*w, 200, 0, 0);
     bool newest = false;
-    for (int i = 0; i < 300 && !newest; ++i) {
+    for (int i = 0; i < 1000 && !newest; ++i) {
         auto calls = Calls();
         newest = calls.back().a0 == 168;  // 200 mapped: (200 - 60) * 350 / 290
         Sleep(5);
@@ -89,7 +89,7 @@ TEST_F(KofWorker, AMotionFunctionRepeatsWithTheNewestEventUntilTheSlotIsStale)
 
     g_now += 2000001;  // the stored event is now older than 200 ms
     bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
+    for (int i = 0; i < 1000 && !ended; ++i) {
         ended = Calls().back().type == 0;
         Sleep(5);
     }
@@ -128,7 +128,7 @@ TEST_F(KofWorker, SwitchingFunctionsEndsTheOldOneFirst)
     ASSERT_GE(WaitCalls(2).size(), 2u);
     Send(*w, 0, 0, 150);
     bool zoomed = false;
-    for (int i = 0; i < 300 && !zoomed; ++i) {
+    for (int i = 0; i < 1000 && !zoomed; ++i) {
         zoomed = Calls().back().function == L"Zoom";
         Sleep(5);
     }

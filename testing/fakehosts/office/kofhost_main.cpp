@@ -29,7 +29,11 @@
 //   loaded <module file name>      whether the module is loaded
 //   hidden                         whether the hidden window exists
 //   priority                       the process's priority class and this thread's priority
+//   thread <relative priority>     starts a thread with that priority; it records the
+//                                  priority it runs at
+//   show <window> <command>        ShowWindow
 //   sleep <ms>                     waits, dispatching messages
+//   waitfor <ms> <text>            waits (dispatching) until a line starts with the text
 #include <windows.h>
 #include <stdio.h>
 #include <sstream>
@@ -42,6 +46,7 @@ namespace {
 
 CRITICAL_SECTION g_lock;
 FILE* g_record = nullptr;
+std::vector<std::string> g_lines;  // what the record holds
 
 std::string Utf8(const std::wstring& text)
 {
@@ -59,7 +64,18 @@ void Record(const std::wstring& line)
     EnterCriticalSection(&g_lock);
     fprintf(g_record, "%s\n", text.c_str());
     fflush(g_record);
+    g_lines.push_back(text);
     LeaveCriticalSection(&g_lock);
+}
+
+bool Recorded(const std::string& start)
+{
+    EnterCriticalSection(&g_lock);
+    bool found = false;
+    for (const auto& line : g_lines)
+        found |= line.compare(0, start.size(), start) == 0;
+    LeaveCriticalSection(&g_lock);
+    return found;
 }
 
 std::wstring Hex(UINT_PTR value)
@@ -176,6 +192,12 @@ void PumpFor(DWORD ms)
 }
 
 INT64 Number(const std::wstring& text) { return wcstoll(text.c_str(), nullptr, 0); }
+
+DWORD WINAPI ReportPriority(LPVOID asked)
+{
+    Record(L"thread " + std::to_wstring((INT_PTR)asked) + L" -> " + std::to_wstring(GetThreadPriority(GetCurrentThread())));
+    return 0;
+}
 
 }  // namespace
 
@@ -295,8 +317,24 @@ int wmain(int argc, wchar_t** argv)
         } else if (c == L"priority") {
             Record(L"priority class=" + Hex(GetPriorityClass(GetCurrentProcess())) +
                    L" thread=" + std::to_wstring(GetThreadPriority(GetCurrentThread())));
+        } else if (c == L"thread") {
+            HANDLE thread = CreateThread(nullptr, 0, &ReportPriority, (LPVOID)(INT_PTR)arg(1), CREATE_SUSPENDED, nullptr);
+            SetThreadPriority(thread, (int)arg(1));
+            ResumeThread(thread);
+            WaitForSingleObject(thread, 5000);
+            CloseHandle(thread);
+        } else if (c == L"show") {
+            ShowWindow((HWND)(UINT_PTR)arg(1), (int)arg(2));
         } else if (c == L"sleep") {
             PumpFor((DWORD)arg(1));
+        } else if (c == L"waitfor" && a.size() > 2) {
+            std::wstring text = line.substr(line.find(a[2], line.find(a[1]) + a[1].size()));
+            text = text.substr(0, text.find_last_not_of(L" \t\r\n") + 1);
+            DWORD start = GetTickCount();
+            while (!Recorded(Utf8(text)) && GetTickCount() - start < (DWORD)arg(1))
+                PumpFor(5);
+            if (!Recorded(Utf8(text)))
+                Record(L"waitfor timed out: " + text);
         } else {
             Record(L"unknown command " + c);
         }
