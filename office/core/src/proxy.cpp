@@ -254,12 +254,8 @@ void CQfoProxy::handleButton(int number, int state)
 
 void CQfoProxy::handleMotion(int tx, int ty, int tz, int rx, int ry, int rz)
 {
-    tx = scaleAxis(tx);
-    ty = scaleAxis(ty);
-    tz = scaleAxis(tz);
-    rx = scaleAxis(rx);
-    ry = scaleAxis(ry);
-    rz = scaleAxis(rz);
+    for (int* axis : {&tx, &ty, &tz, &rx, &ry, &rz})
+        *axis = scaleAxis(*axis);
     if (g_clone != NULL) {
         PostMessageW(g_clone, g_messages.motionXyz, Pack(tx, ty), (LPARAM)Pack(-tz, 0));
         PostMessageW(g_clone, g_messages.motionAbc, Pack(rx, ry), (LPARAM)Pack(-rz, 0));

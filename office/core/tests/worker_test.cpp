@@ -40,6 +40,15 @@ protected:
             CloseHandle(g_block);
         g_block = nullptr;
     }
+    // A worker whose Pan callback runs and waits for g_block.
+    Worker* BlockedInPan()
+    {
+        g_block = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        Worker* w = new Worker;
+        Send(*w, 100, 0, 0);
+        EXPECT_EQ(1u, WaitCalls(1).size());
+        return w;
+    }
     kof::WorkerClock previousClock = nullptr;
 };
 
@@ -182,10 +191,7 @@ TEST_F(KofWorker, ConfigurationsTakeButtonSetupsFirstAndKnownFunctionsOnly)
 // connections never change under it.
 TEST_F(KofWorker, ARebuildWaitsForTheRunningFunction)
 {
-    g_block = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    Worker* w = new Worker;
-    Send(*w, 100, 0, 0);
-    ASSERT_EQ(1u, WaitCalls(1).size());
+    Worker* w = BlockedInPan();
     std::atomic<bool> applied{false};
     std::thread apply([&] {
         w->setDefaultConfiguration();
@@ -204,10 +210,7 @@ TEST_F(KofWorker, ARebuildWaitsForTheRunningFunction)
 // worker, which ends when the callback returns at last.
 TEST_F(KofWorker, StopReportsAWorkerThatDidNotEnd)
 {
-    g_block = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    Worker* w = new Worker;
-    Send(*w, 100, 0, 0);
-    ASSERT_EQ(1u, WaitCalls(1).size());
+    Worker* w = BlockedInPan();
     auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(w->stop());
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
