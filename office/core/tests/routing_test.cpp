@@ -12,8 +12,9 @@ using koftest::Starting;
 
 namespace {
 
-// A frame in front with two panes side by side, an element of the class that stands for
-// a browser's overlay above a third pane, and a pane that nobody claims.
+// A frame in front with two panes side by side, each under a window that does not count
+// (disabled, hidden), an element of the class that stands for a browser's overlay above
+// a third pane, and a pane that nobody claims.
 const char kWindows[] =
     "window Frame KofFrame - 40 40 600 400\n"
     "window PaneA KofPaneA Frame 10 10 120 120\n"
@@ -21,7 +22,9 @@ const char kWindows[] =
     "window Behind KofBehind Frame 290 10 120 120\n"
     "window Origin MSHTML40_Origin_Class Frame 290 10 120 120\n"
     "window Nobody KofNobody Frame 10 200 120 120\n"
-    "top Behind\ntop Origin\n"  // the element right above the pane
+    "window Shield KofShield Frame 10 10 120 120 disabled\n"  // above PaneA, disabled
+    "window Ghost KofGhost Frame 150 10 120 120 hidden\n"     // above PaneB, hidden
+    "top Behind\ntop Origin\ntop Shield\ntop Ghost\n"      // the elements right above the panes
     "front Frame\n";
 
 // The order in which kofhost loaded the adapters: the folder's listing order.
@@ -87,6 +90,16 @@ TEST_F(Routing, TheOverlayElementYieldsTheWindowBehindIt)
     auto lines = host.Run("init\n" + apps.CursorOn("Origin") + "send 2 0 0 100 0 0 0 0 0\n");
     EXPECT_EQ((std::vector<std::string>{"match ProbeA KofBehind -> 10"}), Starting(lines, "match "));
     EXPECT_EQ(1u, Starting(lines, "sendevent ProbeA 2").size());
+}
+
+TEST_F(Routing, DisabledAndHiddenWindowsAreSeenThrough)
+{
+    HostRun host(L"through");
+    host.AddProbe(L"pa", "name ProbeA\nmatch KofPaneA 10\nmatch KofPaneB 10\nmatch KofShield 50\nmatch KofGhost 50\n");
+    auto lines = host.Run("init\n" + apps.CursorOn("Shield") + "send 2 0 0 100 0 0 0 0 0\n" + apps.CursorOn("Ghost") +
+                          "send 2 0 0 100 0 0 0 0 0\n");
+    EXPECT_EQ((std::vector<std::string>{"match ProbeA KofPaneA -> 10", "match ProbeA KofPaneB -> 10"}),
+              Starting(lines, "match "));
 }
 
 TEST_F(Routing, MovingToAnotherAdaptersWindowEndsTheFirstOne)

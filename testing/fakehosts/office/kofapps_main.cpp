@@ -6,8 +6,9 @@
 //
 // Script lines ('#' starts a comment):
 //   window <id> <class> <parent id | -> <x> <y> <width> <height> [hidden] [disabled]
+//          [style=<bits>] [exstyle=<bits>]
 //       a top-level window (parent -) or a child at client coordinates of its parent,
-//       titled with its id
+//       titled with its id; style and exstyle add window style bits (decimal or 0x hex)
 //   front <id>      brings the window to the front
 //   top <id>        puts the window at the top of its siblings' order
 // The ready file gets "<id> <handle>" per window, then "ready".
@@ -60,13 +61,18 @@ int wmain(int argc, wchar_t** argv)
             }
             HWND parent = a[3] == L"-" ? nullptr : windows[a[3]];
             bool hidden = false, disabled = false;
+            DWORD extra = 0, exstyle = 0;
             for (size_t i = 8; i < a.size(); ++i) {
                 hidden |= a[i] == L"hidden";
                 disabled |= a[i] == L"disabled";
+                if (a[i].compare(0, 6, L"style=") == 0)
+                    extra |= wcstoul(a[i].c_str() + 6, nullptr, 0);
+                if (a[i].compare(0, 8, L"exstyle=") == 0)
+                    exstyle |= wcstoul(a[i].c_str() + 8, nullptr, 0);
             }
             DWORD style = (parent ? WS_CHILD | WS_CLIPSIBLINGS : WS_OVERLAPPEDWINDOW) | (hidden ? 0 : WS_VISIBLE) |
-                          (disabled ? WS_DISABLED : 0);
-            HWND window = CreateWindowExW(0, a[2].c_str(), a[1].c_str(), style, _wtoi(a[4].c_str()), _wtoi(a[5].c_str()),
+                          (disabled ? WS_DISABLED : 0) | extra;
+            HWND window = CreateWindowExW(exstyle, a[2].c_str(), a[1].c_str(), style, _wtoi(a[4].c_str()), _wtoi(a[5].c_str()),
                                           _wtoi(a[6].c_str()), _wtoi(a[7].c_str()), parent, nullptr, instance, nullptr);
             if (window == nullptr)
                 return 4;
