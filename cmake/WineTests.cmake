@@ -33,11 +33,13 @@ endfunction()
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
 # guard the server's window and the suite's registry keys.
-# tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...])
+# tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...]
+#              [RUNNER script FIXTURE name])
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
-# program links at load time; they are copied beside it.
+# program links at load time; they are copied beside it. RUNNER and FIXTURE run it in
+# another prefix (default: wine-run in the tests' prefix, fixture "wine").
 function(tv_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
+  cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TV_TEST_OUT})
   target_link_libraries(${name} PRIVATE tvtest GTest::gmock GTest::gtest_main ${T_LIBS})
@@ -48,8 +50,15 @@ function(tv_add_gtest name)
     tv_test_dll_copy(${dll})
     add_dependencies(${name} tvcopy_${dll})
   endforeach()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  if(T_RUNNER)
+    add_test(NAME ${name} COMMAND ${T_RUNNER} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  if(NOT T_FIXTURE)
+    set(T_FIXTURE wine)
+  endif()
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${T_FIXTURE} TIMEOUT 300)
   if(T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
