@@ -15,9 +15,17 @@ bool Holds(const std::vector<T*>& list, T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// A reactor list of the editor or the document manager.
 template <class T>
-void Drop(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+void AddReactor(std::vector<T*>& list, T* reactor, const char* line) {
+    Record(line);
+    if (reactor && !Holds(list, reactor)) list.push_back(reactor);
+}
+
+template <class T>
+void RemoveReactor(std::vector<T*>& list, T* reactor, const char* line) {
+    Record(line);
+    list.erase(std::remove(list.begin(), list.end(), reactor), list.end());
 }
 
 // The document manager's reactors, each still registered when its turn comes.
@@ -36,22 +44,27 @@ void NotifyEditorReactors(Call call) {
 }
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case kRunInput:
-        RunPendingInput();
+    try {
+        switch (message) {
+        case kRunInput:
+            RunPendingInput();
+            return 0;
+        case WM_CLOSE:
+            Host::Get().RequestQuit();
+            return 0;
+        case WM_LBUTTONDOWN:
+            Record("main lbuttondown");
+            return 0;
+        case WM_DESTROY:
+            if (hwnd == S().main) S().main = nullptr;
+            return 0;
+        default:
+            break;
+        }
+    } catch (...) {
         return 0;
-    case WM_CLOSE:
-        Host::Get().RequestQuit();
-        return 0;
-    case WM_LBUTTONDOWN:
-        Record("main lbuttondown");
-        return 0;
-    case WM_DESTROY:
-        if (hwnd == S().main) S().main = nullptr;
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 bool RegisterClasses() {
@@ -107,15 +120,9 @@ Acad::ErrorStatus CommandStack::removeGroup(const ACHAR* group) {
     return commands.size() < before ? Acad::eOk : Acad::eKeyNotFound;
 }
 
-void Editor::addReactor(AcEditorReactor* reactor) {
-    Record("editor.addReactor");
-    if (reactor && !Holds(reactors, reactor)) reactors.push_back(reactor);
-}
+void Editor::addReactor(AcEditorReactor* reactor) { AddReactor(reactors, reactor, "editor.addReactor"); }
 
-void Editor::removeReactor(AcEditorReactor* reactor) {
-    Record("editor.removeReactor");
-    Drop(reactors, reactor);
-}
+void Editor::removeReactor(AcEditorReactor* reactor) { RemoveReactor(reactors, reactor, "editor.removeReactor"); }
 
 AcApDocument* DocManager::curDocument() const { return documents.empty() ? nullptr : documents[0].get(); }
 
@@ -143,13 +150,11 @@ Acad::ErrorStatus DocManager::sendStringToExecute(AcApDocument* document, const 
 }
 
 void DocManager::addReactor(AcApDocManagerReactor* reactor) {
-    Record("docManager.addReactor");
-    if (reactor && !Holds(reactors, reactor)) reactors.push_back(reactor);
+    AddReactor(reactors, reactor, "docManager.addReactor");
 }
 
 void DocManager::removeReactor(AcApDocManagerReactor* reactor) {
-    Record("docManager.removeReactor");
-    Drop(reactors, reactor);
+    RemoveReactor(reactors, reactor, "docManager.removeReactor");
 }
 
 AcRxObject* Registry::at(const ACHAR* key) const {
@@ -175,14 +180,6 @@ void Record(const std::string& line) {
         DWORD written = 0;
         WriteFile(s.logFile, text.data(), (DWORD)text.size(), &written, nullptr);
     }
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], n, nullptr, nullptr);
-    return out;
 }
 
 std::string Escaped(const std::wstring& text) {

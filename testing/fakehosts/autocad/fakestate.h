@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "comkit/comerror.h"
 #include "fakeacad.h"
 
 namespace fakeacad {
@@ -88,7 +89,7 @@ struct State {
 
 State& S();
 void Record(const std::string& line);
-std::string Utf8(const std::wstring& text);
+using comkit::Utf8;
 // The text with its line breaks written as \n (and \r).
 std::string Escaped(const std::wstring& text);
 std::wstring Upper(std::wstring text);
