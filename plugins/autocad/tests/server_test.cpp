@@ -13,24 +13,26 @@ struct AcadInstall : ovt::UiServerInstall {
     }
 };
 
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK MatchMainWindow(HWND w, LPARAM p) {
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(p);
+    DWORD owner = 0;
+    wchar_t name[64] = {};
+    GetWindowThreadProcessId(w, &owner);
+    GetClassNameW(w, name, 64);
+    if (owner != s->pid || wcscmp(name, L"FakeAcadMain") != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
 // The fake AutoCAD's main window in the process.
 HWND MainWindowOf(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search = {pid, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(p);
-            DWORD owner = 0;
-            wchar_t name[64] = {};
-            GetWindowThreadProcessId(w, &owner);
-            GetClassNameW(w, name, 64);
-            if (owner != s->pid || wcscmp(name, L"FakeAcadMain") != 0) return TRUE;
-            s->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search = {pid, nullptr};
+    EnumWindows(MatchMainWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
