@@ -1,0 +1,52 @@
+// The host's command-line calls: system variables in result buffers, printing on the
+// command line, and prompts that wait for the user's answer. Results are the RT codes
+// below.
+//
+// A result buffer made with acutNewRb is released with acutRelRb, which also releases a
+// text the host put into it; acedGetVar fills the buffer's type and value (a text of the
+// host's own allocation).
+#pragma once
+#include <stddef.h>
+#include "acbase.h"
+
+// Results.
+#define RTNONE 5000
+#define RTNORM 5100
+#define RTERROR (-5001)
+#define RTCAN (-5002)
+#define RTREJ (-5003)
+// Value types of a result buffer.
+#define RTREAL 5001
+#define RTSHORT 5003
+#define RTSTR 5005
+#define RT3DPOINT 5009
+#define RTLONG 5010
+
+union ads_u_val {
+    double rreal;
+    double rpoint[3];
+    short rint;
+    ACHAR* rstring;
+    int32_t rlong;
+};
+
+struct resbuf {
+    resbuf* rbnext;
+    short restype;
+    ads_u_val resval;
+};
+
+extern "C" {
+// A zeroed result buffer of the type.
+resbuf* acutNewRb(int type);
+// Releases the chain and the texts in it.
+int acutRelRb(resbuf* chain);
+// The value of a system variable: RTNORM, or RTERROR for an unknown name.
+int acedGetVar(const ACHAR* name, resbuf* result);
+int acedSetVar(const ACHAR* name, const resbuf* value);
+// printf on the command line, with the Windows meaning of the conversions (%s: a wide text).
+int acutPrintf(const ACHAR* format, ...);
+// Shows the prompt and waits for a text: RTNORM with the answer (at most size - 1
+// characters, terminated), RTCAN when cancelled. allowSpaces 0: a space ends the answer.
+int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t size);
+}

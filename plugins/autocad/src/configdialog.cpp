@@ -1,0 +1,11 @@
+#include "configdialog.h"
+
+namespace acadkvo {
+
+void ToggleConfigDialog() {}
+
+void ShowConfigDialogModal() {}
+
+void MoveScaleSlider(int, float) {}
+
+}  // namespace acadkvo

@@ -1,0 +1,11 @@
+#include "menus.h"
+
+namespace acadkvo {
+
+bool ReloadMenuGroup() { return true; }
+
+bool UnloadMenuGroup() { return true; }
+
+void ToolbarCommand() {}
+
+}  // namespace acadkvo

@@ -1,0 +1,9 @@
+#include "motion.h"
+
+namespace acadkvo {
+
+void MotionCommand() {}
+
+int FilterMotionMessage(const MSG&) { return 0; }
+
+}  // namespace acadkvo

@@ -1,0 +1,7 @@
+#include "partmove.h"
+
+namespace acadkvo {
+
+void PartMoveCommand() {}
+
+}  // namespace acadkvo

@@ -1,0 +1,8 @@
+// The part-moving command velarion_asmpart. Main thread only.
+#pragma once
+
+namespace acadkvo {
+
+void PartMoveCommand();
+
+}  // namespace acadkvo

@@ -1,0 +1,11 @@
+#include "smallcommands.h"
+
+namespace acadkvo {
+
+void VersionCommand() {}
+
+void ReadmeCommand() {}
+
+void TwoDViewingCommand() {}
+
+}  // namespace acadkvo

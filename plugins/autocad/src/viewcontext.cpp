@@ -1,0 +1,7 @@
+#include "viewcontext.h"
+
+namespace acadkvo {
+
+void DrawingLoaded() {}
+
+}  // namespace acadkvo

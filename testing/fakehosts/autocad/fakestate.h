@@ -1,0 +1,99 @@
+// The fake AutoCAD's state and objects, shared by the host calls (hostcalls.cpp) and the
+// test's interface (fakeacad.cpp). One thread only.
+#pragma once
+#include <windows.h>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "comkit/comerror.h"
+#include "fakeacad.h"
+
+namespace fakeacad {
+
+// Posted to the main window to run the next queued text.
+const UINT kRunInput = WM_APP + 0x41;
+
+class FakeDocument : public AcApDocument {
+public:
+    explicit FakeDocument(const std::wstring& name) : name(name) {}
+    ~FakeDocument() override {}
+    std::wstring name;
+    std::deque<std::wstring> pending;
+};
+
+class CommandStack : public AcEdCommandStack {
+public:
+    Acad::ErrorStatus addCommand(const ACHAR* group, const ACHAR* globalName, const ACHAR* localName,
+                                 Adesk::Int32 flags, AcRxFunctionPtr function, void* uiContext, int functionCode,
+                                 HINSTANCE resources) override;
+    Acad::ErrorStatus removeGroup(const ACHAR* group) override;
+    std::vector<Command> commands;
+};
+
+class Editor : public AcEditor {
+public:
+    void addReactor(AcEditorReactor* reactor) override;
+    void removeReactor(AcEditorReactor* reactor) override;
+    std::vector<AcEditorReactor*> reactors;
+};
+
+class DocManager : public AcApDocManager {
+public:
+    AcApDocument* curDocument() const override;
+    int documentCount() const override;
+    int inputPending(AcApDocument* document) override;
+    Acad::ErrorStatus sendStringToExecute(AcApDocument* document, const ACHAR* text, bool activate,
+                                          bool wrapUpInactiveDoc, bool echoString) override;
+    void addReactor(AcApDocManagerReactor* reactor) override;
+    void removeReactor(AcApDocManagerReactor* reactor) override;
+    std::vector<std::unique_ptr<FakeDocument>> documents;
+    std::vector<AcApDocManagerReactor*> reactors;
+};
+
+class Registry : public AcRxDictionary {
+public:
+    AcRxObject* at(const ACHAR* key) const override;
+};
+
+// A system variable: a short or a text.
+struct Variable {
+    bool text;
+    short value;
+    std::wstring string;
+};
+
+struct State {
+    HWND main = nullptr;
+    HWND view = nullptr;
+    HMODULE module = nullptr;
+    AcRxEntryPointFn entry = nullptr;
+    std::wstring appPath;
+    bool quit = false;
+    bool vetoRequested = false;
+    bool failFilterRegistration = false;
+    CommandStack commands;
+    Editor editor;
+    DocManager docManager;
+    Registry registry;
+    std::vector<AcedFilterWinMsgFn> filters;
+    std::map<std::wstring, Variable> variables;
+    std::deque<std::pair<int, std::wstring>> answers;
+    AcColorSettings colours = {};
+    std::vector<std::string> log;
+    size_t taken = 0;
+    std::wstring printed;
+    HANDLE logFile = INVALID_HANDLE_VALUE;
+};
+
+State& S();
+void Record(const std::string& line);
+using comkit::Utf8;
+// The text with its line breaks written as \n (and \r).
+std::string Escaped(const std::wstring& text);
+std::wstring Upper(std::wstring text);
+// Runs the next text queued on any document.
+void RunPendingInput();
+
+}  // namespace fakeacad
