@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "kvoframework/kvovelarion.h"
-#include "narrow.h"
+#include "eventtext.h"
 
 class RecordingLink : public CKvoVelarion {
 public:
@@ -75,10 +75,7 @@ public:
 
     int DeliverMotion(CKvoEvent& e) override
     {
-        char text[160];
-        snprintf(text, sizeof text, "DeliverMotion %d %g %g %g %g %g %g", e.m_nType, e.m_axes[0], e.m_axes[1],
-                 e.m_axes[2], e.m_axes[3], e.m_axes[4], e.m_axes[5]);
-        Record(text);
+        Record(fwtest::MotionText("DeliverMotion", e));
         if (duringMotion)
             duringMotion();
         return 1;
@@ -99,8 +96,7 @@ public:
     }
     void SetFunction(int index, const CKvoFunction& f) override
     {
-        Record("SetFunction " + std::to_string(index) + " " + std::to_string(f.m_nId) + " " +
-               fwtest::Narrow(f.m_strName));
+        Record(fwtest::FunctionText("SetFunction", index, f));
     }
     void SetFunctionCount(int n) override { Record("SetFunctionCount " + std::to_string(n)); }
     void OnDominantChanged(bool on) override { Record(std::string("OnDominantChanged ") + (on ? "1" : "0")); }
