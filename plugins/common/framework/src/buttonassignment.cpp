@@ -233,7 +233,7 @@ BOOL CKvoButtonAssignment::ResetButton(int index)
         return FALSE;
     m_working.SetAt(index, m_saved.GetAt(index));
     UpdateMasks(index);
-    DeleteTemp(index);
+    DeleteTemps(index, index);
     return TRUE;
 }
 
@@ -241,7 +241,7 @@ BOOL CKvoButtonAssignment::Reset()
 {
     m_working = m_saved;
     UpdateMasks(-1);
-    DeleteAllTemps();
+    DeleteTemps(0, m_working.GetCount() - 1);
     return TRUE;
 }
 
@@ -263,30 +263,14 @@ BOOL CKvoButtonAssignment::Save()
 {
     if (m_nButtons <= 0)
         return FALSE;
-    UpdateVersion();
-    return SaveAssignments();
-}
-
-bool CKvoButtonAssignment::UpdateVersion()
-{
+    // The key, at the current version, with the default name the mapping was saved with.
     CString path;
     CRegistry key(HKEY_CURRENT_USER, 0);
     if (!KeyPath(m_strMappingKey, path) || !key.CreateKey(path))
-        return false;
+        return FALSE;   // nothing could be written: what is saved stays as it was
     RaiseVersion(key);
     key.SetString(DefaultAssignmentName(), m_strDefaultName);
-    key.Close();
-    return true;
-}
-
-bool CKvoButtonAssignment::SaveAssignments()
-{
-    CString path;
-    CRegistry key(HKEY_CURRENT_USER, 0);
-    // Nothing could be written: what is saved stays as it was.
-    if (!KeyPath(m_strMappingKey, path) || !key.CreateKey(path))
-        return false;
-    RaiseVersion(key);
+    // The working commands, which become the saved ones.
     for (int i = 0; i < m_working.GetCount(); ++i) {
         WriteCommand(key, AssignmentValue(i, false), m_working.GetAt(i));
         key.DeleteValue(AssignmentValue(i, true));
@@ -294,26 +278,16 @@ bool CKvoButtonAssignment::SaveAssignments()
     key.Close();
     m_saved = m_working;
     m_nChanged = 0;
-    return true;
+    return TRUE;
 }
 
-void CKvoButtonAssignment::DeleteTemp(int index)
+void CKvoButtonAssignment::DeleteTemps(int first, int last)
 {
     CString path;
     CRegistry key(HKEY_CURRENT_USER, 0);
     if (!KeyPath(m_strMappingKey, path) || !key.OpenKey(path, KEY_READ | KEY_WRITE))
         return;
-    key.DeleteValue(AssignmentValue(index, true));
-    key.Close();
-}
-
-void CKvoButtonAssignment::DeleteAllTemps()
-{
-    CString path;
-    CRegistry key(HKEY_CURRENT_USER, 0);
-    if (!KeyPath(m_strMappingKey, path) || !key.OpenKey(path, KEY_READ | KEY_WRITE))
-        return;
-    for (int i = 0; i < m_working.GetCount(); ++i)
+    for (int i = first; i <= last; ++i)
         key.DeleteValue(AssignmentValue(i, true));
     key.Close();
 }

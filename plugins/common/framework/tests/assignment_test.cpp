@@ -1,5 +1,6 @@
 // The buttons of one mapping in the registry (HKCU of this process is a scratch key).
 // The test's mapping set is alive only to publish its command interface.
+#include <memory>
 #include <string>
 #include <vector>
 #include "fwtest.h"
@@ -50,12 +51,22 @@ protected:
         s.SetDefaults(defaults);
     }
 
-    std::string Working(int index)
+    // The working command: id, name and [identifier].
+    std::string Working(int index) { return Working(state, index); }
+    static std::string Working(CKvoButtonAssignment& s, int index)
     {
         CKvoCommand c;
-        if (!state.GetAssignment(index, c))
+        if (!s.GetAssignment(index, c))
             return "<none>";
         return fwtest::CommandText(c) + " [" + fwtest::Narrow(c.m_strCommand) + "]";
+    }
+    // The same mapping loaded by another assignment state, as after a restart.
+    static std::unique_ptr<CKvoButtonAssignment> Reloaded()
+    {
+        std::unique_ptr<CKvoButtonAssignment> again(new CKvoButtonAssignment);
+        Prepare(*again);
+        EXPECT_TRUE(again->Setup(KT("Mine"), 29, 15));
+        return again;
     }
     static CKvoCommand Catalogue(int n) { return CKvoCommand(K("cmd." + std::to_string(n)), K("Label " + std::to_string(n))); }
     // The values of the mapping's key whose names contain the text.
@@ -189,33 +200,26 @@ TEST_F(Assignment, SaveKeepsTheCommandsAndLeavesNoTemp)
     // the empty defaults are stored as four strings, without an identifier
     EXPECT_EQ("|0|0|0", Value("Assignment13"));
     // loaded again: the saved commands, nothing changed
-    CKvoButtonAssignment again;
-    Prepare(again);
-    ASSERT_TRUE(again.Setup(KT("Mine"), 29, 15));
+    std::unique_ptr<CKvoButtonAssignment> again = Reloaded();
+    EXPECT_EQ("0 Label 8 [cmd.8]", Working(*again, 4));
     CKvoCommand c;
-    ASSERT_TRUE(again.GetAssignment(4, c));
-    EXPECT_EQ("0 Label 8", fwtest::CommandText(c));
+    ASSERT_TRUE(again->GetAssignment(4, c));
     EXPECT_EQ("Text 8", fwtest::Narrow(c.m_strText));
-    ASSERT_TRUE(again.GetAssignment(13, c));
-    EXPECT_EQ("0 ", fwtest::CommandText(c));
-    EXPECT_EQ(0u, again.IsChanged(-1));
-    EXPECT_FALSE(again.IsDefault(4));
+    EXPECT_EQ("0  []", Working(*again, 13));
+    EXPECT_EQ(0u, again->IsChanged(-1));
+    EXPECT_FALSE(again->IsDefault(4));
 }
 
 TEST_F(Assignment, AnUnsavedChangeSurvivesAReload)
 {
     ASSERT_TRUE(state.Setup(KT("Mine"), 29, 15));
     ASSERT_TRUE(state.Assign(3, Catalogue(9)));
-    CKvoButtonAssignment again;
-    Prepare(again);
-    ASSERT_TRUE(again.Setup(KT("Mine"), 29, 15));
-    CKvoCommand c;
-    ASSERT_TRUE(again.GetAssignment(3, c));
-    EXPECT_EQ("0 Label 9", fwtest::CommandText(c));
-    EXPECT_EQ(8u, again.IsChanged(-1));
+    std::unique_ptr<CKvoButtonAssignment> again = Reloaded();
+    EXPECT_EQ("0 Label 9 [cmd.9]", Working(*again, 3));
+    EXPECT_EQ(8u, again->IsChanged(-1));
     // Reset drops it for good
-    ASSERT_TRUE(again.Reset());
-    EXPECT_EQ(0u, again.IsChanged(-1));
+    ASSERT_TRUE(again->Reset());
+    EXPECT_EQ(0u, again->IsChanged(-1));
     EXPECT_TRUE(Values("Temp").empty());
 }
 

@@ -6,36 +6,18 @@
 #include <string>
 #include <vector>
 #include "kvoframework/kvomotioncontroller.h"
+#include "callrecord.h"
 #include "eventtext.h"
 
-class RecordingController : public CKvoMotionController {
+class RecordingController : public CKvoMotionController, public CallRecord {
 public:
-    RecordingController() : m_thread(::GetCurrentThreadId()) {}
+    // (The record holds "OnConnected", "OnMotion 2 5 0 0 0 0 0",
+    // "OnButtonFunctionChanged 3 -9 Panel", ...)
 
-    // "OnConnected", "OnMotion 2 5 0 0 0 0 0", "OnButtonFunctionChanged 3 -9 Panel", ...
-    std::vector<std::string> calls;
-    int foreignThreadCalls = 0;
     // OnConnected's answer.
     int connectedResult = 1;
     // Runs after each recorded call.
     std::function<void(const std::string&)> onCall;
-
-    size_t Count(const std::string& call) const
-    {
-        size_t n = 0;
-        for (const std::string& c : calls)
-            n += c == call;
-        return n;
-    }
-    // The calls that start with the prefix.
-    std::vector<std::string> Calls(const std::string& prefix) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& c : calls)
-            if (c.compare(0, prefix.size(), prefix) == 0)
-                out.push_back(c);
-        return out;
-    }
 
     int OnButton(CKvoEvent& e) override
     {
@@ -73,13 +55,9 @@ public:
 private:
     int Record(const std::string& call)
     {
-        if (::GetCurrentThreadId() != m_thread)
-            ++foreignThreadCalls;
-        calls.push_back(call);
+        CallRecord::Record(call);
         if (onCall)
             onCall(call);
         return 1;
     }
-
-    DWORD m_thread;
 };

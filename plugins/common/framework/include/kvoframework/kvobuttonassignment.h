@@ -66,10 +66,8 @@ public:
 private:
     void LoadDefaults();
     void UpdateMasks(int start);
-    bool UpdateVersion();
-    bool SaveAssignments();
-    void DeleteTemp(int index);
-    void DeleteAllTemps();
+    // Deletes the Temp values of buttons first to last.
+    void DeleteTemps(int first, int last);
     // The mapping's key below HKEY_CURRENT_USER; false when the mapping key names none
     // (empty, or separators only: it would name the location itself).
     bool KeyPath(const _Kvo::CString& mappingKey, _Kvo::CString& path) const;
