@@ -214,6 +214,9 @@ BOOL CKvoButtonAssignment::Assign(int index, const CKvoCommand& command)
         return FALSE;
     CRegistry key(HKEY_CURRENT_USER, 0);
     if (!key.OpenKey(path, KEY_READ | KEY_WRITE)) {
+        // Without a key there is no Temp value to delete: only a change makes one.
+        if (!IsChanged(index))
+            return TRUE;
         if (!key.CreateKey(path))
             return FALSE;
         key.SetDWORD(kVersion, VERSION);

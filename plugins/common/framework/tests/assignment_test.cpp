@@ -250,7 +250,7 @@ TEST_F(Assignment, RestoreDefaults)
     ASSERT_TRUE(state.Setup(KT("Mine"), 29, 15));
     ASSERT_TRUE(state.RestoreDefaults());
     EXPECT_EQ(0u, state.IsChanged(-1));
-    EXPECT_TRUE(Values("Assignment").empty());
+    EXPECT_EQ(std::vector<std::string>{"<missing>"}, RegDump(kKey));
     // a saved command that is not its default: restoring it is an unsaved change
     RegPut(kKey, "Version", "#258");
     RegPut(kKey, "Assignment5", Stored(9));
