@@ -468,7 +468,8 @@ TEST_F(SerialPortTest, GarbageSplitReportsAndAFullBuffer) {
     sim.Send("kA");
     EXPECT_TRUE(Pump(1, 300).empty());
     EXPECT_EQ(1, CountLogged(L"OvDev: Unknown packet\n"));
-    EXPECT_TRUE(Logged(L"xyz\rkA"));
+    // The garbage is logged as read; "kA" may come with it or in a read of its own.
+    EXPECT_TRUE(Logged(L"xyz\r"));
     sim.Send("00\r");
     std::vector<ZiHvtEvent> ev = Pump(1);
     ASSERT_EQ(1u, ev.size());
