@@ -55,10 +55,9 @@ std::vector<std::wstring> SortedProfiles(const wchar_t* folder) {
 
 void COvuiApp::FindLocaleFolder() {
     wchar_t code[16] = {};
-    CurrentLocaleCode(code, ARRAYSIZE(code));
+    OvCurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH];
-    if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
-    else GetModuleFileNameW(nullptr, server, MAX_PATH);
+    server_.Executable(server);
     if (wchar_t* slash = wcsrchr(server, L'\\')) *slash = 0;
     wchar_t folder[MAX_PATH];
     StringCchPrintfW(folder, MAX_PATH, L"%s\\%s", server, code);
@@ -239,43 +238,43 @@ int COvuiApp::ReadCurrentConfigFile() {
     return 1;
 }
 
-// The first icon of an entry's icon file in the icons folder beside the server; null
-// when there is none (the box then shows its default icon).
-static HICON EntryIcon(const wchar_t* iconFolder, const wchar_t* file) {
-    if (!file || !file[0]) return nullptr;
+// The icon file of an entry in the icons folder beside the server; empty for none.
+static std::wstring EntryIconPath(const wchar_t* iconFolder, const wchar_t* file) {
     wchar_t path[MAX_PATH];
-    if (FAILED(StringCchPrintfW(path, MAX_PATH, L"%s%s", iconFolder, file))) return nullptr;
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
-    HICON icon = ExtractIconW(GetModuleHandleW(nullptr), path, 0);
-    return (INT_PTR)icon > 1 ? icon : nullptr;
+    if (!file || !file[0] || FAILED(StringCchPrintfW(path, MAX_PATH, L"%s%s", iconFolder, file))) return L"";
+    return path;
 }
 
 void COvuiApp::ResetAppNameBox() {
     if (!windowsCreated) return;
     wchar_t iconFolder[MAX_PATH];
-    if (serverPath_[0]) StringCchCopyW(iconFolder, MAX_PATH, serverPath_);
-    else GetModuleFileNameW(nullptr, iconFolder, MAX_PATH);
+    server_.Executable(iconFolder);
     if (wchar_t* slash = wcsrchr(iconFolder, L'\\')) slash[1] = 0;
     StringCchCatW(iconFolder, MAX_PATH, L"icons\\");
     wchar_t disabledText[512] = {};
     GetDisabledConfigs(currentApp, deviceRow, disabledText, ARRAYSIZE(disabledText));
     TlDelimitedList disabled(disabledText, L";");
 
-    panel_->ResetApplicationBox();
+    std::vector<OvApplicationEntry> entries;
     struct Group { OvStringList *files, *names, *executables, *icons; bool user; } groups[2] = {
         {&defaultFiles, &defaultNames, &defaultExecutables, &defaultIcons, false},
         {&userFiles, &userNames, &userExecutables, &userIcons, true}};
     for (Group& g : groups)
         for (int i = 0; i < g.files->count; ++i) {
-            if (!wcscmp((*g.executables)[i], currentApp) || !wcscmp((*g.executables)[i], L"*.*") ||
-                !wcscmp((*g.names)[i], displayName)) {
-                HICON icon = EntryIcon(iconFolder, (*g.icons)[i]);
-                panel_->AddApplication((*g.names)[i], (*g.files)[i], icon, IsConfigEnabled((*g.files)[i], disabled) != 0);
-                if (icon) DestroyIcon(icon);
+            OvApplicationEntry e;
+            e.name = (*g.names)[i];
+            e.path = (*g.files)[i];
+            e.listed = !wcscmp((*g.executables)[i], currentApp) || !wcscmp((*g.executables)[i], L"*.*") ||
+                       !wcscmp((*g.names)[i], displayName);
+            if (e.listed) {
+                e.iconPath = EntryIconPath(iconFolder, (*g.icons)[i]);
+                e.enabled = IsConfigEnabled((*g.files)[i], disabled) != 0;
             }
-            if (g.user) panel_->AddRemovableConfiguration((*g.names)[i]);
+            e.removable = g.user;
+            if (e.listed || e.removable) entries.push_back(std::move(e));
         }
-    if (panel_->SelectApplication(displayName) < 0) OutputDebugStringW(L"Error loading m_application combobox string\n");
+    model_.SetApplicationBox(std::move(entries), displayName);
+    if (model_.ApplicationSelection() < 0) OutputDebugStringW(L"Error loading m_application combobox string\n");
 }
 
 HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
@@ -300,7 +299,7 @@ HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
     ConfigToGUI();
     if (priority) SetPriorityClass(GetCurrentProcess(), priority);
     ResetAppNameBox();
-    if (config && config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
+    if (config && config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(config->instructions);
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     return HVT_OK;
 }

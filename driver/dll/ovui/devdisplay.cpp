@@ -63,3 +63,18 @@ void COvuiApp::ShowLevelBar(int position, int steps, int tenths) {
     record.event.u.outOfBand.args[2] = (uint8_t)tenths;
     Send(*this, record);
 }
+
+void COvuiApp::DisplayLabels::OnButtonSelectionChanged(int list) {
+    const OvFunctionList* l = app.Model().ButtonList(list);
+    if (l && l->shown) app.SendButtonLabel(list + 1, 1, l->label.c_str());
+    if (list <= 5) app.RefreshDeviceDisplay(1 << list);
+}
+
+void COvuiApp::DisplayLabels::OnButtonSelectionsChanged() {
+    const OvModel& model = app.Model();
+    for (int p = 0; p < model.ButtonListCount(); ++p) {
+        const OvFunctionList* l = model.ButtonList(p);
+        if (l->shown) app.SendButtonLabel(p + 1, 1, l->label.c_str());
+    }
+    app.RefreshDeviceDisplay(128);
+}

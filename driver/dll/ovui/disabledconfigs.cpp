@@ -15,12 +15,6 @@ const wchar_t* FileNamePart(const wchar_t* path) {
     return slash ? slash + 1 : path;
 }
 
-bool Contains(const OvStringList& list, const wchar_t* text) {
-    for (int i = 0; i < list.count; ++i)
-        if (wcscmp(list[i], text) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 void COvuiApp::AppendConfigName(wchar_t* text, const wchar_t* path, int size) {
@@ -49,7 +43,7 @@ int COvuiApp::GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* te
     if (OvInitGetDisabledConfigsW(name, text, size) == 0) return HVT_OK;
     text[0] = 0;
     // An application with a configuration of its own starts with the generic ones off.
-    if (Contains(defaultExecutables, name) || Contains(userExecutables, name)) {
+    if (defaultExecutables.IndexOf(name) >= 0 || userExecutables.IndexOf(name) >= 0) {
         for (int i = 0; i < defaultFiles.count; ++i)
             if (wcscmp(defaultExecutables[i], L"*.*") == 0) AppendConfigName(text, defaultFiles[i], size);
         for (int i = 0; i < userFiles.count; ++i)

@@ -2,7 +2,7 @@
 // it. Application functions become button bits of the event that goes on to the
 // application; driver functions, keys and macros run here.
 #include <string>
-#include "buttonfuncs.h"
+#include "functions.h"
 #include "keyoutput.h"
 #include "ovuiapp.h"
 #include "uiprompt.h"
@@ -76,15 +76,15 @@ static void Press(COvuiApp& app, int index, ZiHvtEvent* out, bool* firmwareToggl
         break;
     case 13:
         app.ToggleTranslations();
-        app.ShowDeviceMessage(labelWith(app.Panel().Check(OV_CHECK_TRANSLATIONS) != 0).c_str());
+        app.ShowDeviceMessage(labelWith(app.Model().Check(OV_CHECK_TRANSLATIONS) != 0).c_str());
         break;
     case 14:
         app.ToggleRotations();
-        app.ShowDeviceMessage(labelWith(app.Panel().Check(OV_CHECK_ROTATIONS) != 0).c_str());
+        app.ShowDeviceMessage(labelWith(app.Model().Check(OV_CHECK_ROTATIONS) != 0).c_str());
         break;
     case 15:
         app.ToggleDominant();
-        app.ShowDeviceMessage(labelWith(app.Panel().Check(OV_CHECK_DOMINANT) != 0).c_str());
+        app.ShowDeviceMessage(labelWith(app.Model().Check(OV_CHECK_DOMINANT) != 0).c_str());
         break;
     case 16: app.SpeedDown(); app.ShowDeviceMessage(label); break;
     case 17: app.SpeedUp(); app.ShowDeviceMessage(label); break;

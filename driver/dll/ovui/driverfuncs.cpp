@@ -1,7 +1,7 @@
 // The driver functions: actions a device button, an application or the panel starts
-// inside the layer. Each changes the panel's controls first, derives the
+// inside the layer. Each changes the model's boxes and sliders first, derives the
 // configuration from them, tells the application and confirms on the device.
-#include "buttonfuncs.h"
+#include "functions.h"
 #include "ovuiapp.h"
 #include "hvtsrvres.h"
 
@@ -11,7 +11,7 @@ const int kAxisChecks[TL_AXES] = {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ, OV_CHEC
 // The speed level bar stays two seconds (in tenths of a second).
 const int kLevelBarTenths = 20;
 
-void SetGroup(OvPanel& panel, int first, int state) {
+void SetGroup(OvModel& panel, int first, int state) {
     for (int i = first; i < first + 3; ++i) panel.SetCheck(kAxisChecks[i], state);
 }
 
@@ -46,7 +46,7 @@ void COvuiApp::TogglePanel() {
 
 // Translations (first 0) or rotations (first 3) on or off; never both off.
 static void ToggleGroup(COvuiApp& app, bool translations) {
-    OvPanel& panel = app.Panel();
+    OvModel& panel = app.Model();
     int own = translations ? OV_CHECK_TRANSLATIONS : OV_CHECK_ROTATIONS;
     int other = translations ? OV_CHECK_ROTATIONS : OV_CHECK_TRANSLATIONS;
     int first = translations ? 0 : 3, otherFirst = translations ? 3 : 0;
@@ -72,7 +72,7 @@ void COvuiApp::ToggleTranslations() { ToggleGroup(*this, true); }
 void COvuiApp::ToggleRotations() { ToggleGroup(*this, false); }
 
 void COvuiApp::ToggleDominant() {
-    OvPanel& panel = Panel();
+    OvModel& panel = model_;
     bool on = panel.Check(OV_CHECK_DOMINANT) != 1;
     if (config) {
         if (on) config->filterBits |= TL_FILTER_DOMINANT;
@@ -86,14 +86,14 @@ void COvuiApp::ToggleDominant() {
 }
 
 void COvuiApp::SetTranslations(int on) {
-    SetGroup(Panel(), 0, on != 0);
+    SetGroup(model_, 0, on != 0);
     GuiChecksToConfig();
     SetSingleAxisMode(0);
     services_->SendSyncFilterTranslations(on != 0);
 }
 
 void COvuiApp::SetRotations(int on) {
-    SetGroup(Panel(), 3, on != 0);
+    SetGroup(model_, 3, on != 0);
     GuiChecksToConfig();
     SetSingleAxisMode(0);
     services_->SendSyncFilterRotations(on != 0);
@@ -104,16 +104,16 @@ void COvuiApp::SetDominant(int on) {
         if (on) config->filterBits |= TL_FILTER_DOMINANT;
         else config->filterBits &= ~TL_FILTER_DOMINANT;
     }
-    Panel().SetCheck(OV_CHECK_DOMINANT, on != 0);
-    Panel().SetCheck(OV_CHECK_SMALL_DOMINANT, on != 0);
+    model_.SetCheck(OV_CHECK_DOMINANT, on != 0);
+    model_.SetCheck(OV_CHECK_SMALL_DOMINANT, on != 0);
     services_->SendSyncFilterDominant(on != 0);
 }
 
 // One step of both speed sliders, then the speed as a level bar on the device.
 static void StepSpeed(COvuiApp& app, int step) {
-    OvPanel& panel = app.Panel();
+    OvModel& panel = app.Model();
     int lowest, highest;
-    panel.SliderRange(OV_SLIDER_SPEED, &lowest, &highest);
+    OvModel::SliderRange(OV_SLIDER_SPEED, &lowest, &highest);
     int position = panel.SliderPosition(OV_SLIDER_SPEED);
     if ((step < 0 && position > lowest) || (step > 0 && position < highest)) {
         panel.SetSliderPosition(OV_SLIDER_SPEED, position + step);
@@ -128,7 +128,7 @@ void COvuiApp::SpeedDown() { StepSpeed(*this, -1); }
 void COvuiApp::SpeedUp() { StepSpeed(*this, 1); }
 
 void COvuiApp::SetSingleAxisMode(int mode) {
-    OvPanel& panel = Panel();
+    OvModel& panel = model_;
     if (mode == 0) {
         singleAxisMode = 0;
         services_->SendSyncAxesState();
@@ -155,17 +155,17 @@ void COvuiApp::SetSingleAxisMode(int mode) {
 }
 
 void COvuiApp::SelectNextApplication() {
-    OvPanel& panel = Panel();
-    int n = panel.ApplicationCount();
+    OvModel& box = model_;
+    int n = box.ApplicationCount();
     if (n <= 0) return;
-    int k = panel.ApplicationSelection();
+    int k = box.ApplicationSelection();
     int start = k < 0 ? 0 : k + 1;
     int visits = k < 0 ? n : n - 1;
     for (int v = 0; v < visits; ++v) {
         int j = (start + v) % n;
-        if (!panel.ApplicationEnabled(j)) continue;
-        panel.SelectApplicationAt(j);
-        panel.OnSelchangeApplication();
+        if (!box.ApplicationEnabled(j)) continue;
+        box.SelectApplicationAt(j);
+        ApplicationChosen(box.ApplicationPath(j));
         return;
     }
 }

@@ -31,26 +31,13 @@ bool IsPlainHelpName(const wchar_t* name) {
 
 void OvSetShellOpen(OvShellOpenFn fn) { g_shellOpen = fn ? fn : ShellOpen; }
 
-bool COvuiApp::ServerFolder(wchar_t* folder, wchar_t* file) const {
-    wchar_t server[MAX_PATH];
-    if (serverPath_[0]) StringCchCopyW(server, MAX_PATH, serverPath_);
-    else if (!GetModuleFileNameW(nullptr, server, MAX_PATH)) return false;
-    server[MAX_PATH - 1] = 0;
-    wchar_t* slash = wcsrchr(server, L'\\');
-    if (!slash) return false;
-    StringCchCopyW(file, MAX_PATH, slash + 1);
-    *slash = 0;
-    StringCchCopyW(folder, MAX_PATH, server);
-    return true;
-}
-
 void COvuiApp::Help() {
     LogText(L"OvUi->Help: UI Help Called\n");
     wchar_t folder[MAX_PATH], file[MAX_PATH], code[16] = {}, path[MAX_PATH];
     if (!ServerFolder(folder, file)) return;
     if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
     StringCchCatW(file, MAX_PATH, L".chm");
-    CurrentLocaleCode(code, ARRAYSIZE(code));
+    OvCurrentLocaleCode(code, ARRAYSIZE(code));
 
     // The locale's own folder, then another country of the same language ("de_at" looks
     // in every "de_*" folder), else the English file whether it exists or not.
@@ -72,7 +59,7 @@ void COvuiApp::LaunchKvoHelp() {
     }
     wchar_t folder[MAX_PATH], file[MAX_PATH], code[16] = {}, path[MAX_PATH];
     if (!ServerFolder(folder, file)) return;
-    CurrentLocaleCode(code, ARRAYSIZE(code));
+    OvCurrentLocaleCode(code, ARRAYSIZE(code));
     auto tryFolder = [&](const wchar_t* locale) {
         return SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\KvoHelp\\%s", folder, locale, config->helpFile)) &&
                FileExists(path);

@@ -3,34 +3,11 @@
 // of the panel menu.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
-#include "devicelayouts.h"
 #include "hvtini.h"
 #include "hvtsrvres.h"
 #include "ovuiapp.h"
-#include "uiprompt.h"
 
-bool COvuiApp::CreateButtonPage() {
-    const OvDeviceLayout* layout = OvFindDeviceLayout(device.type);
-    if (!layout) {
-        LogText(L"OvUi->SetOrientation: Unknown device type.\n");
-        return false;
-    }
-    SetLastError(0);
-    bool created = panel_->CreateButtonPage(resources, layout->pictureId, layout->templateId, layout->values);
-    if (!created) {
-        DWORD error = GetLastError();
-        wchar_t text[256];
-        StringCchPrintfW(text, ARRAYSIZE(text), L"Error creating %s dialog box.  Error=0x%x\n", layout->caption, error);
-        std::wstring caption = LoadText(IDS_UI_CAPTION);
-        UiCurrentPrompt().Message(nullptr, text, caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
-    }
-    // The lists are placed also when the page could not be created.
-    for (int k = 0; k < layout->placementCount; ++k) {
-        const OvButtonPlacement& placement = layout->placements[k];
-        panel_->PlaceForButton(OvButtonComboId(placement.mapIndex), placement);
-    }
-    return created;
-}
+bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(device.type); }
 
 void COvuiApp::SetOrientation() {
     LogText(L"OvUi->SetOrientation: About to create windows.\n");
@@ -40,10 +17,7 @@ void COvuiApp::SetOrientation() {
     }
     CreateButtonPage();
     // The dialogs, then the frame under the tray window; the page moves into the frame.
-    if (panel_->CreateWindows(resources, tray.Hwnd(), deviceRow)) {
-        windowsCreated = 1;
-        panel_->AttachButtonPage(panel_->FrameWindow());
-    }
+    if (presenter_.CreateWindows(tray.Hwnd(), deviceRow)) windowsCreated = 1;
     LogText(L"SetOrientation: B4 ResetAppNameBox call\n");
     LogText(currentApp);
     ResetAppNameBox();
@@ -60,12 +34,15 @@ void COvuiApp::SetOrientation() {
 
 void COvuiApp::ResetDialogControls() {
     if (!windowsCreated) return;
-    for (int dialog = 0; dialog < OV_DIALOGS; ++dialog) panel_->ResetControls(dialog);
+    for (int dialog = 0; dialog < OV_DIALOGS; ++dialog) {
+        model_.ResetControls(dialog);
+        presenter_.ResetControls(dialog);
+    }
 }
 
 void COvuiApp::UpdateAutoSaveMenu() {
     if (!windowsCreated) return;
-    panel_->CheckMenuItem(IDM_PANEL_AUTOSAVE, autoSave != 0);
+    model_.SetMenuMark(IDM_PANEL_AUTOSAVE, autoSave != 0);
     OvInitSetAutoSave(autoSave);
 }
 
@@ -78,18 +55,18 @@ static void WriteFlag(COvuiApp& app, uint32_t OvCtlFlags::*field, int value) {
 
 void COvuiApp::UpdateBeepsMenu() {
     if (!windowsCreated) return;
-    panel_->CheckMenuItem(IDM_PANEL_BEEPS, !beepsDisabled);
+    model_.SetMenuMark(IDM_PANEL_BEEPS, !beepsDisabled);
     WriteFlag(*this, &OvCtlFlags::beepsDisabled, beepsDisabled);
 }
 
 void COvuiApp::UpdateLedsMenu() {
     if (!windowsCreated) return;
-    panel_->CheckMenuItem(IDM_PANEL_LEDS, !ledsDisabled);
+    model_.SetMenuMark(IDM_PANEL_LEDS, !ledsDisabled);
     WriteFlag(*this, &OvCtlFlags::ledsDisabled, ledsDisabled);
 }
 
 void COvuiApp::UpdateLogFileMenu() {
     if (!windowsCreated) return;
     if (table.OvCtlGetFlags) table.OvCtlGetFlags(&flags);
-    panel_->CheckMenuItem(IDM_PANEL_LOG, flags.logMask != 0);
+    model_.SetMenuMark(IDM_PANEL_LOG, flags.logMask != 0);
 }

@@ -176,8 +176,7 @@ void COvuiApp::SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEven
 
 void COvuiApp::ApplyFilterState(uint8_t state) {
     SetDominant(state & 4);
-    OvPanel& panel = Panel();
-    for (int id : {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ}) panel.SetCheck(id, state & 1);
+    for (int id : {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ}) model_.SetCheck(id, state & 1);
     // Sets the rotation boxes and writes every axis box into the filter bits.
     SetRotations(state & 2);
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-const float kFactorySpeeds[TL_SPEED_STEPS] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f, 0.5f, 1.0f,
-                                              2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
-const float kPrecisions[TL_SPEED_STEPS] = {1.0f, 1.12f, 1.25f, 1.5f, 1.7f, 2.0f, 2.25f,
-                                           2.5f, 2.75f, 3.0f, 3.5f, 4.0f, 5.0f};
-
 void ConfigLog(const wchar_t* text) { TheApp().LogText(text); }
 
 // The first occurrence of "-NAME" or "/NAME" in an upper-cased command line.
@@ -31,53 +26,20 @@ const wchar_t* FindSwitch(const wchar_t* text, const wchar_t* name) {
 
 }  // namespace
 
-bool OvStringList::Append(const wchar_t* text) {
-    size_t n = wcslen(text) + 1;
-    wchar_t* copy = new (std::nothrow) wchar_t[n];
-    wchar_t** grown = new (std::nothrow) wchar_t*[count + 1];
-    if (!copy || !grown) { delete[] copy; delete[] grown; return false; }
-    memcpy(copy, text, n * sizeof(wchar_t));
-    for (int i = 0; i < count; ++i) grown[i] = items[i];
-    grown[count++] = copy;
-    delete[] items;
-    items = grown;
-    return true;
-}
-
-void OvStringList::Clear() {
-    for (int i = 0; i < count; ++i) delete[] items[i];
-    delete[] items;
-    items = nullptr;
-    count = 0;
-}
-
 COvuiApp& TheApp() {
     static COvuiApp app;
     return app;
 }
 
-int OvDeviceRowFromType(int type) {
-    switch (type) {
-    case 1: case 7: case 8: case 9: return 2;
-    case 2: case 10: case 11: case 12: return 3;
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return 4;
-    case 25: return 5;
-    case 21: case 27: return 6;
-    case 29: return 7;
-    default: return 1;
-    }
-}
-
-COvuiApp::COvuiApp() : panel_(CreateBasicPanel()), services_(CreateLayerServices(*this)) {
-    panel_->SetOwner(this);
+COvuiApp::COvuiApp() : presenter_(model_, server_, texts_, *this), services_(CreateLayerServices(*this)) {
+    model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
+    model_.AddListener(&presenter_);
+    model_.AddListener(&displayLabels_);
     tray.owner = this;
     for (ZiHvtEvent* record : {&buttonEdges, &buttonOutput}) {
         memset(record, 0, sizeof(*record));
         record->type = ZI_EVENT_BUTTON;
     }
-    memcpy(factorySpeeds, kFactorySpeeds, sizeof(factorySpeeds));
-    memcpy(speeds, kFactorySpeeds, sizeof(speeds));
-    memcpy(precisions, kPrecisions, sizeof(precisions));
     OvInitGetDeadBand(&deadBand);
     flags.eventsPerSecond = 0;
     flags.beepsDisabled = 1;
@@ -90,32 +52,11 @@ COvuiApp::~COvuiApp() {
     TlSetLogSink(nullptr);
 }
 
-void COvuiApp::SetServerPath(const wchar_t* path) {
-    StringCchCopyW(serverPath_, MAX_PATH, path ? path : L"");
-}
-
-void COvuiApp::SetPanel(OvPanel* panel) {
-    panel_.reset(panel ? panel : CreateBasicPanel());
-    panel_->SetOwner(this);
-}
-
 void COvuiApp::SetServices(UiServices* services) { services_.reset(services ? services : CreateLayerServices(*this)); }
 
-void COvuiApp::LogText(const wchar_t* text) {
-    if (tableReceived && text && table.OvCtlLog) table.OvCtlLog(text);
-}
+void COvuiApp::LogText(const wchar_t* text) { server_.Log(text); }
 
-void COvuiApp::LogFormat(const wchar_t* format, const wchar_t* text) {
-    wchar_t line[512];
-    StringCchPrintfW(line, ARRAYSIZE(line), format, text ? text : L"");
-    LogText(line);
-}
-
-const wchar_t* COvuiApp::LoadText(UINT id) {
-    textBuffer_[0] = 0;
-    if (resources) LoadStringW(resources, id, textBuffer_, ARRAYSIZE(textBuffer_));
-    return textBuffer_;
-}
+void COvuiApp::LogFormat(const wchar_t* format, const wchar_t* text) { server_.LogFormat(format, text); }
 
 HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* const* commandLine) {
     if (initialised) {
@@ -227,7 +168,7 @@ int COvuiApp::InitDLL() {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
         return 1;
     }
-    if (config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
+    if (config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(config->instructions);
     return 0;
 }
 
@@ -238,7 +179,7 @@ void COvuiApp::TermDLL() {
     OfferToSaveChanges(messageOwner, true);
     if (panelShown) HidePanel();
     if (windowsCreated) {
-        panel_->DestroyFrame();
+        presenter_.DestroyFrame();
         windowsCreated = 0;
     }
     if (trayCreated) {
@@ -267,27 +208,27 @@ void COvuiApp::TermDLL() {
 
 void COvuiApp::ShowPanel() {
     if (windowsCreated) {
-        messageOwner = panel_->FrameWindow();
-        panel_->ShowFrame();
+        messageOwner = presenter_.FrameWindow();
+        presenter_.ShowFrame();
         BringPanelToFront();
     }
     panelShown = 1;
 }
 
 void COvuiApp::HidePanel() {
-    if (windowsCreated) panel_->HideFrame();
-    panel_->HideSettingsDialogs();
+    if (windowsCreated) presenter_.HideFrame();
+    presenter_.HideSettingsDialogs();
     panelShown = 0;
     messageOwner = nullptr;
 }
 
 void COvuiApp::BringPanelToFront() {
-    if (windowsCreated) panel_->BringFrameToFront();
+    if (windowsCreated) presenter_.BringFrameToFront();
 }
 
 bool COvuiApp::IsForeground() const {
-    return initialised && windowsCreated && panel_->FrameWindow() &&
-           GetForegroundWindow() == panel_->FrameWindow();
+    return initialised && windowsCreated && presenter_.FrameWindow() &&
+           GetForegroundWindow() == presenter_.FrameWindow();
 }
 
 void COvuiApp::BuildPanelTitle() {
@@ -296,39 +237,9 @@ void COvuiApp::BuildPanelTitle() {
     if (config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
 }
 
-// The locale code of the installation ("ll_CC"), or the user's own when none is set.
-void COvuiApp::CurrentLocaleCode(wchar_t* code, size_t chars) {
-    OvLocaleInfoW locale = {};
-    if (OvInitGetCurrentLocaleW(&locale) == 0 && locale.code[0]) {
-        StringCchCopyW(code, chars, locale.code);
-        return;
-    }
-    wchar_t language[16] = {}, country[16] = {};
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
-    StringCchPrintfW(code, chars, L"%.2s_%.2s", language, country);
-}
-
-bool OvForEachLanguageFolder(const wchar_t* root, const wchar_t* code, const std::function<bool(const wchar_t*)>& tryFolder) {
-    wchar_t pattern[MAX_PATH];
-    const wchar_t* underscore = wcschr(code, L'_');
-    int languageChars = underscore ? (int)(underscore - code) + 1 : (int)wcslen(code);
-    if (FAILED(StringCchPrintfW(pattern, MAX_PATH, L"%s\\%.*s*", root, languageChars, code))) return false;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern, &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool found = false;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        found = tryFolder(data.cFileName);
-    } while (!found && FindNextFileW(find, &data));
-    FindClose(find);
-    return found;
-}
-
 HMODULE COvuiApp::LoadResourceDll() {
     wchar_t code[16] = {};
-    CurrentLocaleCode(code, ARRAYSIZE(code));
+    OvCurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH], file[MAX_PATH];
     if (!ServerFolder(server, file)) return nullptr;
     if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;

@@ -5,21 +5,16 @@
 #include <shellapi.h>
 #include <functional>
 #include <memory>
+#include "localefolders.h"
+#include "model.h"
 #include "ovuilayer.h"
-#include "panel.h"
+#include "presenter.h"
+#include "serverlink.h"
+#include "stringlist.h"
+#include "texts.h"
 #include "tlconfig.h"
 #include "uiservices.h"
 #include "uiwin.h"
-
-// A list of owned wide strings (one of the application lists).
-struct OvStringList {
-    int count = 0;
-    wchar_t** items = nullptr;
-    ~OvStringList() { Clear(); }
-    bool Append(const wchar_t* text);
-    void Clear();
-    const wchar_t* operator[](int i) const { return items[i]; }
-};
 
 enum { OV_TRAY_ICON_ID = 123, OV_TRAY_MESSAGE = 0x401 };
 
@@ -79,7 +74,6 @@ public:
     void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
     void BuildPanelTitle();
     HMODULE LoadResourceDll();
-    static void CurrentLocaleCode(wchar_t* code, size_t chars);
     bool IsForeground() const;
 
     // Configuration choice.
@@ -106,24 +100,17 @@ public:
     void OnOrientationChange(int value);
     void ApplyFilterState(uint8_t state);   // the device's own filter-state report
 
-    // Button events and function dispatch (dispatch.cpp, buttonfuncs.cpp, restore.cpp).
+    // Button events and function dispatch (dispatch.cpp, restore.cpp).
     static void ComputeButtonEdges(ZiHvtEvent* record);
     void DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out);
     void PressAndReleaseButton(uint32_t mask);
     void SendVirtualKey(int key, int up);
-    int CountDriverFunctions() const;
-    int GetDriverFunctionIndex(int number) const;
-    int CountSyncFunctions() const;
-    int SyncIndexToListIndex(int k) const;
-    int GetOwnApplicationFunctionIndex(int n) const;
-    int FindFunctionListIndex(int number) const;       // -1 when no entry holds it
-    int GetSyncButtonAssignment(int n) const;
-    void ChangeButtonAssignment(int n, int k);
-    void ChangeButtonAssignmentAbsolute(int n, int number);
+    int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
+    int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
     void ResetButtonRowToDefaults();
     void RestoreMotionDefaults();
     void RestoreSensitivityDefaults();
-    int IsConfigModified() const;
+    int IsConfigModified() const { return model_.IsConfigModified(); }
 
     // Driver functions (driverfuncs.cpp, scalesteps.cpp).
     void BeepClick();
@@ -153,8 +140,7 @@ public:
     void ConfigToGUI();
     void GuiChecksToConfig();
     void GuiSlidersToConfig();
-    int GetAxisMapPosition(int axis) const;
-    int GetAxisMapEntry(int position) const;
+    int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
     void ResetZeroZoneAndPrecision();
 
     // The panel windows for the device, created once; reset hooks; menu check marks
@@ -169,21 +155,11 @@ public:
     void EmptyOrientationHook() {}
     void EmptyFilterHook() {}
 
-    // The button page's function lists (buttonlists.cpp); `list` is a placement position.
-    void RebuildButtonList();
-    void RebuildOneButtonList(int list);
-    void UpdateButtonSelection(int list);
-    // The list that shows map index m (its position differs from m on some models), -1
-    // when no list does; the list of an application's button number n.
-    int ButtonListOfMapIndex(int m) const;
-    int ButtonListOfApplicationButton(int n) const;
-    void UpdateButtonSelectionOfMapIndex(int m);
-    void UpdateButtonSelections();
-    void AddToAllButtonLists(const wchar_t* text, int value);
-    void AddToOwnButtonList(const wchar_t* text, int function);
-    int IsOfferedFunction(int function) const;
-    int IsReservedButtonList(int list) const;
-    static int IsReservedListFunction(int function);
+    // The button page's function lists (the model's); `list` is a placement position.
+    void RebuildButtonList() { model_.RebuildButtonList(); }
+    void RebuildOneButtonList(int list) { model_.RebuildOneButtonList(list); }
+    void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
+    void UpdateButtonSelections() { model_.UpdateButtonSelections(); }
 
     // Disabled configurations and saving on a change of application (disabledconfigs.cpp).
     int GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size);
@@ -214,75 +190,87 @@ public:
     void SendPanelFunctionButton();
 
     // Test seams: the server's executable path (default: the process's), the panel.
-    void SetServerPath(const wchar_t* path);
-    void SetPanel(OvPanel* panel);   // takes ownership; null restores the basic panel
+    void SetServerPath(const wchar_t* path) { server_.SetExecutable(path); }
+    void SetPanel(OvPanel* panel) { presenter_.SetPanel(panel); }   // takes ownership; null: the basic panel
     void SetServices(UiServices* services);   // takes ownership; null restores the default
     UiServices& Services() { return *services_; }
-    OvPanel& Panel() { return *panel_; }
-    const wchar_t* LoadText(UINT id);  // a string of the resource library ("" when missing)
+    const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
+    HWND PanelFrame() const { return presenter_.FrameWindow(); }
 
+    // The parts.
+    OvModel& Model() { return model_; }
+    const OvModel& Model() const { return model_; }
+    OvServerLink& Server() { return server_; }
+    OvTexts& Texts() { return texts_; }
+
+private:
+    OvServerLink server_;
+    OvTexts texts_;
+    OvModel model_;
+    OvPresenter presenter_;
+
+public:
     // State (names as the rest of the layer uses them).
-    wchar_t markerText[64] = {};
-    wchar_t onText[64] = {};
-    wchar_t offText[64] = {};
-    int singleAxisMode = 0;
+    wchar_t (&markerText)[64] = texts_.markerText;
+    wchar_t (&onText)[64] = texts_.onText;
+    wchar_t (&offText)[64] = texts_.offText;
+    int& singleAxisMode = model_.singleAxisMode;
     int uiMode = ZI_UI_NO_CONTROLS;
-    float factorySpeeds[TL_SPEED_STEPS];
-    float speeds[TL_SPEED_STEPS];
-    float precisions[TL_SPEED_STEPS];
+    float (&factorySpeeds)[TL_SPEED_STEPS] = model_.factorySpeeds;
+    float (&speeds)[TL_SPEED_STEPS] = model_.speeds;
+    float (&precisions)[TL_SPEED_STEPS] = model_.precisions;
     int epsGiven = 0;
     int eventsPerSecond = 0;
-    int32_t deadBand = 0;
-    TlConfig* config = nullptr;
-    TlConfig* savedConfig = nullptr;
+    int32_t& deadBand = model_.deadBand;
+    TlConfig*& config = model_.config;
+    TlConfig*& savedConfig = model_.savedConfig;
     OvStringList defaultFiles, defaultNames, defaultExecutables, defaultProtocols, defaultIcons;
     OvStringList userFiles, userNames, userExecutables, userProtocols, userIcons;
-    wchar_t displayName[MAX_PATH] = {};
-    wchar_t configFileName[MAX_PATH] = {};
-    wchar_t configPath[MAX_PATH] = {};
-    wchar_t currentApp[MAX_PATH] = {};
+    wchar_t (&displayName)[MAX_PATH] = model_.displayName;
+    wchar_t (&configFileName)[MAX_PATH] = model_.configFileName;
+    wchar_t (&configPath)[MAX_PATH] = model_.configPath;
+    wchar_t (&currentApp)[MAX_PATH] = model_.currentApp;
     wchar_t localeFolder[MAX_PATH] = {};
     wchar_t userName[256] = {};
     wchar_t userProfiles[MAX_PATH] = {};
-    int windowsCreated = 0;
-    int autoSave = 1;
-    int beepsDisabled = 1;
-    int ledsDisabled = 0;
-    int linear = 0;
-    float nonlinearFactor = 1.7f;
-    OvCtlFlags flags = {};
-    int firmwareMode = 0;
-    int tableReceived = 0;
-    OvCtlFunctionTable table = {};
-    OvDeviceInfo device = {};
-    int deviceRow = 0;
-    int orientation = 0;
-    int orientationFixed = 0;
-    HMODULE resources = nullptr;
-    int initialised = 0;
+    int& windowsCreated = model_.windowsCreated;
+    int& autoSave = model_.autoSave;
+    int& beepsDisabled = model_.beepsDisabled;
+    int& ledsDisabled = model_.ledsDisabled;
+    int& linear = model_.linear;
+    float& nonlinearFactor = model_.nonlinearFactor;
+    OvCtlFlags& flags = server_.flags;
+    int& firmwareMode = model_.firmwareMode;
+    int& tableReceived = server_.tableReceived;
+    OvCtlFunctionTable& table = server_.table;
+    OvDeviceInfo& device = model_.device;
+    int& deviceRow = model_.deviceRow;
+    int& orientation = model_.orientation;
+    int& orientationFixed = model_.orientationFixed;
+    HMODULE& resources = texts_.resources;
+    int& initialised = model_.initialised;
     HICON largeIcon = nullptr, smallIcon = nullptr;
     SysTray tray;
     int trayCreated = 0;
-    int panelShown = 0;
+    int& panelShown = model_.panelShown;
+    int (&savedAxisChecks)[TL_AXES] = model_.savedAxisChecks;
     HWND messageOwner = nullptr;
     wchar_t panelTitle[512] = {};
-    int savedAxisChecks[TL_AXES] = {};   // the axis boxes before a single-axis mode
     ZiHvtEvent buttonEdges;              // the filter's raw button masks and their edges
     ZiHvtEvent buttonOutput;             // what the dispatch leaves for the application
 
 private:
-    bool KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
+    bool KnownApplication() const { return model_.KnownApplication(); }
     bool ScanProfiles(const wchar_t* folder, bool user);
-    bool ServerFolder(wchar_t* folder, wchar_t* file) const;   // the server's folder and file name
-    bool SelectButtonAssignment(int list);
-    std::unique_ptr<OvPanel> panel_;
+    bool ServerFolder(wchar_t* folder, wchar_t* file) const { return server_.ExecutableFolder(folder, file); }
     std::unique_ptr<UiServices> services_;
-    wchar_t serverPath_[MAX_PATH] = {};
-    wchar_t textBuffer_[1024] = {};
+    // The device display's labels follow the button selections of the model.
+    struct DisplayLabels : OvModelListener {
+        COvuiApp& app;
+        explicit DisplayLabels(COvuiApp& owner) : app(owner) {}
+        void OnButtonSelectionChanged(int list) override;
+        void OnButtonSelectionsChanged() override;
+    } displayLabels_{*this};
 };
 
 COvuiApp& TheApp();
-// Calls `tryFolder` with the name of each folder of `root` named like the locale code
-// `code` with any country ("de_*" for "de_at") until it answers true; true when one did.
-bool OvForEachLanguageFolder(const wchar_t* root, const wchar_t* code, const std::function<bool(const wchar_t*)>& tryFolder);
-int OvDeviceRowFromType(int deviceType);

@@ -1,5 +1,4 @@
-// Restoring a device row's factory values, and the test whether the configuration
-// has changes that are not saved.
+// Restoring a device row's factory values.
 #include <math.h>
 #include <string.h>
 #include "ovuiapp.h"
@@ -9,17 +8,6 @@
 namespace {
 
 enum { HPFM_BEG_DFLT, HPFM_INT_DFLT, HPFM_EXP_DFLT, HPFM_BEG_USER, HPFM_INT_USER, HPFM_EXP_USER };
-
-bool MacroEventsEqual(const TlMacro& a, const TlMacro& b) {
-    if (!a.events || !b.events) return a.events == b.events;
-    // Element 0 is the header; its value is the number of events after it.
-    if (a.events[0].value != b.events[0].value) return false;
-    for (uint32_t i = 0; i <= a.events[0].value; ++i)
-        if (a.events[i].kind != b.events[i].kind || a.events[i].value != b.events[i].value ||
-            a.events[i].extra != b.events[i].extra)
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -74,25 +62,4 @@ void COvuiApp::ResetButtonRowToDefaults() {
     memcpy(config->buttonMapUser[deviceRow], config->buttonMapDflt[deviceRow], sizeof(config->buttonMapUser[deviceRow]));
     UpdateButtonSelections();
     RestoreMotionValues(*this);
-}
-
-int COvuiApp::IsConfigModified() const {
-    const TlConfig* a = config;
-    const TlConfig* b = savedConfig;
-    if (!a || !b || deviceRow < 0 || deviceRow >= TL_ROWS) return 0;
-    int r = deviceRow;
-    if (a->showInstructions != b->showInstructions || a->orientation != b->orientation ||
-        a->filterBits != b->filterBits || a->bitFieldUser != b->bitFieldUser)
-        return 1;
-    for (int i = 0; i < TL_BUTTONS; ++i)
-        if (a->buttonMapUser[r][i].type != b->buttonMapUser[r][i].type ||
-            a->buttonMapUser[r][i].index != b->buttonMapUser[r][i].index)
-            return 1;
-    if (a->macroCount != b->macroCount) return 1;
-    for (int m = 0; m < a->macroCount; ++m)
-        if (wcscmp(a->macros[m].label, b->macros[m].label) != 0 || !MacroEventsEqual(a->macros[m], b->macros[m]))
-            return 1;
-    for (int i = 0; i < TL_SENS_VALUES; ++i)
-        if (!(a->sensBegUser[r][i] == b->sensBegUser[r][i])) return 1;   // NaN differs
-    return a->synthesizedRows ? 1 : 0;
 }

@@ -13,12 +13,6 @@ namespace {
 enum { kMaxUserFiles = 100 };
 const UINT kBoxStyle = MB_TASKMODAL | MB_TOPMOST;
 
-int IndexOf(const OvStringList& list, const wchar_t* text) {
-    for (int i = 0; i < list.count; ++i)
-        if (wcscmp(list[i], text) == 0) return i;
-    return -1;
-}
-
 bool FileExists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The filter bits as the user set them count for the beginner level, whatever LEVEL the
@@ -37,10 +31,10 @@ void COvuiApp::AutoSave() {
         if (savedConfig) StringCchCopyW(config->applicationName, TL_TEXT, savedConfig->applicationName);
     };
 
-    if (IndexOf(defaultNames, displayName) >= 0) {
+    if (defaultNames.IndexOf(displayName) >= 0) {
         // A factory configuration: the user's own copy carries "<name> - <user>".
         StringCchPrintfW(config->applicationName, TL_TEXT, L"%s - %s", displayName, userName);
-        int existing = IndexOf(userNames, config->applicationName);
+        int existing = userNames.IndexOf(config->applicationName);
         if (existing >= 0) {
             StringCchCopyW(configPath, MAX_PATH, userFiles[existing]);
             StringCchCopyW(displayName, MAX_PATH, config->applicationName);
@@ -86,7 +80,7 @@ void COvuiApp::AutoSave() {
     ConfigToGUI();
     BuildAppNameLists();
     ResetAppNameBox();
-    panel_->SelectApplication(displayName);
+    model_.SelectApplicationNamed(displayName);
     LogText(L"OvUi->AutoSave: Wrote Config File ");
     LogText(path.c_str());
     LogText(L"\n");
@@ -96,8 +90,8 @@ int COvuiApp::SaveAs() {
     if (!config) return -1;
     PrepareForSaving(config);
     BringPanelToFront();
-    if (windowsCreated && panel_->FrameWindow()) SetFocus(panel_->FrameWindow());
-    return panel_->RunSaveDialog();
+    if (windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
+    return presenter_.RunSaveDialog();
 }
 
 void COvuiApp::ReloadConfiguration() {
@@ -113,5 +107,5 @@ void COvuiApp::ReloadConfiguration() {
     }
     std::wstring failed = LoadText(IDS_CONFIG_READ_FAILED);
     UiCurrentPrompt().Message(messageOwner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | kBoxStyle);
-    panel_->SelectApplication(displayName);
+    model_.SelectApplicationNamed(displayName);
 }

@@ -5,16 +5,16 @@ namespace {
 
 // Moves each listed slider one step when it is not at its end; true when any moved.
 // A slider listed twice moves twice.
-bool StepSliders(OvPanel& panel, const int* sliders, int count, int step) {
+bool StepSliders(OvModel& model, const int* sliders, int count, int step) {
     bool moved = false;
     for (int i = 0; i < count; ++i) {
         int id = sliders[i];
         if (id < OV_SLIDER_TX || id > OV_SLIDER_RZ) continue;
         int lowest, highest;
-        panel.SliderRange(id, &lowest, &highest);
-        int position = panel.SliderPosition(id);
+        OvModel::SliderRange(id, &lowest, &highest);
+        int position = model.SliderPosition(id);
         if ((step < 0 && position > lowest) || (step > 0 && position < highest)) {
-            panel.SetSliderPosition(id, position + step);
+            model.SetSliderPosition(id, position + step);
             moved = true;
         }
     }
@@ -22,7 +22,7 @@ bool StepSliders(OvPanel& panel, const int* sliders, int count, int step) {
 }
 
 void Steps(COvuiApp& app, const int* sliders, int count, int step) {
-    if (!StepSliders(app.Panel(), sliders, count, step)) return;
+    if (!StepSliders(app.Model(), sliders, count, step)) return;
     app.GuiSlidersToConfig();
     app.BeepClick();
 }
@@ -39,22 +39,22 @@ void COvuiApp::RotationScaleUp() { Steps(*this, kRotations, 3, 1); }
 
 // Pan: the Tx slider and the slider of the axis in map position 1 (2 for 2D-only).
 void COvuiApp::PanScaleDown() {
-    int sliders[] = {OV_SLIDER_TX, GetAxisMapEntry(config && config->twoDOnly ? 2 : 1)};
+    int sliders[] = {OV_SLIDER_TX, model_.GetAxisMapEntry(config && config->twoDOnly ? 2 : 1)};
     Steps(*this, sliders, 2, -1);
 }
 
 void COvuiApp::PanScaleUp() {
-    int sliders[] = {OV_SLIDER_TX, GetAxisMapEntry(config && config->twoDOnly ? 2 : 1)};
+    int sliders[] = {OV_SLIDER_TX, model_.GetAxisMapEntry(config && config->twoDOnly ? 2 : 1)};
     Steps(*this, sliders, 2, 1);
 }
 
 // Zoom: the slider of the axis in map position 2 (1 for 2D-only).
 void COvuiApp::ZoomScaleDown() {
-    int sliders[] = {GetAxisMapEntry(config && config->twoDOnly ? 1 : 2)};
+    int sliders[] = {model_.GetAxisMapEntry(config && config->twoDOnly ? 1 : 2)};
     Steps(*this, sliders, 1, -1);
 }
 
 void COvuiApp::ZoomScaleUp() {
-    int sliders[] = {GetAxisMapEntry(config && config->twoDOnly ? 1 : 2)};
+    int sliders[] = {model_.GetAxisMapEntry(config && config->twoDOnly ? 1 : 2)};
     Steps(*this, sliders, 1, 1);
 }

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <strsafe.h>
 #include "sync.h"
-#include "buttonfuncs.h"
+#include "functions.h"
 #include "uiprompt.h"
 #include "hvtsrvres.h"
 #include "zisyncsize.h"
@@ -83,7 +83,7 @@ bool ButtonValid(const COvuiApp& app, int32_t n) {
     return p >= 1 && p <= TL_BUTTONS;
 }
 
-int FilterState(COvuiApp& app, int filter) { return app.Panel().Check(kFilterChecks[filter - 1][0]); }
+int FilterState(COvuiApp& app, int filter) { return app.Model().Check(kFilterChecks[filter - 1][0]); }
 
 uint32_t AxesState(const COvuiApp& app) { return app.config ? (app.config->filterBits >> kAxisFilterShift) & 0x3Fu : 0; }
 
@@ -112,7 +112,7 @@ HvtErrorCode Scale(COvuiApp& app, int item, ZiSyncPacket* request, uint32_t* rep
 HvtErrorCode NumberOfFunctions(COvuiApp& app, ZiSyncPacket* request, uint32_t* replyLength, int32_t* sent) {
     ZiSyncPacket answer;
     Header(&answer, 20, request ? request->hashCode : kHashFromServer, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS);
-    answer.data.words[0] = app.CountSyncFunctions();
+    answer.data.words[0] = app.Model().CountSyncFunctions();
     if (!replyLength && sent) {
         *sent = Send(app, &answer);
         return HVT_OK;
@@ -122,11 +122,11 @@ HvtErrorCode NumberOfFunctions(COvuiApp& app, ZiSyncPacket* request, uint32_t* r
 
 HvtErrorCode FunctionAnswer(COvuiApp& app, ZiSyncPacket* p, uint32_t* replyLength) {
     int32_t i = p->data.words[0];
-    if (i < 1 || i > app.CountSyncFunctions()) {
+    if (i < 1 || i > app.Model().CountSyncFunctions()) {
         Note(app, false, L"COvuiApp::HandleSyncGet:ZI_SYNC_ITEM_FUNCTION index too large\n");
         return HVT_INVALID_ARGUMENT;
     }
-    int k = app.SyncIndexToListIndex(i);
+    int k = app.Model().SyncIndexToListIndex(i);
     int32_t n;
     const wchar_t* label;
     if (k > 0) {
@@ -168,7 +168,7 @@ HvtErrorCode HandleGet(COvuiApp& app, ZiSyncPacket* p, uint32_t* replyLength) {
         if (!ButtonValid(app, d[0])) return HVT_INVALID_ARGUMENT;
         Header(&answer, 24, p->hashCode, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT);
         answer.data.words[0] = d[0];
-        answer.data.words[1] = app.GetSyncButtonAssignment(d[0]);
+        answer.data.words[1] = app.Model().GetSyncButtonAssignment(d[0]);
         return Answer(app, &answer, p, replyLength);
     case ZI_SYNC_ITEM_BUTTON_NAME:
         Note(app, true, L"OvUi:HandleSyncGet: get item: ZI_SYNC_ITEM_BUTTON_NAME -- should never happen\n");
@@ -232,7 +232,7 @@ void SetScale(COvuiApp& app, int item, float v) {
     int step = NearestStep(steps, v);
     float* slot = ScaleSlot(app, item);
     if (slot) *slot = steps[step];
-    OvPanel& panel = app.Panel();
+    OvModel& panel = app.Model();
     if (item == ZI_SYNC_ITEM_SCALE_OVERALL) {
         panel.SetSliderPosition(OV_SLIDER_SPEED, step);
         panel.SetSliderPosition(OV_SLIDER_SMALL_SPEED, step);
@@ -243,10 +243,10 @@ void SetScale(COvuiApp& app, int item, float v) {
 
 // The function-list label of button n's own application-button function.
 void SetButtonName(COvuiApp& app, int32_t n, const wchar_t* name) {
-    int index = app.FindFunctionListIndex(n <= 11 ? n : n + 22);
+    int index = app.Model().FindFunctionListIndex(n <= 11 ? n : n + 22);
     if (index >= 0) StringCchCopyW(app.config->buttonNumbers[index].label, TL_NAME, name);
     Trace(app, L"Ovui:HandleSyncSet: ButtonName: %d is %s\n", n, name);
-    app.RebuildOneButtonList(app.ButtonListOfApplicationButton(n));
+    app.Model().RebuildOneButtonList(app.Model().ButtonListOfApplicationButton(n));
 }
 
 HvtErrorCode HandleSet(COvuiApp& app, ZiSyncPacket* p) {
@@ -255,13 +255,13 @@ HvtErrorCode HandleSet(COvuiApp& app, ZiSyncPacket* p) {
     switch (p->itemCode) {
     case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT:
         Trace(app, L"Ovui:HandleSyncSet: Set ButtonAssignment: %d to %d\n", d[0], d[1]);
-        if (!ButtonValid(app, d[0]) || d[1] < -2 || d[1] > app.CountSyncFunctions()) return HVT_INVALID_ARGUMENT;
-        app.ChangeButtonAssignment(d[0], d[1]);
+        if (!ButtonValid(app, d[0]) || d[1] < -2 || d[1] > app.Model().CountSyncFunctions()) return HVT_INVALID_ARGUMENT;
+        app.Model().ChangeButtonAssignment(d[0], d[1]);
         return HVT_OK;
     case ZI_SYNC_ITEM_BUTTON_ASSIGNMENT_ABSOLUTE:
         Trace(app, L"Ovui:HandleSyncSet: ButtonAssignmentAbsolute: %d to %d\n", d[0], d[1]);
         if (!ButtonValid(app, d[0])) return HVT_INVALID_ARGUMENT;
-        app.ChangeButtonAssignmentAbsolute(d[0], d[1]);
+        app.Model().ChangeButtonAssignmentAbsolute(d[0], d[1]);
         return HVT_OK;
     case ZI_SYNC_ITEM_BUTTON_NAME:
         if (!ButtonValid(app, d[0]) || !app.config) return HVT_INVALID_ARGUMENT;
@@ -287,8 +287,7 @@ HvtErrorCode HandleSet(COvuiApp& app, ZiSyncPacket* p) {
         static const wchar_t* const names[3] = {L"TRANSLATIONS", L"ROTATIONS", L"DOMINANT"};
         if (d[0] < ZI_SYNC_FILTER_TRANSLATIONS || d[0] > ZI_SYNC_FILTER_DOMINANT) return HVT_INVALID_ARGUMENT;
         Trace(app, L"Ovui:HandleSyncSet item: ZI_SYNC_ITEM_FILTER.ZI_SYNC_FILTER_%s, value=%d\n", names[d[0] - 1], d[1]);
-        OvPanel& panel = app.Panel();
-        for (int id : kFilterChecks[d[0] - 1]) panel.SetCheck(id, d[1]);
+        for (int id : kFilterChecks[d[0] - 1]) app.Model().SetCheck(id, d[1]);
         // Applied as the check box's own change would, which reports the result back.
         int on = d[1] != 0;
         if (d[0] == ZI_SYNC_FILTER_TRANSLATIONS) app.SetTranslations(on);
@@ -299,7 +298,7 @@ HvtErrorCode HandleSet(COvuiApp& app, ZiSyncPacket* p) {
     case ZI_SYNC_ITEM_AXES_STATE: {
         static const int checks[TL_AXES] = {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ, OV_CHECK_RX, OV_CHECK_RY, OV_CHECK_RZ};
         Trace(app, L"Ovui:HandleSyncSet item: ZI_SYNC_ITEM_AXES_STATE, state=0x%x\n", d[0]);
-        for (int a = 0; a < TL_AXES; ++a) app.Panel().SetCheck(checks[a], (d[0] >> a) & 1);
+        for (int a = 0; a < TL_AXES; ++a) app.Model().SetCheck(checks[a], (d[0] >> a) & 1);
         app.GuiChecksToConfig();
         return HVT_OK;
     }
@@ -398,7 +397,7 @@ int OvSyncSendNumberOfFunctions(COvuiApp& app) {
 }
 
 void OvInvokeAbsoluteFunction(COvuiApp& app, int n) {
-    int index = n > 0 ? app.FindFunctionListIndex(n) : -1;
+    int index = n > 0 ? app.Model().FindFunctionListIndex(n) : -1;
     const wchar_t* label = index >= 0 ? app.config->buttonNumbers[index].label : L"";
     auto show = [&](const wchar_t* text) { app.ShowDeviceMessage(text); };
     auto onOff = [&](bool on) {
@@ -406,7 +405,7 @@ void OvInvokeAbsoluteFunction(COvuiApp& app, int n) {
         StringCchPrintfW(text, ARRAYSIZE(text), L"%s%s", label, on ? app.onText : app.offText);
         show(text);
     };
-    OvPanel& panel = app.Panel();
+    OvModel& panel = app.Model();
     switch (n) {
     case 12:
         app.TogglePanel();

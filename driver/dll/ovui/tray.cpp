@@ -71,7 +71,7 @@ void SysTray::LoadTrayMenu(HINSTANCE resources) {
 
 int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     if (!owner) return 0;
-    HWND panel = owner->panelShown ? owner->Panel().FrameWindow() : nullptr;
+    HWND panel = owner->panelShown ? owner->PanelFrame() : nullptr;
     switch (mouseMessage) {
     case WM_LBUTTONDOWN:
         if (id == OV_TRAY_ICON_ID && panel) SetFocus(panel);
@@ -79,7 +79,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     case WM_LBUTTONDBLCLK:
         if (id != OV_TRAY_ICON_ID) break;
         OnOpenPanel();
-        if (owner->panelShown && (panel = owner->Panel().FrameWindow()) != nullptr) {
+        if (owner->panelShown && (panel = owner->PanelFrame()) != nullptr) {
             SetForegroundWindow(panel);
             SetFocus(panel);
         }

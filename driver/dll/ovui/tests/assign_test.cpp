@@ -2,7 +2,7 @@
 // restore operations and the test for unsaved changes.
 #include <math.h>
 #include <functional>
-#include "buttonfuncs.h"
+#include "functions.h"
 #include "dispatch_fixture.h"
 
 using namespace ovt;
@@ -27,15 +27,15 @@ protected:
 
 TEST_F(Assignments, SyncFunctionNumbering) {
     EXPECT_EQ(5, app->CountDriverFunctions());
-    EXPECT_EQ(7, app->CountSyncFunctions());
+    EXPECT_EQ(7, app->Model().CountSyncFunctions());
     struct Case { int k; int list; } cases[] = {{0, 0}, {1, 2}, {2, 4}, {5, 8}, {6, -1}, {7, -2}, {8, 0}, {-1, 0}};
-    for (const Case& c : cases) EXPECT_EQ(c.list, app->SyncIndexToListIndex(c.k)) << c.k;
+    for (const Case& c : cases) EXPECT_EQ(c.list, app->Model().SyncIndexToListIndex(c.k)) << c.k;
     EXPECT_EQ(2, app->GetDriverFunctionIndex(17));
     EXPECT_EQ(0, app->GetDriverFunctionIndex(1));
     EXPECT_EQ(0, app->GetDriverFunctionIndex(99));
-    EXPECT_EQ(2, app->GetOwnApplicationFunctionIndex(3));
-    EXPECT_EQ(4, app->GetOwnApplicationFunctionIndex(12));
-    EXPECT_EQ(0, app->GetOwnApplicationFunctionIndex(5));
+    EXPECT_EQ(2, app->Model().GetOwnApplicationFunctionIndex(3));
+    EXPECT_EQ(4, app->Model().GetOwnApplicationFunctionIndex(12));
+    EXPECT_EQ(0, app->Model().GetOwnApplicationFunctionIndex(5));
 }
 
 TEST_F(Assignments, SyncButtonAssignment) {
@@ -46,38 +46,38 @@ TEST_F(Assignments, SyncButtonAssignment) {
     Assign(C(), row, 4, TL_NUMBER_FUNCTION, 9);   // beyond the list
     Assign(C(), row, 5, TL_MACRO, 2);             // beyond the macros
     int want[] = {0, 2, 7, -1, 0, 0};
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(want[n - 1], app->GetSyncButtonAssignment(n)) << n;
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(want[n - 1], app->Model().GetSyncButtonAssignment(n)) << n;
 }
 
 TEST_F(Assignments, ChangeButtonAssignment) {
     C()->buttonMapDflt[row][2] = {TL_NUMBER_FUNCTION, 6, TL_SINGLE, 2.5f};
     User(2) = {TL_MACRO, 1, TL_SINGLE, 1.5f};
-    app->ChangeButtonAssignment(3, 0);
+    app->Model().ChangeButtonAssignment(3, 0);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(2).type);
     EXPECT_EQ(2, User(2).index);
     EXPECT_EQ(0, User(2).action);
     EXPECT_EQ(1.5f, User(2).repeatRate);
-    app->ChangeButtonAssignment(12, 0);
+    app->Model().ChangeButtonAssignment(12, 0);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(11).type);
     EXPECT_EQ(4, User(11).index);
-    app->ChangeButtonAssignment(3, -2);
+    app->Model().ChangeButtonAssignment(3, -2);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(2).type);
     EXPECT_EQ(6, User(2).index);
     EXPECT_EQ(TL_SINGLE, User(2).action);
     EXPECT_EQ(2.5f, User(2).repeatRate);
-    app->ChangeButtonAssignment(3, -1);
+    app->Model().ChangeButtonAssignment(3, -1);
     EXPECT_EQ(TL_UNDEFINED, User(2).type);
-    app->ChangeButtonAssignment(3, 4);     // sync index 4: Help
+    app->Model().ChangeButtonAssignment(3, 4);     // sync index 4: Help
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(2).type);
     EXPECT_EQ(6, User(2).index);
-    app->ChangeButtonAssignment(3, 7);     // macro 1
+    app->Model().ChangeButtonAssignment(3, 7);     // macro 1
     EXPECT_EQ(TL_MACRO, User(2).type);
     EXPECT_EQ(1, User(2).index);
     TlButtonMapEntry before = User(2);
-    app->ChangeButtonAssignment(3, 8);     // invalid index
-    app->ChangeButtonAssignment(3, -3);    // invalid value
-    app->ChangeButtonAssignment(0, 0);     // no such button
-    app->ChangeButtonAssignment(33, 0);
+    app->Model().ChangeButtonAssignment(3, 8);     // invalid index
+    app->Model().ChangeButtonAssignment(3, -3);    // invalid value
+    app->Model().ChangeButtonAssignment(0, 0);     // no such button
+    app->Model().ChangeButtonAssignment(33, 0);
     EXPECT_EQ(before.type, User(2).type);
     EXPECT_EQ(before.index, User(2).index);
     EXPECT_EQ(std::wstring(L"SelectButtonEntry 2 M1"), panelCalls.back());
@@ -85,13 +85,13 @@ TEST_F(Assignments, ChangeButtonAssignment) {
 
 TEST_F(Assignments, AButtonWithoutItsOwnFunctionIsLeftUnassigned) {
     User(4) = {TL_NUMBER_FUNCTION, 3, 0, 0};
-    app->ChangeButtonAssignment(5, 0);     // the list has no function 5
+    app->Model().ChangeButtonAssignment(5, 0);     // the list has no function 5
     EXPECT_EQ(TL_UNDEFINED, User(4).type);
     User(4) = {TL_NUMBER_FUNCTION, 3, 0, 0};
-    app->ChangeButtonAssignmentAbsolute(5, 0);
+    app->Model().ChangeButtonAssignmentAbsolute(5, 0);
     EXPECT_EQ(TL_UNDEFINED, User(4).type);
     User(4) = {TL_NUMBER_FUNCTION, 3, 0, 0};
-    app->ChangeButtonAssignmentAbsolute(5, 77);   // no function 77 either
+    app->Model().ChangeButtonAssignmentAbsolute(5, 77);   // no function 77 either
     EXPECT_EQ(TL_UNDEFINED, User(4).type);
     // Nothing of the list runs for it.
     ZiHvtEvent e = Buttons(OvDispatchBit(4));
@@ -100,18 +100,18 @@ TEST_F(Assignments, AButtonWithoutItsOwnFunctionIsLeftUnassigned) {
 
 TEST_F(Assignments, ChangeButtonAssignmentAbsolute) {
     User(0) = {TL_MACRO, 0, TL_SINGLE, 3.0f};
-    app->ChangeButtonAssignmentAbsolute(1, 94);
+    app->Model().ChangeButtonAssignmentAbsolute(1, 94);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(0).type);
     EXPECT_EQ(6, User(0).index);
     EXPECT_EQ(0, User(0).action);
-    app->ChangeButtonAssignmentAbsolute(1, 0);
+    app->Model().ChangeButtonAssignmentAbsolute(1, 0);
     EXPECT_EQ(0, User(0).index);
-    app->ChangeButtonAssignmentAbsolute(1, -1);
+    app->Model().ChangeButtonAssignmentAbsolute(1, -1);
     EXPECT_EQ(TL_UNDEFINED, User(0).type);
     EXPECT_EQ(0, User(0).index);
     // Application button 10 of the Helmora is panel button 17.
     app->device.type = OV_DEVICE_HELMORA;
-    app->ChangeButtonAssignmentAbsolute(10, 60);
+    app->Model().ChangeButtonAssignmentAbsolute(10, 60);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(16).type);
     EXPECT_EQ(5, User(16).index);
 }

@@ -1,7 +1,7 @@
 // Button events through the filter and the dispatch: application functions as button
 // bits, driver functions, keys, macros, the firmware layer and rezero.
 #include "dispatch_fixture.h"
-#include "buttonfuncs.h"
+#include "functions.h"
 #include "tlalloc.h"
 
 using namespace ovt;

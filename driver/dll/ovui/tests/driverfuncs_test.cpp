@@ -14,10 +14,11 @@ protected:
         app->ConfigToGUI();
         g_out.clear();
     }
-    OvPanel& P() { return *panel; }
+    OvPanel& P() { return *panel; }      // what the panel shows
+    OvModel& M() { return app->Model(); }  // what the layer holds
     void Checks(std::initializer_list<int> states) {
         int id = OV_CHECK_TX;
-        for (int s : states) P().SetCheck(id++, s);
+        for (int s : states) M().SetCheck(id++, s);
     }
     std::vector<int> AxisChecks() {
         std::vector<int> v;
@@ -135,11 +136,11 @@ TEST_F(DriverFunctions, SpeedStepsMoveBothSlidersAndShowTheLevel) {
     EXPECT_EQ(7, P().SliderPosition(OV_SLIDER_SMALL_SPEED));
     EXPECT_EQ(2.0f, C()->sensBegUser[row][6]);
     EXPECT_EQ((std::vector<std::wstring>{L"sync overall 200", L"beep Cc", L"level 7/13 20"}), Lines());
-    P().SetSliderPosition(OV_SLIDER_SPEED, 12);
+    M().SetSliderPosition(OV_SLIDER_SPEED, 12);
     g_out.clear();
     app->SpeedUp();   // at the top: no click, the bar still shows
     EXPECT_EQ((std::vector<std::wstring>{L"level 12/13 20"}), Lines());
-    P().SetSliderPosition(OV_SLIDER_SPEED, 0);
+    M().SetSliderPosition(OV_SLIDER_SPEED, 0);
     g_out.clear();
     app->SpeedDown();
     EXPECT_EQ((std::vector<std::wstring>{L"level 0/13 20"}), Lines());
@@ -151,14 +152,14 @@ TEST_F(DriverFunctions, ScaleSteps) {
         {&COvuiApp::PanScaleUp, {7, 7, 6, 6, 6, 6}},            {&COvuiApp::ZoomScaleDown, {6, 6, 5, 6, 6, 6}},
     };
     for (const Case& c : cases) {
-        for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) P().SetSliderPosition(s, 6);
+        for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) M().SetSliderPosition(s, 6);
         (app.get()->*c.op)();
         std::vector<int> got;
         for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) got.push_back(P().SliderPosition(s));
         EXPECT_EQ(c.sliders, got);
     }
     // At the end of the range nothing moves and nothing clicks.
-    for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) P().SetSliderPosition(s, 0);
+    for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) M().SetSliderPosition(s, 0);
     g_out.clear();
     app->TranslationScaleDown();
     EXPECT_TRUE(Lines().empty());
@@ -189,7 +190,6 @@ TEST_F(DriverFunctions, FirmwareModeOnlyOnItsModels) {
 }
 
 TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
-    panel->forwardSelchange = false;
     struct Case { std::vector<bool> enabled; int selected; int want; } cases[] = {
         {{true, false, false}, 2, 0},    // last entry, only the first enabled
         {{false, true, false}, 1, 1},    // no other enabled entry: nothing changes
@@ -198,15 +198,26 @@ TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
         {{}, -1, -1},
     };
     for (const Case& c : cases) {
-        P().ResetApplicationBox();
-        for (size_t i = 0; i < c.enabled.size(); ++i) P().AddApplication(L"App", L"path", nullptr, c.enabled[i]);
-        P().SelectApplicationAt(c.selected);
-        panelCalls.clear();
+        std::vector<OvApplicationEntry> entries;
+        for (size_t i = 0; i < c.enabled.size(); ++i) {
+            OvApplicationEntry e;
+            e.name = L"App";
+            e.path = L"path" + std::to_wstring(i);
+            e.enabled = c.enabled[i];
+            e.listed = true;
+            entries.push_back(e);
+        }
+        M().SetApplicationBox(entries, L"none");
+        M().SelectApplicationAt(c.selected);
+        g_logLines.clear();
         app->SelectNextApplication();
+        EXPECT_EQ(c.want, M().ApplicationSelection());
         EXPECT_EQ(c.want, P().ApplicationSelection());
+        // A change loads the chosen entry's configuration (here a file that is missing).
         bool changed = c.want != c.selected;
-        EXPECT_EQ(changed ? 1u : 0u, (unsigned)std::count(panelCalls.begin(), panelCalls.end(),
-                                                          L"OnSelchangeApplication " + std::to_wstring(c.want)));
+        std::wstring load = L"OvUi->ReadConfigFile: Unable to read path" + std::to_wstring(c.want) + L"\n";
+        EXPECT_EQ(changed ? 1u : 0u, (unsigned)std::count(g_logLines.begin(), g_logLines.end(), load));
+        EXPECT_EQ(changed ? 1u : 0u, (unsigned)g_logLines.size());
     }
 }
 

@@ -251,8 +251,9 @@ TEST_F(PanelState, FrameNotCreated) {
     EXPECT_EQ(nullptr, panel->attachedTo);
     EXPECT_EQ(0, g_flagWrites);
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));
-    panel->SetSliderPosition(OV_SLIDER_TX, 2);
+    app->Model().SetSliderPosition(OV_SLIDER_TX, 2);
     app->ResetDialogControls();
+    EXPECT_EQ(2, app->Model().SliderPosition(OV_SLIDER_TX));
     EXPECT_EQ(2, panel->SliderPosition(OV_SLIDER_TX));
     panel->createSucceeds = true;
     app->SetOrientation();
@@ -265,8 +266,8 @@ TEST_F(PanelState, ResetDialogControls) {
     Layout(OV_DEVICE_ROAMETT, row);
     SetFunctions(C(), {{L"Fit", 3}});
     app->RebuildButtonList();
-    for (int id = 0; id < OV_SLIDERS; ++id) panel->SetSliderPosition(id, 1);
-    for (int id = 0; id < OV_CHECKS; ++id) panel->SetCheck(id, 0);
+    for (int id = 0; id < OV_SLIDERS; ++id) app->Model().SetSliderPosition(id, 1);
+    for (int id = 0; id < OV_CHECKS; ++id) app->Model().SetCheck(id, 0);
     app->ResetDialogControls();   // no windows yet: nothing
     EXPECT_EQ(2u, Entries(0).size());
     EXPECT_EQ(1, panel->SliderPosition(OV_SLIDER_SPEED));
@@ -369,15 +370,15 @@ TEST_F(PanelState, HelmoraReservedListAndModelFunctions) {
         app->RebuildOneButtonList(p);
         EXPECT_EQ(10u, Entries(p).size()) << p;   // eight functions, the macro, "--"
     }
-    EXPECT_TRUE(app->IsReservedButtonList(15));
-    EXPECT_FALSE(app->IsReservedButtonList(14));
+    EXPECT_TRUE(app->Model().IsReservedButtonList(15));
+    EXPECT_FALSE(app->Model().IsReservedButtonList(14));
 
     Layout(OV_DEVICE_ORB4000, TL_ROW_ORB4X);
     app->RebuildButtonList();
     EXPECT_TRUE(ListsOffering(L"F43").empty());
     EXPECT_TRUE(ListsOffering(L"F79").empty());
     EXPECT_EQ(12u, ListsOffering(L"Help").size());   // no reserved list on other models
-    EXPECT_FALSE(app->IsReservedButtonList(15));
+    EXPECT_FALSE(app->Model().IsReservedButtonList(15));
     app->RebuildOneButtonList(3);
     EXPECT_EQ(8u, Entries(3).size());
 }
@@ -513,9 +514,9 @@ TEST_F(PanelState, AssignmentChangesShowInTheListOfTheirButton) {
         Layout(c.type, c.row);
         app->RebuildButtonList();
         ASSERT_EQ(L"--", Selected(c.list));
-        app->ChangeButtonAssignmentAbsolute(c.button, 4);
+        app->Model().ChangeButtonAssignmentAbsolute(c.button, 4);
         EXPECT_EQ(L"Top", Selected(c.list));
-        app->ChangeButtonAssignmentAbsolute(c.button, -1);
+        app->Model().ChangeButtonAssignmentAbsolute(c.button, -1);
         EXPECT_EQ(L"--", Selected(c.list));
     }
 }

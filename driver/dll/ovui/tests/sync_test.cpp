@@ -80,8 +80,8 @@ TEST_F(Sync, GetsAnswerEveryItemInReplyMode) {
     C()->axisMapHrzUser[row].source[1] = 0;
     C()->axisMapHrzUser[row].negate[2] = 1;
     C()->sensBegUser[row][1] = 0.5f;   // Tx sits at output position 1
-    panel->SetCheck(OV_CHECK_DOMINANT, 1);
-    panel->SetCheck(OV_CHECK_ROTATIONS, 2);
+    app->Model().SetCheck(OV_CHECK_DOMINANT, 1);
+    app->Model().SetCheck(OV_CHECK_ROTATIONS, 2);
     Assign(C(), row, 2, TL_NUMBER_FUNCTION, 3);   // button 3: Speed, driver function 3 of 3
     Assign(C(), row, 3, TL_MACRO, 1);             // button 4: the second macro
     struct Case { Packet request; std::vector<int32_t> answer; } cases[] = {
@@ -312,10 +312,10 @@ TEST_F(Sync, CommandsQueryAndRunFunctions) {
     EXPECT_EQ(HVT_OK, Handle(query));
     EXPECT_EQ(1u, g_sent.size());   // refused without settings sync
 
-    panel->SetCheck(OV_CHECK_TX, 1);
-    panel->SetCheck(OV_CHECK_TY, 1);
-    panel->SetCheck(OV_CHECK_TZ, 1);
-    panel->SetCheck(OV_CHECK_TRANSLATIONS, 1);
+    app->Model().SetCheck(OV_CHECK_TX, 1);
+    app->Model().SetCheck(OV_CHECK_TY, 1);
+    app->Model().SetCheck(OV_CHECK_TZ, 1);
+    app->Model().SetCheck(OV_CHECK_TRANSLATIONS, 1);
     Packet invoke(ZI_SYNC_OP_COMMAND, ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION, {13});
     EXPECT_EQ(HVT_OK, Handle(invoke));
     EXPECT_EQ(0, panel->Check(OV_CHECK_TX));

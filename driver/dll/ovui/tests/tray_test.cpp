@@ -184,7 +184,7 @@ protected:
         info.localeId = 0x0C07;   // German, Austria
         ASSERT_EQ(0u, OvInitSetCurrentLocale(&info));
         wchar_t code[16];
-        COvuiApp::CurrentLocaleCode(code, 16);
+        OvCurrentLocaleCode(code, 16);
         code_ = code;
         ASSERT_EQ(0, _wcsnicmp(code, L"de_", 3));
         ASSERT_NE(0, _wcsicmp(code, L"de_de"));
@@ -313,8 +313,8 @@ TEST_F(Display, StatusTextsAndSpeedReachTheDisplayThroughTheLayer) {
     app->Services().ShowDeviceText(-1, L"From the application");
     app->SpeedUp();
     int lowest, highest;
-    app->Panel().SliderRange(OV_SLIDER_SPEED, &lowest, &highest);
-    std::wstring level = L"6:10 " + std::to_wstring(app->Panel().SliderPosition(OV_SLIDER_SPEED) - lowest) + L" " +
+    OvModel::SliderRange(OV_SLIDER_SPEED, &lowest, &highest);
+    std::wstring level = L"6:10 " + std::to_wstring(app->Model().SliderPosition(OV_SLIDER_SPEED) - lowest) + L" " +
                          std::to_wstring(highest - lowest + 1) + L" 20";
     std::vector<std::wstring> expected = {L"6:7 10 0 0 \"Translations off\"", L"6:8 64 0 0",
                                           L"6:7 255 0 0 \"From the application\"", L"6:8 64 0 0"};

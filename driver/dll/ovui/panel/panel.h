@@ -1,29 +1,23 @@
-// What the UI layer core calls on the control panel. The panel's dialogs implement this
-// interface; the core never reaches past it, so the real dialogs replace the basic
-// frame below (and tests put a recording stand-in in its place) without changes to it.
+// The control panel as the presenter sees it. Only the presenter (presenter.h) calls
+// this interface: it creates and shows the windows when the layer asks, and shows
+// the model's state in them when the model tells of a change. The panel's own handlers
+// report what the user did to the layer (SetOwner): they change the model and call the
+// layer's operations (COvuiApp), which the presenter then shows. The real dialogs,
+// one file each in this folder, replace the basic frame below; tests put a recording
+// stand-in in its place.
+//
+// Lifecycle and threads: created with the layer object (the basic frame) or handed to
+// it by a test, owned by the presenter until replaced or the layer goes. The layer's
+// start-up creates the windows once (CreateButtonPage, CreateWindows), its end destroys
+// the frame. Every call on the server's thread, which runs the windows' procedures.
 #pragma once
 #include <windows.h>
 #include <string>
 #include <utility>
 #include <vector>
-#include "tlconfig.h"
+#include "model.h"
 
 class COvuiApp;
-
-// Check boxes of the Motion settings dialogs: 0 unchecked, 1 checked, 2 partly checked.
-enum OvCheck {
-    OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ, OV_CHECK_RX, OV_CHECK_RY, OV_CHECK_RZ,
-    OV_CHECK_TRANSLATIONS, OV_CHECK_ROTATIONS, OV_CHECK_DOMINANT,                   // large dialog
-    OV_CHECK_SMALL_TRANSLATIONS, OV_CHECK_SMALL_ROTATIONS, OV_CHECK_SMALL_DOMINANT, // small dialog
-    OV_CHECKS
-};
-
-// Sliders: the six axis scale sliders (Tx..Rz), the speed sliders of both dialogs.
-// A position is a step index of the scale table.
-enum OvSlider {
-    OV_SLIDER_TX, OV_SLIDER_TY, OV_SLIDER_TZ, OV_SLIDER_RX, OV_SLIDER_RY, OV_SLIDER_RZ,
-    OV_SLIDER_SPEED, OV_SLIDER_SMALL_SPEED, OV_SLIDERS
-};
 
 // One button of a device layout on the button page: the button's map index, its number
 // picture (control, x, y) and its picture on the device image (control, x, y), in page
@@ -35,12 +29,6 @@ struct OvButtonPlacement {
     int pictureId, pictureX, pictureY;
     int side;
     int dx, dy;
-};
-
-// The dialogs of the panel, in the order their reset hooks run.
-enum OvDialog {
-    OV_DIALOG_FRAME, OV_DIALOG_BUTTONS, OV_DIALOG_MOTION_LARGE, OV_DIALOG_MOTION_SMALL, OV_DIALOG_ORIENTATION,
-    OV_DIALOG_REMOVE, OV_DIALOG_INSTRUCTIONS, OV_DIALOGS
 };
 
 class OvPanel {
@@ -60,11 +48,11 @@ public:
     // Instructions dialog: the configuration's lines, then shown.
     virtual void ShowInstructions(const TlStringList& lines, bool dontShowAgain) = 0;
 
-    // The layer the panel's handlers report to; set by the layer when it takes the panel.
+    // The layer the panel's handlers report to; set by the presenter when it takes the panel.
     void SetOwner(COvuiApp* owner) { owner_ = owner; }
 
     // Application box of the button page and the remove dialog's list. The base keeps
-    // the items, so a panel without real controls still cycles through them.
+    // what it was shown, so a panel without real controls still has a selection.
     virtual void ResetApplicationBox();
     virtual int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled);
     virtual void AddRemovableConfiguration(const wchar_t* name);
@@ -77,12 +65,12 @@ public:
     // The box's selection-change handler: the layer loads the selected configuration.
     virtual void OnSelchangeApplication();
 
-    // Check boxes and sliders of the Motion settings dialogs (state kept by the base).
+    // Check boxes and sliders of the Motion settings dialogs, shown as the model holds
+    // them (the base keeps what it was shown).
     virtual int Check(int id) const;
     virtual void SetCheck(int id, int state);
     virtual int SliderPosition(int id) const;
     virtual void SetSliderPosition(int id, int position);
-    virtual void SliderRange(int id, int* lowest, int* highest) const;   // 0..12
 
     // The button page: created from its template with the device picture and four
     // placement values, without a parent (false when it was not created; the thread's
@@ -107,8 +95,9 @@ public:
     virtual void CheckMenuItem(int item, bool checked);
     bool MenuItemChecked(int item) const;
 
-    // The reset hook of one dialog, run before a configuration fills the panel.
-    virtual void ResetControls(int dialog);
+    // The reset hook of one dialog, run before a configuration fills the panel (the
+    // model's part of the reset is shown through the notices before it).
+    virtual void ResetControls(int dialog) { (void)dialog; }
     // The Motion settings dialog's axis labels and the Orientation dialog's choices from
     // the layer's current configuration.
     virtual void SetAxisLabels() {}

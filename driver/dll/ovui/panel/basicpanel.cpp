@@ -32,8 +32,8 @@ public:
         // The user's beep and auto-save preferences, as the frame reads them when it opens
         // (a value that cannot be read keeps the layer's default).
         int32_t value = 0;
-        if (owner_ && OvInitGetDisableBeeps(&value) == 0) owner_->beepsDisabled = value;
-        if (owner_ && OvInitGetAutoSave(&value) == 0) owner_->autoSave = value;
+        if (owner_ && OvInitGetDisableBeeps(&value) == 0) owner_->Model().beepsDisabled = value;
+        if (owner_ && OvInitGetAutoSave(&value) == 0) owner_->Model().autoSave = value;
         return true;
     }
     HWND FrameWindow() const override { return frame_.Hwnd(); }

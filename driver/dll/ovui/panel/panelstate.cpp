@@ -1,4 +1,4 @@
-// The control state that the panel base keeps for panels without real controls.
+// What the panel base keeps of what it was shown, for panels without real controls.
 #include "panel.h"
 #include "ovuiapp.h"
 
@@ -53,14 +53,9 @@ int OvPanel::SliderPosition(int id) const { return id >= 0 && id < OV_SLIDERS ? 
 
 void OvPanel::SetSliderPosition(int id, int position) {
     int lowest, highest;
-    SliderRange(id, &lowest, &highest);
+    OvModel::SliderRange(id, &lowest, &highest);
     if (id < 0 || id >= OV_SLIDERS) return;
     sliders_[id] = position < lowest ? lowest : position > highest ? highest : position;
-}
-
-void OvPanel::SliderRange(int, int* lowest, int* highest) const {
-    *lowest = 0;
-    *highest = TL_SPEED_STEPS - 1;
 }
 
 bool OvPanel::CreateButtonPage(HINSTANCE, int pictureId, int templateId, const int values[4]) {
@@ -127,25 +122,4 @@ bool OvPanel::MenuItemChecked(int item) const {
     for (const auto& check : menuChecks_)
         if (check.first == item) return check.second;
     return false;
-}
-
-void OvPanel::ResetControls(int dialog) {
-    switch (dialog) {
-    case OV_DIALOG_BUTTONS:
-        ResetButtonLists();
-        break;
-    case OV_DIALOG_MOTION_LARGE:
-        // Sliders to the middle step, the axis boxes and both group boxes checked; the
-        // dominant box keeps its state.
-        for (int id = OV_SLIDER_TX; id <= OV_SLIDER_SPEED; ++id) SetSliderPosition(id, TL_SPEED_STEPS / 2);
-        for (int id = OV_CHECK_TX; id <= OV_CHECK_ROTATIONS; ++id) SetCheck(id, 1);
-        break;
-    case OV_DIALOG_MOTION_SMALL:
-        SetSliderPosition(OV_SLIDER_SMALL_SPEED, TL_SPEED_STEPS / 2);
-        SetCheck(OV_CHECK_SMALL_TRANSLATIONS, 1);
-        SetCheck(OV_CHECK_SMALL_ROTATIONS, 1);
-        break;
-    default:
-        break;
-    }
 }

@@ -1,44 +1,13 @@
-// Function numbers, the counting and numbering of functions offered to applications
-// through settings sync, and the assignment of functions to buttons.
-#include "buttonfuncs.h"
-#include "ovuiapp.h"
-
-int OvIsDriverFunction(int n) {
-    if ((n >= 1 && n <= 11) || (n >= 34 && n <= 54) || n == 58 || n == 59) return 0;
-    return 1;
-}
-
-int OvApplicationBit(int n) {
-    if (n >= 1 && n <= 11) return n;
-    if (n >= 34 && n <= 51) return n - 22;
-    if (n == 58) return 30;
-    if (n == 59) return 31;
-    return -1;
-}
-
-uint32_t OvDispatchBit(int i) {
-    if (i >= 0 && i <= 9) return 1u << (i + 1);
-    if (i == 10) return 1u << 30;
-    if (i == 11) return 1u << 31;
-    if (i >= 12 && i <= 27) return 1u << (i - 1);
-    return 0;
-}
-
-int OvApplicationToPanelButton(int type, int n) { return type == OV_DEVICE_HELMORA && n > 9 ? n + 7 : n; }
-int OvPanelToApplicationButton(int type, int p) { return type == OV_DEVICE_HELMORA && p > 16 ? p - 7 : p; }
-
-bool OvHasFirmwareMode(int type) {
-    switch (type) {
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return true;
-    default: return false;
-    }
-}
+// The counting and numbering of functions offered to applications through settings
+// sync, and the assignment of functions to buttons.
+#include "functions.h"
+#include "model.h"
 
 namespace {
 
-const wchar_t kInvalidFunction[] = L"COvuiApp::ChangeButtonAssignment, invalid functionNumber\n";
-const wchar_t kInvalidIndex[] = L"COvuiApp::ChangeButtonAssignment, invalid arindex\n";
-const wchar_t kNoFunction[] = L"COvuiApp::ChangeButtonAssignment, no matching function: button left unassigned\n";
+const wchar_t kInvalidFunction[] = L"OvModel::ChangeButtonAssignment, invalid functionNumber\n";
+const wchar_t kInvalidIndex[] = L"OvModel::ChangeButtonAssignment, invalid arindex\n";
+const wchar_t kNoFunction[] = L"OvModel::ChangeButtonAssignment, no matching function: button left unassigned\n";
 
 // The own application function of application button n: the first entry holding its
 // number; -1 when the list has none.
@@ -51,13 +20,13 @@ int OwnFunction(const TlConfig* c, int n) {
 
 }  // namespace
 
-int COvuiApp::CountDriverFunctions() const {
+int OvModel::CountDriverFunctions() const {
     int d = 0;
     for (int i = 0; config && i < config->buttonNumberCount; ++i) d += OvIsDriverFunction(config->buttonNumbers[i].number);
     return d;
 }
 
-int COvuiApp::GetDriverFunctionIndex(int number) const {
+int OvModel::GetDriverFunctionIndex(int number) const {
     int position = 0;
     for (int i = 0; config && i < config->buttonNumberCount; ++i) {
         int f = config->buttonNumbers[i].number;
@@ -68,9 +37,9 @@ int COvuiApp::GetDriverFunctionIndex(int number) const {
     return 0;
 }
 
-int COvuiApp::CountSyncFunctions() const { return CountDriverFunctions() + (config ? config->macroCount : 0); }
+int OvModel::CountSyncFunctions() const { return CountDriverFunctions() + (config ? config->macroCount : 0); }
 
-int COvuiApp::SyncIndexToListIndex(int k) const {
+int OvModel::SyncIndexToListIndex(int k) const {
     int d = CountDriverFunctions();
     int m = config ? config->macroCount : 0;
     if (k < 1 || k > d + m) return 0;
@@ -81,18 +50,18 @@ int COvuiApp::SyncIndexToListIndex(int k) const {
     return 0;
 }
 
-int COvuiApp::GetOwnApplicationFunctionIndex(int n) const {
+int OvModel::GetOwnApplicationFunctionIndex(int n) const {
     int i = OwnFunction(config, n);
     return i < 0 ? 0 : i;
 }
 
-int COvuiApp::FindFunctionListIndex(int number) const {
+int OvModel::FindFunctionListIndex(int number) const {
     for (int i = 0; config && i < config->buttonNumberCount; ++i)
         if (config->buttonNumbers[i].number == number) return i;
     return -1;
 }
 
-int COvuiApp::GetSyncButtonAssignment(int n) const {
+int OvModel::GetSyncButtonAssignment(int n) const {
     int p = OvApplicationToPanelButton(device.type, n);
     if (!config || p < 1 || p > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return 0;
     const TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
@@ -105,7 +74,7 @@ int COvuiApp::GetSyncButtonAssignment(int n) const {
     return 0;
 }
 
-void COvuiApp::ChangeButtonAssignment(int n, int k) {
+void OvModel::ChangeButtonAssignment(int n, int k) {
     int p = OvApplicationToPanelButton(device.type, n);
     if (!config || p < 1 || p > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return;
     TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
@@ -124,7 +93,7 @@ void COvuiApp::ChangeButtonAssignment(int n, int k) {
             // No function of the list is this button's own: unassigned rather than the
             // first function of the list.
             OutputDebugStringW(kNoFunction);
-            LogText(kNoFunction);
+            Log(kNoFunction);
             e.type = TL_UNDEFINED;
             e.index = 0;
         } else {
@@ -144,14 +113,14 @@ void COvuiApp::ChangeButtonAssignment(int n, int k) {
     UpdateButtonSelectionOfMapIndex(p - 1);
 }
 
-void COvuiApp::ChangeButtonAssignmentAbsolute(int n, int number) {
+void OvModel::ChangeButtonAssignmentAbsolute(int n, int number) {
     int p = OvApplicationToPanelButton(device.type, n);
     if (!config || p < 1 || p > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return;
     TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
     int index = number > 0 ? FindFunctionListIndex(number) : number == 0 ? OwnFunction(config, n) : 0;
     if (number >= 0 && index < 0) {
         OutputDebugStringW(kNoFunction);
-        LogText(kNoFunction);
+        Log(kNoFunction);
         e.type = TL_UNDEFINED;
         e.index = 0;
     } else {
