@@ -61,34 +61,34 @@ HvtErrorCode OVAPI OvUiServiceRequest(MSG* message) {
 
 uint32_t OVAPI OvUiIsForeground(void) { return TheApp().IsForeground() ? 1 : 0; }
 
-HvtErrorCode OVAPI OvUiSetAppHdl(const OvAppHdl* app) { return TheApp().SetAppHdl(app); }
+HvtErrorCode OVAPI OvUiSetAppHdl(const OvAppHdl* app) { return TheApp().Catalogue().SetAppHdl(app); }
 
 HvtErrorCode OVAPI OvUiCloseAppHdl(const OvAppHdl*) {
     // The current configuration stays; its changes are saved or offered for saving.
-    TheApp().CloseAppHdl();
+    TheApp().Catalogue().CloseAppHdl();
     return HVT_OK;
 }
 
 HvtErrorCode OVAPI OvUiOutOfBand(ZiHvtEvent*) { return HVT_OK; }
 
 HvtErrorCode OVAPI OvUiCheckForConfig(const wchar_t* exeName, wchar_t* path) {
-    return TheApp().CheckForConfig(exeName, path);
+    return TheApp().Catalogue().CheckForConfig(exeName, path);
 }
 
 HvtErrorCode OVAPI OvUiGetConfigProtocol(const wchar_t* fileName, int32_t* protocol) {
-    return TheApp().GetConfigProtocol(fileName, protocol, false);
+    return TheApp().Catalogue().GetConfigProtocol(fileName, protocol, false);
 }
 
 HvtErrorCode OVAPI OvUiGetConfigProtocolEx(const wchar_t* filePath, int32_t* protocol) {
-    return TheApp().GetConfigProtocol(filePath, protocol, true);
+    return TheApp().Catalogue().GetConfigProtocol(filePath, protocol, true);
 }
 
 HvtErrorCode OVAPI OvUiGetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
-    return TheApp().GetConfigInt32Value(app, key, value);
+    return TheApp().Catalogue().GetConfigInt32Value(app, key, value);
 }
 
 HvtErrorCode OVAPI OvUiMatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t pathChars) {
-    return TheApp().MatchConfigProtocol(exeName, protocol, path, pathChars);
+    return TheApp().Catalogue().MatchConfigProtocol(exeName, protocol, path, pathChars);
 }
 
 HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) {

@@ -31,7 +31,10 @@ COvuiApp& TheApp() {
     return app;
 }
 
-COvuiApp::COvuiApp() : presenter_(model_, server_, texts_, *this), services_(CreateLayerServices(*this)) {
+COvuiApp::COvuiApp()
+    : presenter_(model_, server_, texts_, *this),
+      catalogue_(model_, server_, texts_, *this),
+      services_(CreateLayerServices(*this)) {
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
     model_.AddListener(&displayLabels_);
@@ -126,10 +129,9 @@ int COvuiApp::InitDLL() {
     StringCchCopyW(markerText, ARRAYSIZE(markerText), LoadText(IDS_MARKER));
     StringCchCopyW(onText, ARRAYSIZE(onText), LoadText(IDS_SUFFIX_ON));
     StringCchCopyW(offText, ARRAYSIZE(offText), LoadText(IDS_SUFFIX_OFF));
-    FindLocaleFolder();
-    GetAppDataDir();
-    if (OvInitGetCurrentUserW(userName, 255) != 0) userName[0] = 0;
-    if (!userName[0] || _wcsicmp(userName, L"default") == 0) StringCchCopyW(userName, 256, L"none");
+    catalogue_.FindLocaleFolder();
+    catalogue_.GetAppDataDir();
+    catalogue_.FindUserName();
     largeIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     smallIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
 
@@ -142,7 +144,7 @@ int COvuiApp::InitDLL() {
     if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(IDS_TRAY_TIP));
     panelShown = 0;
 
-    if (!BuildAppNameLists()) {
+    if (!catalogue_.BuildAppNameLists()) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Unable to build application name list.\n");
         return 1;
@@ -158,11 +160,12 @@ int COvuiApp::InitDLL() {
     TlInitConfig(savedConfig);
 
     configFileName[0] = 0;
-    if (KnownApplication() && OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
+    if (KnownApplication() && OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0)
+        catalogue_.FindDefaultConfig();
     configFileName[MAX_PATH - 1] = 0;
-    if (!configFileName[0]) FindDefaultConfig();
-    ReadCurrentConfigFile();
-    ResetAppNameBox();
+    if (!configFileName[0]) catalogue_.FindDefaultConfig();
+    catalogue_.ReadCurrentConfigFile();
+    catalogue_.ResetAppNameBox();
     SetOrientation();   // the panel windows exist from here on
     if (!windowsCreated) {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
@@ -176,7 +179,7 @@ void COvuiApp::TermDLL() {
     if (!initialised) return;
     initialised = 0;
     LogText(L"OvUi->TermDLL: TermDLL About to uninitialize.\n");
-    OfferToSaveChanges(messageOwner, true);
+    catalogue_.OfferToSaveChanges(messageOwner, true);
     if (panelShown) HidePanel();
     if (windowsCreated) {
         presenter_.DestroyFrame();
@@ -193,9 +196,7 @@ void COvuiApp::TermDLL() {
         FreeLibrary(resources);
         resources = nullptr;
     }
-    for (OvStringList* list : {&defaultFiles, &defaultNames, &defaultExecutables, &defaultProtocols, &defaultIcons,
-                               &userFiles, &userNames, &userExecutables, &userProtocols, &userIcons})
-        list->Clear();
+    catalogue_.Clear();
     for (TlConfig** record : {&config, &savedConfig}) {
         if (*record) {
             TlFreeConfig(*record);
@@ -220,6 +221,12 @@ void COvuiApp::HidePanel() {
     presenter_.HideSettingsDialogs();
     panelShown = 0;
     messageOwner = nullptr;
+}
+
+int COvuiApp::RunSaveDialog() {
+    BringPanelToFront();
+    if (windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
+    return presenter_.RunSaveDialog();
 }
 
 void COvuiApp::BringPanelToFront() {

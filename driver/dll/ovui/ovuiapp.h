@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <functional>
 #include <memory>
+#include "catalogue.h"
 #include "localefolders.h"
 #include "model.h"
 #include "ovuilayer.h"
@@ -58,7 +59,7 @@ void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
 typedef void (*OvShellOpenFn)(const wchar_t* path);
 void OvSetShellOpen(OvShellOpenFn fn);     // null restores the shell's open command
 
-class COvuiApp {
+class COvuiApp : private OvCatalogueHost {
 public:
     COvuiApp();
     ~COvuiApp();
@@ -76,21 +77,18 @@ public:
     HMODULE LoadResourceDll();
     bool IsForeground() const;
 
-    // Configuration choice.
-    void FindLocaleFolder();
-    void GetAppDataDir();
-    int BuildAppNameLists();
-    void FindDefaultConfig();
-    int ReadCurrentConfigFile();
-    int ReadConfigFile(const wchar_t* path);
-    void ResetAppNameBox();
-    HvtErrorCode SetAppHdl(const OvAppHdl* app);
-    void CloseAppHdl();            // before an application goes away
-    void RememberConfigChoice();   // the configuration file chosen for the current application
-    HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
-    HvtErrorCode GetConfigProtocol(const wchar_t* fileName, int32_t* protocol, bool fullPath);
-    HvtErrorCode MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length);
-    HvtErrorCode GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value);
+    // Configuration choice, saving and restoring (the catalogue's).
+    int BuildAppNameLists() { return catalogue_.BuildAppNameLists(); }
+    void FindDefaultConfig() { catalogue_.FindDefaultConfig(); }
+    int ReadConfigFile(const wchar_t* path) { return catalogue_.ReadConfigFile(path); }
+    void ResetAppNameBox() { catalogue_.ResetAppNameBox(); }
+    void ApplicationChosen(const wchar_t* path) { catalogue_.ApplicationChosen(path); }
+    void AutoSave() { catalogue_.AutoSave(); }
+    int SaveAs() { return catalogue_.SaveAs(); }
+    void ReloadConfiguration() { catalogue_.ReloadConfiguration(); }
+    void ResetButtonRowToDefaults() { catalogue_.ResetButtonRowToDefaults(); }
+    void RestoreMotionDefaults() { catalogue_.RestoreMotionDefaults(); }
+    void RestoreSensitivityDefaults() { catalogue_.RestoreSensitivityDefaults(); }
 
     // Event filter (ovfilter.cpp).
     HvtErrorCode FilterEvent(ZiHvtEvent* event);
@@ -107,9 +105,6 @@ public:
     void SendVirtualKey(int key, int up);
     int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
     int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
-    void ResetButtonRowToDefaults();
-    void RestoreMotionDefaults();
-    void RestoreSensitivityDefaults();
     int IsConfigModified() const { return model_.IsConfigModified(); }
 
     // Driver functions (driverfuncs.cpp, scalesteps.cpp).
@@ -133,15 +128,15 @@ public:
     void PanScaleUp();
     void ZoomScaleDown();
     void ZoomScaleUp();
-    void SetSingleAxisMode(int mode);
+    void SetSingleAxisMode(int mode) override;
     void SelectNextApplication();
 
     // Panel and configuration kept in step (panelsync.cpp).
-    void ConfigToGUI();
+    void ConfigToGUI() override;
     void GuiChecksToConfig();
     void GuiSlidersToConfig();
     int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
-    void ResetZeroZoneAndPrecision();
+    void ResetZeroZoneAndPrecision() override;
 
     // The panel windows for the device, created once; reset hooks; menu check marks
     // (orientation.cpp).
@@ -160,18 +155,6 @@ public:
     void RebuildOneButtonList(int list) { model_.RebuildOneButtonList(list); }
     void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
     void UpdateButtonSelections() { model_.UpdateButtonSelections(); }
-
-    // Disabled configurations and saving on a change of application (disabledconfigs.cpp).
-    int GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size);
-    static int IsConfigEnabled(const wchar_t* path, const TlDelimitedList& disabled);
-    static void AppendConfigName(wchar_t* text, const wchar_t* path, int size);
-    void OfferToSaveChanges(HWND owner, bool reportFailure);
-    void ApplicationChosen(const wchar_t* path);   // a configuration picked in the application box
-
-    // Saving (save.cpp): without asking; through the Save dialog; discarding changes.
-    void AutoSave();
-    int SaveAs();
-    void ReloadConfiguration();
 
     // Help (help.cpp): the driver's help file, the current application's help page.
     void Help();
@@ -193,7 +176,7 @@ public:
     void SetServerPath(const wchar_t* path) { server_.SetExecutable(path); }
     void SetPanel(OvPanel* panel) { presenter_.SetPanel(panel); }   // takes ownership; null: the basic panel
     void SetServices(UiServices* services);   // takes ownership; null restores the default
-    UiServices& Services() { return *services_; }
+    UiServices& Services() override { return *services_; }
     const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
     HWND PanelFrame() const { return presenter_.FrameWindow(); }
 
@@ -202,12 +185,19 @@ public:
     const OvModel& Model() const { return model_; }
     OvServerLink& Server() { return server_; }
     OvTexts& Texts() { return texts_; }
+    OvCatalogue& Catalogue() { return catalogue_; }
+    HWND MessageOwner() const override { return messageOwner; }
 
 private:
+    // OvCatalogueHost
+    void ShowInstructions(const TlStringList& lines) override { presenter_.ShowInstructions(lines); }
+    int RunSaveDialog() override;
+
     OvServerLink server_;
     OvTexts texts_;
     OvModel model_;
     OvPresenter presenter_;
+    OvCatalogue catalogue_;
 
 public:
     // State (names as the rest of the layer uses them).
@@ -224,15 +214,10 @@ public:
     int32_t& deadBand = model_.deadBand;
     TlConfig*& config = model_.config;
     TlConfig*& savedConfig = model_.savedConfig;
-    OvStringList defaultFiles, defaultNames, defaultExecutables, defaultProtocols, defaultIcons;
-    OvStringList userFiles, userNames, userExecutables, userProtocols, userIcons;
     wchar_t (&displayName)[MAX_PATH] = model_.displayName;
     wchar_t (&configFileName)[MAX_PATH] = model_.configFileName;
     wchar_t (&configPath)[MAX_PATH] = model_.configPath;
     wchar_t (&currentApp)[MAX_PATH] = model_.currentApp;
-    wchar_t localeFolder[MAX_PATH] = {};
-    wchar_t userName[256] = {};
-    wchar_t userProfiles[MAX_PATH] = {};
     int& windowsCreated = model_.windowsCreated;
     int& autoSave = model_.autoSave;
     int& beepsDisabled = model_.beepsDisabled;
@@ -261,7 +246,6 @@ public:
 
 private:
     bool KnownApplication() const { return model_.KnownApplication(); }
-    bool ScanProfiles(const wchar_t* folder, bool user);
     bool ServerFolder(wchar_t* folder, wchar_t* file) const { return server_.ExecutableFolder(folder, file); }
     std::unique_ptr<UiServices> services_;
     // The device display's labels follow the button selections of the model.

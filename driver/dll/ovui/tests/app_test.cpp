@@ -103,7 +103,7 @@ TEST_F(UiLayer, InitAndTermInOrder) {
     ASSERT_NE(nullptr, app.config);
     EXPECT_STREQ(L"Any application", app.config->applicationName);
     EXPECT_STREQ(L"Any application", app.displayName);
-    EXPECT_EQ(3, app.defaultFiles.count);
+    EXPECT_EQ(3, app.Catalogue().defaultFiles.count);
     EXPECT_NE(nullptr, app.tray.Hwnd());
     ASSERT_GE(calls_.size(), 3u);
     EXPECT_EQ(L"CreateWindows row 1 tray", calls_[0]);
@@ -117,7 +117,7 @@ TEST_F(UiLayer, InitAndTermInOrder) {
     EXPECT_EQ(0, app.initialised);
     EXPECT_EQ(nullptr, app.config);
     EXPECT_EQ(nullptr, app.resources);
-    EXPECT_EQ(0, app.defaultFiles.count);
+    EXPECT_EQ(0, app.Catalogue().defaultFiles.count);
     EXPECT_EQ(std::vector<std::wstring>{L"DestroyFrame"}, calls_);
     EXPECT_EQ(L"OvUi->TermDLL: TermDLL Complete\n", g_log.back());
     size_t lines = g_log.size();
@@ -277,7 +277,7 @@ TEST_F(UiLayer, ConfigurationQueries) {
     wchar_t path[MAX_PATH];
     int32_t protocol = -7;
     EXPECT_EQ(0u, OvUiCheckForConfig(L"ridavud.exe", path));
-    const std::wstring ridavud = std::wstring(TheApp().localeFolder) + L"profiles\\default\\ridavud.scg";
+    const std::wstring ridavud = std::wstring(TheApp().Catalogue().localeFolder) + L"profiles\\default\\ridavud.scg";
     EXPECT_EQ(0, _wcsicmp((install_.root + L"\\en_us\\profiles\\default\\ridavud.scg").c_str(), ridavud.c_str()));
     EXPECT_EQ(ridavud, std::wstring(path));
     EXPECT_EQ(18u, OvUiCheckForConfig(L"other.exe", path));
@@ -336,7 +336,7 @@ TEST_F(UiLayer, NoFactoryFilesFailsStartUp) {
     TheApp().SetServerPath(bare.ServerPath().c_str());
     EXPECT_EQ(1u, Init());
     EXPECT_EQ(0, TheApp().initialised);
-    EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: No profiles directory " + std::wstring(TheApp().localeFolder) + L"profiles\\\n"));
+    EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: No profiles directory " + std::wstring(TheApp().Catalogue().localeFolder) + L"profiles\\\n"));
     EXPECT_EQ(L"OvUi->InitDLL: Unable to build application name list.\n", g_log.back());
 
     CreateDirectoryW((bare.root + L"\\en_us\\profiles").c_str(), nullptr);

@@ -2,7 +2,7 @@
 // the configuration for the current application, and the server's questions about
 // configurations.
 #define STRSAFE_NO_DEPRECATE
-#include "ovuiapp.h"
+#include "catalogue.h"
 #include <shlobj.h>
 #include <strsafe.h>
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "hvtini.h"
+#include "localefolders.h"
 #include "tltext.h"
 
 namespace {
@@ -17,11 +18,6 @@ namespace {
 bool IsFolder(const wchar_t* path) {
     DWORD a = GetFileAttributesW(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-const wchar_t* FileNamePart(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    return slash ? slash + 1 : path;
 }
 
 void Upper(wchar_t* text) { CharUpperW(text); }
@@ -53,7 +49,15 @@ std::vector<std::wstring> SortedProfiles(const wchar_t* folder) {
 
 }  // namespace
 
-void COvuiApp::FindLocaleFolder() {
+const wchar_t* OvFileNamePart(const wchar_t* path) {
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    return slash ? slash + 1 : path;
+}
+
+OvCatalogue::OvCatalogue(OvModel& model, OvServerLink& server, OvTexts& texts, OvCatalogueHost& host)
+    : model_(model), server_(server), texts_(texts), host_(host) {}
+
+void OvCatalogue::FindLocaleFolder() {
     wchar_t code[16] = {};
     OvCurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH];
@@ -84,7 +88,7 @@ void COvuiApp::FindLocaleFolder() {
     StringCchPrintfW(localeFolder, MAX_PATH, L"%s\\en_us\\", server);
 }
 
-void COvuiApp::GetAppDataDir() {
+void OvCatalogue::GetAppDataDir() {
     userProfiles[0] = 0;
     wchar_t path[MAX_PATH];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path))) return;
@@ -95,16 +99,16 @@ void COvuiApp::GetAppDataDir() {
             wchar_t line[512];
             StringCchPrintfW(line, ARRAYSIZE(line), L"GetAppDataDir:  Error (0x%x) creating directory (%s)",
                              (unsigned)GetLastError(), path);
-            LogText(line);
+            server_.Log(line);
             return;
         }
     }
     StringCchPrintfW(userProfiles, MAX_PATH, L"%s\\", path);
 }
 
-bool COvuiApp::ScanProfiles(const wchar_t* folder, bool user) {
+bool OvCatalogue::ScanProfiles(const wchar_t* folder, bool user) {
     std::vector<std::wstring> names = SortedProfiles(folder);
-    if (names.empty() && !user) LogText(L"OvUi->BuildAppNameLists: No default profiles.\n");
+    if (names.empty() && !user) server_.Log(L"OvUi->BuildAppNameLists: No default profiles.\n");
     OvStringList& files = user ? userFiles : defaultFiles;
     OvStringList& appNames = user ? userNames : defaultNames;
     OvStringList& executables = user ? userExecutables : defaultExecutables;
@@ -116,9 +120,9 @@ bool COvuiApp::ScanProfiles(const wchar_t* folder, bool user) {
         if (!FirstValue(L"TRANSPORT_PROTOCOL", L"CONFIGURATION", path, protocol, ARRAYSIZE(protocol), true))
             StringCchCopyW(protocol, ARRAYSIZE(protocol), L"NO_TRANSPORT");
         int id = TlTransportFromName(protocol);
-        if ((id == OV_PROTOCOL_OFFICE || id == OV_WIN32_KEYBOARD) && wcscmp(device.port, L"USB") != 0) continue;
+        if ((id == OV_PROTOCOL_OFFICE || id == OV_WIN32_KEYBOARD) && wcscmp(model_.device.port, L"USB") != 0) continue;
         if (!FirstValue(L"APPLICATION_NAME", L"IDENTIFICATION", path, appName, ARRAYSIZE(appName), false)) {
-            LogFormat(L"OvUi->BuildAppNameLists: Unable to find valid ID section in file %s\n", path);
+            server_.LogFormat(L"OvUi->BuildAppNameLists: Unable to find valid ID section in file %s\n", path);
             continue;
         }
         if (!FirstValue(L"EXECUTABLES", L"CONFIGURATION", path, exe, ARRAYSIZE(exe), true))
@@ -132,23 +136,32 @@ bool COvuiApp::ScanProfiles(const wchar_t* folder, bool user) {
     return true;
 }
 
-int COvuiApp::BuildAppNameLists() {
+void OvCatalogue::FindUserName() {
+    if (OvInitGetCurrentUserW(userName, 255) != 0) userName[0] = 0;
+    if (!userName[0] || _wcsicmp(userName, L"default") == 0) StringCchCopyW(userName, 256, L"none");
+}
+
+void OvCatalogue::Clear() {
     for (OvStringList* list : {&defaultFiles, &defaultNames, &defaultExecutables, &defaultProtocols, &defaultIcons,
                                &userFiles, &userNames, &userExecutables, &userProtocols, &userIcons})
         list->Clear();
+}
+
+int OvCatalogue::BuildAppNameLists() {
+    Clear();
     TlDisableCache();
     wchar_t profiles[MAX_PATH], defaults[MAX_PATH];
     StringCchPrintfW(profiles, MAX_PATH, L"%sprofiles\\", localeFolder);
     StringCchPrintfW(defaults, MAX_PATH, L"%sprofiles\\default\\", localeFolder);
     int result = 1;
     if (!IsFolder(profiles)) {
-        LogFormat(L"OvUi->BuildAppNameLists: No profiles directory %s\n", profiles);
+        server_.LogFormat(L"OvUi->BuildAppNameLists: No profiles directory %s\n", profiles);
         result = 0;
     } else {
         if (IsFolder(defaults)) ScanProfiles(defaults, false);
         if (userProfiles[0] && IsFolder(userProfiles)) ScanProfiles(userProfiles, true);
         if (defaultFiles.count == 0 && userFiles.count == 0) {
-            LogText(L"OvUi->BuildAppNameLists: Unable to find any Application Names.\n");
+            server_.Log(L"OvUi->BuildAppNameLists: Unable to find any Application Names.\n");
             result = 0;
         }
     }
@@ -156,28 +169,28 @@ int COvuiApp::BuildAppNameLists() {
     return result;
 }
 
-void COvuiApp::FindDefaultConfig() {
+void OvCatalogue::FindDefaultConfig() {
     for (int i = 0; i < defaultExecutables.count; ++i)
-        if (wcscmp(defaultExecutables[i], currentApp) == 0) {
-            StringCchCopyW(configFileName, MAX_PATH, FileNamePart(defaultFiles[i]));
+        if (wcscmp(defaultExecutables[i], model_.currentApp) == 0) {
+            StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(defaultFiles[i]));
             return;
         }
     for (int i = 0; i < userExecutables.count; ++i)
-        if (wcscmp(userExecutables[i], currentApp) == 0) {
-            StringCchCopyW(configFileName, MAX_PATH, FileNamePart(userFiles[i]));
+        if (wcscmp(userExecutables[i], model_.currentApp) == 0) {
+            StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(userFiles[i]));
             return;
         }
-    StringCchCopyW(configFileName, MAX_PATH, L"any.scg");
-    LogText(L"COvuiApp::FindDefaultConfig: Could not find a better config.  Defaulting to any.scg\n");
+    StringCchCopyW(model_.configFileName, MAX_PATH, L"any.scg");
+    server_.Log(L"COvuiApp::FindDefaultConfig: Could not find a better config.  Defaulting to any.scg\n");
 }
 
-int COvuiApp::ReadConfigFile(const wchar_t* path) {
+int OvCatalogue::ReadConfigFile(const wchar_t* path) {
     TlConfig* first = new (std::nothrow) TlConfig;
     TlConfig* second = new (std::nothrow) TlConfig;
     if (!first || !second) {
         delete first;
         delete second;
-        LogText(L"OvUi->ReadConfigFile: Not enough memory.\n");
+        server_.Log(L"OvUi->ReadConfigFile: Not enough memory.\n");
         return 0;
     }
     TlInitConfig(first);
@@ -187,54 +200,54 @@ int COvuiApp::ReadConfigFile(const wchar_t* path) {
         TlFreeConfig(second);
         delete first;
         delete second;
-        LogFormat(L"OvUi->ReadConfigFile: Unable to read %s\n", path);
+        server_.LogFormat(L"OvUi->ReadConfigFile: Unable to read %s\n", path);
         return 0;
     }
-    for (TlConfig** record : {&config, &savedConfig})
+    for (TlConfig** record : {&model_.config, &model_.savedConfig})
         if (*record) { TlFreeConfig(*record); delete *record; }
-    config = first;
-    savedConfig = second;
-    StringCchCopyW(configPath, MAX_PATH, path);
-    StringCchCopyW(displayName, MAX_PATH, config->applicationName);
-    StringCchCopyW(configFileName, MAX_PATH, FileNamePart(path));
-    if (KnownApplication()) OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
-    SetSingleAxisMode(0);
+    model_.config = first;
+    model_.savedConfig = second;
+    StringCchCopyW(model_.configPath, MAX_PATH, path);
+    StringCchCopyW(model_.displayName, MAX_PATH, model_.config->applicationName);
+    StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(path));
+    if (model_.KnownApplication()) OvInitSetCurrentConfigEx(model_.currentApp, model_.configFileName, (int32_t)wcslen(model_.configFileName) + 1);
+    host_.SetSingleAxisMode(0);
     return 1;
 }
 
-int COvuiApp::ReadCurrentConfigFile() {
+int OvCatalogue::ReadCurrentConfigFile() {
     struct Group { OvStringList* files; OvStringList* names; OvStringList* executables; const wchar_t* folder; };
     wchar_t defaults[MAX_PATH];
     StringCchPrintfW(defaults, MAX_PATH, L"%sprofiles\\default\\", localeFolder);
     Group groups[2] = {{&defaultFiles, &defaultNames, &defaultExecutables, defaults},
                        {&userFiles, &userNames, &userExecutables, userProfiles}};
     auto tryRead = [&](int index, Group& g) {
-        StringCchCopyW(configPath, MAX_PATH, (*g.files)[index]);
-        StringCchCopyW(displayName, MAX_PATH, (*g.names)[index]);
+        StringCchCopyW(model_.configPath, MAX_PATH, (*g.files)[index]);
+        StringCchCopyW(model_.displayName, MAX_PATH, (*g.names)[index]);
         if (ReadConfigFile((*g.files)[index])) return 0;
-        LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read config file %s\n", (*g.files)[index]);
+        server_.LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read config file %s\n", (*g.files)[index]);
         return 1;
     };
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) FindDefaultConfig();
         for (Group& g : groups) {
             wchar_t wanted[MAX_PATH];
-            StringCchPrintfW(wanted, MAX_PATH, L"%s%s", g.folder, configFileName);
+            StringCchPrintfW(wanted, MAX_PATH, L"%s%s", g.folder, model_.configFileName);
             for (int i = 0; i < g.files->count; ++i) {
                 if (wcscmp((*g.files)[i], wanted) != 0) continue;
-                if (pass == 0 && wcscmp((*g.executables)[i], currentApp) != 0 && wcscmp((*g.executables)[i], L"*.*") != 0)
+                if (pass == 0 && wcscmp((*g.executables)[i], model_.currentApp) != 0 && wcscmp((*g.executables)[i], L"*.*") != 0)
                     continue;
                 return tryRead(i, g);
             }
         }
     }
     if (defaultFiles.count > 0) {
-        LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read any config files, trying first one in list <%s>\n",
+        server_.LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read any config files, trying first one in list <%s>\n",
                   defaultFiles[0]);
         return tryRead(0, groups[0]);
     }
     if (userFiles.count > 0) return tryRead(0, groups[1]);
-    LogText(L"OvUi->ReadCurrentConfigFile: No configuration files.\n");
+    server_.Log(L"OvUi->ReadCurrentConfigFile: No configuration files.\n");
     return 1;
 }
 
@@ -245,14 +258,14 @@ static std::wstring EntryIconPath(const wchar_t* iconFolder, const wchar_t* file
     return path;
 }
 
-void COvuiApp::ResetAppNameBox() {
-    if (!windowsCreated) return;
+void OvCatalogue::ResetAppNameBox() {
+    if (!model_.windowsCreated) return;
     wchar_t iconFolder[MAX_PATH];
     server_.Executable(iconFolder);
     if (wchar_t* slash = wcsrchr(iconFolder, L'\\')) slash[1] = 0;
     StringCchCatW(iconFolder, MAX_PATH, L"icons\\");
     wchar_t disabledText[512] = {};
-    GetDisabledConfigs(currentApp, deviceRow, disabledText, ARRAYSIZE(disabledText));
+    GetDisabledConfigs(model_.currentApp, model_.deviceRow, disabledText, ARRAYSIZE(disabledText));
     TlDelimitedList disabled(disabledText, L";");
 
     std::vector<OvApplicationEntry> entries;
@@ -264,8 +277,8 @@ void COvuiApp::ResetAppNameBox() {
             OvApplicationEntry e;
             e.name = (*g.names)[i];
             e.path = (*g.files)[i];
-            e.listed = !wcscmp((*g.executables)[i], currentApp) || !wcscmp((*g.executables)[i], L"*.*") ||
-                       !wcscmp((*g.names)[i], displayName);
+            e.listed = !wcscmp((*g.executables)[i], model_.currentApp) || !wcscmp((*g.executables)[i], L"*.*") ||
+                       !wcscmp((*g.names)[i], model_.displayName);
             if (e.listed) {
                 e.iconPath = EntryIconPath(iconFolder, (*g.icons)[i]);
                 e.enabled = IsConfigEnabled((*g.files)[i], disabled) != 0;
@@ -273,50 +286,50 @@ void COvuiApp::ResetAppNameBox() {
             e.removable = g.user;
             if (e.listed || e.removable) entries.push_back(std::move(e));
         }
-    model_.SetApplicationBox(std::move(entries), displayName);
+    model_.SetApplicationBox(std::move(entries), model_.displayName);
     if (model_.ApplicationSelection() < 0) OutputDebugStringW(L"Error loading m_application combobox string\n");
 }
 
-HvtErrorCode COvuiApp::SetAppHdl(const OvAppHdl* app) {
+HvtErrorCode OvCatalogue::SetAppHdl(const OvAppHdl* app) {
     wchar_t name[MAX_PATH] = L"unknown";
     if (app) {
         if (!MultiByteToWideChar(CP_ACP, 0, app->openData.exeName, -1, name, MAX_PATH)) name[0] = 0;
         name[MAX_PATH - 1] = 0;
         Upper(name);
     }
-    if (!initialised || !windowsCreated) {
-        StringCchCopyW(currentApp, MAX_PATH, name);
+    if (!model_.initialised || !model_.windowsCreated) {
+        StringCchCopyW(model_.currentApp, MAX_PATH, name);
         return HVT_OK;
     }
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    if (KnownApplication()) OfferToSaveChanges(nullptr, false);
+    if (model_.KnownApplication()) OfferToSaveChanges(nullptr, false);
     RememberConfigChoice();
-    StringCchCopyW(currentApp, MAX_PATH, name);
-    if (!KnownApplication() || OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
+    StringCchCopyW(model_.currentApp, MAX_PATH, name);
+    if (!model_.KnownApplication() || OvInitGetCurrentConfigExW(model_.currentApp, model_.configFileName, MAX_PATH) != 0) FindDefaultConfig();
     DWORD priority = GetPriorityClass(GetCurrentProcess());
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     ReadCurrentConfigFile();
-    ConfigToGUI();
+    host_.ConfigToGUI();
     if (priority) SetPriorityClass(GetCurrentProcess(), priority);
     ResetAppNameBox();
-    if (config && config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(config->instructions);
+    if (model_.config && model_.config->showInstructions == TL_SHOW_TRUE) host_.ShowInstructions(model_.config->instructions);
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     return HVT_OK;
 }
 
-void COvuiApp::CloseAppHdl() {
+void OvCatalogue::CloseAppHdl() {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    if (initialised && KnownApplication()) OfferToSaveChanges(nullptr, false);
+    if (model_.initialised && model_.KnownApplication()) OfferToSaveChanges(nullptr, false);
     RememberConfigChoice();
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
 }
 
-void COvuiApp::RememberConfigChoice() {
-    if (initialised && KnownApplication() && configFileName[0])
-        OvInitSetCurrentConfigEx(currentApp, configFileName, (int32_t)wcslen(configFileName) + 1);
+void OvCatalogue::RememberConfigChoice() {
+    if (model_.initialised && model_.KnownApplication() && model_.configFileName[0])
+        OvInitSetCurrentConfigEx(model_.currentApp, model_.configFileName, (int32_t)wcslen(model_.configFileName) + 1);
 }
 
-HvtErrorCode COvuiApp::CheckForConfig(const wchar_t* exeName, wchar_t* path) {
+HvtErrorCode OvCatalogue::CheckForConfig(const wchar_t* exeName, wchar_t* path) {
     if (!exeName || !path) return HVT_INVALID_ARGUMENT;
     wchar_t name[MAX_PATH];
     StringCchCopyW(name, MAX_PATH, exeName);
@@ -332,7 +345,7 @@ HvtErrorCode COvuiApp::CheckForConfig(const wchar_t* exeName, wchar_t* path) {
     return HVT_NOT_FOUND;
 }
 
-HvtErrorCode COvuiApp::GetConfigProtocol(const wchar_t* file, int32_t* protocol, bool fullPath) {
+HvtErrorCode OvCatalogue::GetConfigProtocol(const wchar_t* file, int32_t* protocol, bool fullPath) {
     if (!file || !protocol) return HVT_INVALID_ARGUMENT;
     wchar_t wanted[MAX_PATH];
     if (fullPath) StringCchCopyW(wanted, MAX_PATH, file);
@@ -345,7 +358,7 @@ HvtErrorCode COvuiApp::GetConfigProtocol(const wchar_t* file, int32_t* protocol,
     return HVT_NOT_FOUND;
 }
 
-HvtErrorCode COvuiApp::MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length) {
+HvtErrorCode OvCatalogue::MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length) {
     if (!exeName || !path || length <= 0) return HVT_INVALID_ARGUMENT;
     wchar_t name[MAX_PATH];
     StringCchCopyW(name, MAX_PATH, exeName);
@@ -366,8 +379,8 @@ HvtErrorCode COvuiApp::MatchConfigProtocol(const wchar_t* exeName, int32_t proto
     return HVT_NOT_FOUND;
 }
 
-HvtErrorCode COvuiApp::GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
-    if (!app || !key || !value || !config) return HVT_INVALID_ARGUMENT;
-    *value = config->transportProtocol;
+HvtErrorCode OvCatalogue::GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
+    if (!app || !key || !value || !model_.config) return HVT_INVALID_ARGUMENT;
+    *value = model_.config->transportProtocol;
     return HVT_OK;
 }

@@ -26,9 +26,9 @@ protected:
         for (const std::wstring& d : {root_ + L"\\en_us", root_ + L"\\en_us\\profiles", defaults_, user_})
             CreateDirectoryW(d.c_str(), nullptr);
         ASSERT_TRUE(WriteUtf16(defaults_ + L"autocad.scg", ProfileText(L"AutoCAD")));
-        wcscpy(app->localeFolder, (root_ + L"\\en_us\\").c_str());
-        wcscpy(app->userProfiles, user_.c_str());
-        wcscpy(app->userName, L"u1");
+        wcscpy(app->Catalogue().localeFolder, (root_ + L"\\en_us\\").c_str());
+        wcscpy(app->Catalogue().userProfiles, user_.c_str());
+        wcscpy(app->Catalogue().userName, L"u1");
         app->resources = resources_ = LoadTestResources();
         ASSERT_NE(nullptr, resources_);
     }
@@ -131,7 +131,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
 
     // No user profiles folder: logged, nothing written.
     g_logLines.clear();
-    app->userProfiles[0] = 0;
+    app->Catalogue().userProfiles[0] = 0;
     UseFactoryChanged();
     app->AutoSave();
     EXPECT_TRUE(Logged(L"OvUi->Save: ERROR no Application Data folder"));

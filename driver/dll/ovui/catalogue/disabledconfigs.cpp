@@ -4,36 +4,27 @@
 #include <strsafe.h>
 #include <string>
 #include "hvtini.h"
-#include "ovuiapp.h"
+#include "catalogue.h"
 #include "uiprompt.h"
 #include "hvtsrvres.h"
 
-namespace {
-
-const wchar_t* FileNamePart(const wchar_t* path) {
-    const wchar_t* slash = wcsrchr(path, L'\\');
-    return slash ? slash + 1 : path;
-}
-
-}  // namespace
-
-void COvuiApp::AppendConfigName(wchar_t* text, const wchar_t* path, int size) {
+void OvCatalogue::AppendConfigName(wchar_t* text, const wchar_t* path, int size) {
     if (!text || !path) return;
-    const wchar_t* name = FileNamePart(path);
+    const wchar_t* name = OvFileNamePart(path);
     size_t length = wcslen(text);
     if ((long long)length + 1 + (long long)wcslen(name) >= size) return;
     if (length) StringCchCatW(text, (size_t)size, L";");
     StringCchCatW(text, (size_t)size, name);
 }
 
-int COvuiApp::IsConfigEnabled(const wchar_t* path, const TlDelimitedList& disabled) {
-    const wchar_t* name = FileNamePart(path ? path : L"");
+int OvCatalogue::IsConfigEnabled(const wchar_t* path, const TlDelimitedList& disabled) {
+    const wchar_t* name = OvFileNamePart(path ? path : L"");
     for (int i = 0; i < disabled.Count(); ++i)
         if (wcscmp(disabled.Item(i), name) == 0) return 0;
     return 1;
 }
 
-int COvuiApp::GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size) {
+int OvCatalogue::GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size) {
     if (!text || size < 1) return HVT_INVALID_ARGUMENT;
     text[0] = 0;
     if (row != TL_ROW_HELMORA) return HVT_OK;
@@ -53,29 +44,29 @@ int COvuiApp::GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* te
     return HVT_OK;
 }
 
-void COvuiApp::OfferToSaveChanges(HWND owner, bool reportFailure) {
-    if (!IsConfigModified()) return;
-    if (autoSave) {
-        services_->AutoSave();
+void OvCatalogue::OfferToSaveChanges(HWND owner, bool reportFailure) {
+    if (!model_.IsConfigModified()) return;
+    if (model_.autoSave) {
+        host_.Services().AutoSave();
         return;
     }
-    std::wstring caption = LoadText(IDS_UI_CAPTION);
-    std::wstring text = LoadText(IDS_CONFIG_SAVE_CHANGES);
+    std::wstring caption = texts_.Load(IDS_UI_CAPTION);
+    std::wstring text = texts_.Load(IDS_CONFIG_SAVE_CHANGES);
     size_t at = text.find(L"%1");
-    if (at != std::wstring::npos) text.replace(at, 2, currentApp);
+    if (at != std::wstring::npos) text.replace(at, 2, model_.currentApp);
     int answer = UiCurrentPrompt().Message(owner, text.c_str(), caption.c_str(),
                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer != IDYES) return;
-    if (services_->SaveAs() == -1 && reportFailure) {
-        std::wstring failed = LoadText(IDS_CONFIG_SAVE_FAILED);
+    if (host_.Services().SaveAs() == -1 && reportFailure) {
+        std::wstring failed = texts_.Load(IDS_CONFIG_SAVE_FAILED);
         UiCurrentPrompt().Message(owner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
     }
 }
 
-void COvuiApp::ApplicationChosen(const wchar_t* path) {
+void OvCatalogue::ApplicationChosen(const wchar_t* path) {
     if (!path) return;
     std::wstring chosen = path;   // the box is refilled below
-    OfferToSaveChanges(messageOwner, false);
-    if (ReadConfigFile(chosen.c_str())) ConfigToGUI();
+    OfferToSaveChanges(host_.MessageOwner(), false);
+    if (ReadConfigFile(chosen.c_str())) host_.ConfigToGUI();
     ResetAppNameBox();
 }

@@ -13,18 +13,18 @@ class DisabledConfigs : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        app->defaultFiles.Append(L"C:\\x\\profiles\\default\\any.scg");
-        app->defaultExecutables.Append(L"*.*");
-        app->defaultNames.Append(L"Any application");
-        app->defaultIcons.Append(L"");
-        app->defaultFiles.Append(L"C:\\x\\profiles\\default\\cad.scg");
-        app->defaultExecutables.Append(L"CAD.EXE");
-        app->defaultNames.Append(L"Cad");
-        app->defaultIcons.Append(L"");
-        app->userFiles.Append(L"C:\\u\\user00.scg");
-        app->userExecutables.Append(L"*.*");
-        app->userNames.Append(L"Mine");
-        app->userIcons.Append(L"unknown");
+        app->Catalogue().defaultFiles.Append(L"C:\\x\\profiles\\default\\any.scg");
+        app->Catalogue().defaultExecutables.Append(L"*.*");
+        app->Catalogue().defaultNames.Append(L"Any application");
+        app->Catalogue().defaultIcons.Append(L"");
+        app->Catalogue().defaultFiles.Append(L"C:\\x\\profiles\\default\\cad.scg");
+        app->Catalogue().defaultExecutables.Append(L"CAD.EXE");
+        app->Catalogue().defaultNames.Append(L"Cad");
+        app->Catalogue().defaultIcons.Append(L"");
+        app->Catalogue().userFiles.Append(L"C:\\u\\user00.scg");
+        app->Catalogue().userExecutables.Append(L"*.*");
+        app->Catalogue().userNames.Append(L"Mine");
+        app->Catalogue().userIcons.Append(L"unknown");
     }
     std::wstring Stored(const wchar_t* exe) {
         wchar_t name[MAX_PATH], text[512] = L"<none>";
@@ -46,7 +46,7 @@ TEST_F(DisabledConfigs, GenericConfigurationsStartDisabledForOwnersOfAConfigurat
     };
     for (const Case& c : cases) {
         wcscpy(text, L"junk");
-        EXPECT_EQ(c.result, app->GetDisabledConfigs(c.exe, c.row, text, 512)) << c.exe;
+        EXPECT_EQ(c.result, app->Catalogue().GetDisabledConfigs(c.exe, c.row, text, 512)) << c.exe;
         EXPECT_STREQ(c.text, text) << c.exe;
         if (c.stored) {
             EXPECT_EQ(std::wstring(c.stored), Stored(c.exe)) << c.exe;
@@ -55,19 +55,19 @@ TEST_F(DisabledConfigs, GenericConfigurationsStartDisabledForOwnersOfAConfigurat
     // A stored list is used as it is.
     wchar_t cad[] = L"CAD.EXE";
     OvInitSetDisabledConfigsW(cad, L"cad.scg");
-    EXPECT_EQ(0, app->GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, text, 512));
+    EXPECT_EQ(0, app->Catalogue().GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, text, 512));
     EXPECT_STREQ(L"cad.scg", text);
-    EXPECT_EQ(4, app->GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, nullptr, 512));
-    EXPECT_EQ(4, app->GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, text, 0));
-    EXPECT_EQ(4, app->GetDisabledConfigs(nullptr, TL_ROW_HELMORA, text, 512));
+    EXPECT_EQ(4, app->Catalogue().GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, nullptr, 512));
+    EXPECT_EQ(4, app->Catalogue().GetDisabledConfigs(L"CAD.EXE", TL_ROW_HELMORA, text, 0));
+    EXPECT_EQ(4, app->Catalogue().GetDisabledConfigs(nullptr, TL_ROW_HELMORA, text, 512));
 }
 
 TEST_F(DisabledConfigs, NamesAndLimits) {
     TlDelimitedList list(L"any.scg;user00.scg", L";");
-    EXPECT_EQ(0, COvuiApp::IsConfigEnabled(L"C:\\x\\any.scg", list));
-    EXPECT_EQ(0, COvuiApp::IsConfigEnabled(L"user00.scg", list));
-    EXPECT_EQ(1, COvuiApp::IsConfigEnabled(L"C:\\x\\ANY.scg", list));
-    EXPECT_EQ(1, COvuiApp::IsConfigEnabled(L"C:\\x\\any.scg", TlDelimitedList(L"", L";")));
+    EXPECT_EQ(0, OvCatalogue::IsConfigEnabled(L"C:\\x\\any.scg", list));
+    EXPECT_EQ(0, OvCatalogue::IsConfigEnabled(L"user00.scg", list));
+    EXPECT_EQ(1, OvCatalogue::IsConfigEnabled(L"C:\\x\\ANY.scg", list));
+    EXPECT_EQ(1, OvCatalogue::IsConfigEnabled(L"C:\\x\\any.scg", TlDelimitedList(L"", L";")));
     struct Case { const wchar_t* before; const wchar_t* path; int size; const wchar_t* after; } cases[] = {
         {L"", L"C:\\p\\a.scg", 7, L"a.scg"},
         {L"", L"C:\\p\\a.scg", 6, L""},
@@ -77,7 +77,7 @@ TEST_F(DisabledConfigs, NamesAndLimits) {
     for (const Case& c : cases) {
         wchar_t text[64];
         wcscpy(text, c.before);
-        COvuiApp::AppendConfigName(text, c.path, c.size);
+        OvCatalogue::AppendConfigName(text, c.path, c.size);
         EXPECT_STREQ(c.after, text) << c.size;
     }
 }
@@ -233,8 +233,8 @@ protected:
         ovt::WriteUtf16(user + L"user00.scg", Profile(L"Mine", L"EXECUTABLES = { \"cad.exe\" }\n"));
         ovt::WriteUtf16(user + L"user01.scg",
                         Profile(L"Mine too", L"TRANSPORT_PROTOCOL = H80_TRANSPORT\nEXECUTABLES = { \"mine.exe\" }\n"));
-        wcscpy(app->localeFolder, (root + L"\\en_us\\").c_str());
-        wcscpy(app->userProfiles, user.c_str());
+        wcscpy(app->Catalogue().localeFolder, (root + L"\\en_us\\").c_str());
+        wcscpy(app->Catalogue().userProfiles, user.c_str());
         defaults_ = defaults;
         user_ = user;
     }
@@ -251,40 +251,40 @@ protected:
 TEST_F(ApplicationLists, ListsFollowTheFilesAndThePort) {
     wcscpy(app->device.port, L"COM1");
     ASSERT_EQ(1, app->BuildAppNameLists());
-    EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"After"}), List(app->defaultNames));
-    EXPECT_EQ((std::vector<std::wstring>{L"CAD.EXE", L"AFTER.EXE"}), List(app->defaultExecutables));
-    EXPECT_EQ((std::vector<std::wstring>{L"H80_TRANSPORT", L"VWM_TRANSPORT"}), List(app->defaultProtocols));
-    EXPECT_EQ((std::vector<std::wstring>{L"CAD.ICO", L""}), List(app->defaultIcons));
-    EXPECT_EQ((std::vector<std::wstring>{L"NO_TRANSPORT", L"H80_TRANSPORT"}), List(app->userProtocols));
-    EXPECT_EQ((std::vector<std::wstring>{L"unknown", L"unknown"}), List(app->userIcons));
+    EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"After"}), List(app->Catalogue().defaultNames));
+    EXPECT_EQ((std::vector<std::wstring>{L"CAD.EXE", L"AFTER.EXE"}), List(app->Catalogue().defaultExecutables));
+    EXPECT_EQ((std::vector<std::wstring>{L"H80_TRANSPORT", L"VWM_TRANSPORT"}), List(app->Catalogue().defaultProtocols));
+    EXPECT_EQ((std::vector<std::wstring>{L"CAD.ICO", L""}), List(app->Catalogue().defaultIcons));
+    EXPECT_EQ((std::vector<std::wstring>{L"NO_TRANSPORT", L"H80_TRANSPORT"}), List(app->Catalogue().userProtocols));
+    EXPECT_EQ((std::vector<std::wstring>{L"unknown", L"unknown"}), List(app->Catalogue().userIcons));
     EXPECT_EQ(std::vector<std::wstring>{
                   L"OvUi->BuildAppNameLists: Unable to find valid ID section in file " + defaults_ + L"c_noname.scg\n"},
               g_logLines);
     // On USB the keyboard-macro configuration is listed too.
     wcscpy(app->device.port, L"USB");
     ASSERT_EQ(1, app->BuildAppNameLists());
-    EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"Keys", L"After"}), List(app->defaultNames));
+    EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"Keys", L"After"}), List(app->Catalogue().defaultNames));
 }
 
 TEST_F(ApplicationLists, QuestionsOfTheServer) {
     wcscpy(app->device.port, L"USB");
     ASSERT_EQ(1, app->BuildAppNameLists());
     wchar_t path[MAX_PATH];
-    EXPECT_EQ(HVT_OK, app->CheckForConfig(L"Cad.exe", path));
+    EXPECT_EQ(HVT_OK, app->Catalogue().CheckForConfig(L"Cad.exe", path));
     EXPECT_EQ(defaults_ + L"a_cad.scg", path);
-    EXPECT_EQ(HVT_NOT_FOUND, app->CheckForConfig(L"cad64.exe", path));   // only the first executable counts
-    EXPECT_EQ(HVT_OK, app->CheckForConfig(L"mine.exe", path));
+    EXPECT_EQ(HVT_NOT_FOUND, app->Catalogue().CheckForConfig(L"cad64.exe", path));   // only the first executable counts
+    EXPECT_EQ(HVT_OK, app->Catalogue().CheckForConfig(L"mine.exe", path));
     EXPECT_EQ(user_ + L"user01.scg", path);
     int32_t protocol = 0;
-    EXPECT_EQ(HVT_OK, app->GetConfigProtocol(L"user01.scg", &protocol, false));   // only in the user folder
+    EXPECT_EQ(HVT_OK, app->Catalogue().GetConfigProtocol(L"user01.scg", &protocol, false));   // only in the user folder
     EXPECT_EQ(30, protocol);
-    EXPECT_EQ(HVT_OK, app->GetConfigProtocol(L"b_keys.scg", &protocol, false));
+    EXPECT_EQ(HVT_OK, app->Catalogue().GetConfigProtocol(L"b_keys.scg", &protocol, false));
     EXPECT_EQ(50, protocol);
-    EXPECT_EQ(HVT_NOT_FOUND, app->GetConfigProtocol(L"c_noname.scg", &protocol, false));
+    EXPECT_EQ(HVT_NOT_FOUND, app->Catalogue().GetConfigProtocol(L"c_noname.scg", &protocol, false));
     // The user's configuration of an application is found for its protocol.
-    EXPECT_EQ(HVT_OK, app->MatchConfigProtocol(L"cad.exe", 0, path, MAX_PATH));
+    EXPECT_EQ(HVT_OK, app->Catalogue().MatchConfigProtocol(L"cad.exe", 0, path, MAX_PATH));
     EXPECT_EQ(user_ + L"user00.scg", path);
-    EXPECT_EQ(HVT_OK, app->MatchConfigProtocol(L"cad.exe", 30, path, MAX_PATH));
+    EXPECT_EQ(HVT_OK, app->Catalogue().MatchConfigProtocol(L"cad.exe", 30, path, MAX_PATH));
     EXPECT_EQ(defaults_ + L"a_cad.scg", path);
     // The configuration chosen for an application: its own, else "any.scg".
     wcscpy(app->currentApp, L"AFTER.EXE");
