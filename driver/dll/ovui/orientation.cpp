@@ -17,7 +17,7 @@ void COvuiApp::SetOrientation() {
     }
     CreateButtonPage();
     // The dialogs, then the frame under the tray window; the page moves into the frame.
-    if (presenter_.CreateWindows(tray.Hwnd(), deviceRow)) windowsCreated = 1;
+    if (presenter_.CreateWindows(shell_.tray.Hwnd(), deviceRow)) windowsCreated = 1;
     LogText(L"SetOrientation: B4 ResetAppNameBox call\n");
     LogText(currentApp);
     ResetAppNameBox();

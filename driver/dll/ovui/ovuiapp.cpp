@@ -15,6 +15,9 @@
 namespace {
 
 void ConfigLog(const wchar_t* text) { TheApp().LogText(text); }
+// The CAD host family's automation reports to the layer of the library.
+void CatiaLog(const wchar_t* text) { TheApp().LogText(text); }
+void CatiaDisplay(const wchar_t* text) { TheApp().ShowDeviceMessage(text); }
 
 // The first occurrence of "-NAME" or "/NAME" in an upper-cased command line.
 const wchar_t* FindSwitch(const wchar_t* text, const wchar_t* name) {
@@ -34,11 +37,11 @@ COvuiApp& TheApp() {
 COvuiApp::COvuiApp()
     : presenter_(model_, server_, texts_, *this),
       catalogue_(model_, server_, texts_, *this),
+      shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
       services_(CreateLayerServices(*this)) {
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
-    model_.AddListener(&displayLabels_);
-    tray.owner = this;
+    model_.AddListener(&shell_);
     for (ZiHvtEvent* record : {&buttonEdges, &buttonOutput}) {
         memset(record, 0, sizeof(*record));
         record->type = ZI_EVENT_BUTTON;
@@ -132,16 +135,10 @@ int COvuiApp::InitDLL() {
     catalogue_.FindLocaleFolder();
     catalogue_.GetAppDataDir();
     catalogue_.FindUserName();
-    largeIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    smallIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
-
-    if (!tray.CreateDialogFrom(resources, IDD_SYSTRAY, nullptr)) {
+    if (!shell_.CreateTray()) {
         LogText(L"OvUi->InitDLL: Unable to create system tray window.\n");
         return 1;
     }
-    trayCreated = 1;
-    tray.LoadTrayMenu(resources);
-    if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(IDS_TRAY_TIP));
     panelShown = 0;
 
     if (!catalogue_.BuildAppNameLists()) {
@@ -185,13 +182,7 @@ void COvuiApp::TermDLL() {
         presenter_.DestroyFrame();
         windowsCreated = 0;
     }
-    if (trayCreated) {
-        if (tray.iconShown) tray.RemoveIcon();
-        tray.Destroy();
-        trayCreated = 0;
-    }
-    if (largeIcon) { DestroyIcon(largeIcon); largeIcon = nullptr; }
-    if (smallIcon) { DestroyIcon(smallIcon); smallIcon = nullptr; }
+    shell_.DestroyTray();
     if (resources) {
         FreeLibrary(resources);
         resources = nullptr;
@@ -248,7 +239,7 @@ HMODULE COvuiApp::LoadResourceDll() {
     wchar_t code[16] = {};
     OvCurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH], file[MAX_PATH];
-    if (!ServerFolder(server, file)) return nullptr;
+    if (!server_.ExecutableFolder(server, file)) return nullptr;
     if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
     StringCchCatW(file, MAX_PATH, L".dll");
 

@@ -11,55 +11,14 @@
 #include "ovuilayer.h"
 #include "presenter.h"
 #include "serverlink.h"
+#include "shell.h"
 #include "stringlist.h"
 #include "texts.h"
 #include "tlconfig.h"
 #include "uiservices.h"
 #include "uiwin.h"
 
-enum { OV_TRAY_ICON_ID = 123, OV_TRAY_MESSAGE = 0x401 };
-
-class COvuiApp;
-
-// The hidden notification-area window (dialog template 121), parent of the panel frame.
-// Its icon's menu (menu 122) offers help, opening or closing the panel and exit.
-class SysTray : public UiWindow {
-public:
-    // Adds the notification-area icon; 0 added, 1 not.
-    int AddIcon(HICON icon, const wchar_t* tip);
-    int RemoveIcon();
-    void UpdateTooltip();           // current application and configuration file
-    void LoadTrayMenu(HINSTANCE resources);
-    int OnTrayNotify(UINT id, UINT mouseMessage);
-    void OnHelp();
-    void OnOpenPanel();
-    void OnClosePanel();
-    void OnExit();
-    void OnDestroy();
-    bool iconShown = false;
-    COvuiApp* owner = nullptr;
-
-protected:
-    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
-
-private:
-    HICON icon_ = nullptr;
-    HMENU menu_ = nullptr;
-};
-
-// The notification-area call, replaceable by tests (the notification area is not
-// usable without a desktop).
-typedef BOOL (WINAPI* OvShellNotifyFn)(DWORD message, PNOTIFYICONDATAW data);
-void OvSetShellNotify(OvShellNotifyFn fn);
-// The tray's popup menu (blocks until a choice is made): replaceable by tests; the
-// result is the chosen command (0 none).
-typedef UINT (*OvTrackPopupFn)(HMENU menu, UINT flags, int x, int y, HWND owner);
-void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
-// Opening a help file with the shell: replaceable by tests.
-typedef void (*OvShellOpenFn)(const wchar_t* path);
-void OvSetShellOpen(OvShellOpenFn fn);     // null restores the shell's open command
-
-class COvuiApp : private OvCatalogueHost {
+class COvuiApp : private OvCatalogueHost, private OvShellHost {
 public:
     COvuiApp();
     ~COvuiApp();
@@ -68,8 +27,8 @@ public:
     HvtErrorCode Init(const OvCtlFunctionTable* table, const wchar_t* const* commandLine);
     int InitDLL();
     void TermDLL();
-    void ShowPanel();
-    void HidePanel();
+    void ShowPanel() override;
+    void HidePanel() override;
     void BringPanelToFront();
     void LogText(const wchar_t* text);
     void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
@@ -156,21 +115,12 @@ public:
     void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
     void UpdateButtonSelections() { model_.UpdateButtonSelections(); }
 
-    // Help (help.cpp): the driver's help file, the current application's help page.
-    void Help();
-    void LaunchKvoHelp();
-
-    // The device display (devdisplay.cpp); values travel as single bytes.
-    void SendButtonLabel(int button, int value, const wchar_t* text);
-    void ShowDeviceText(int tenths, const wchar_t* text);
-    void RefreshDeviceDisplay(int flags);
-    void SendDisplayLayout(const int values[9], const wchar_t* face);
-    void ShowLevelBar(int position, int steps, int tenths);
-
-    // Applications that run their own panel (tray.cpp).
-    int IsAppControllingButtons() const;
-    int HasPanelFunctionButton() const;
-    void SendPanelFunctionButton();
+    // Help and the device display (the shell's).
+    void Help() { shell_.Help(); }
+    void LaunchKvoHelp() { shell_.LaunchKvoHelp(); }
+    void SendDisplayLayout(const int values[9], const wchar_t* face) { shell_.SendDisplayLayout(values, face); }
+    void ShowDeviceText(int tenths, const wchar_t* text) { shell_.ShowDeviceText(tenths, text); }
+    void RefreshDeviceDisplay(int flags) { shell_.RefreshDeviceDisplay(flags); }
 
     // Test seams: the server's executable path (default: the process's), the panel.
     void SetServerPath(const wchar_t* path) { server_.SetExecutable(path); }
@@ -178,7 +128,7 @@ public:
     void SetServices(UiServices* services);   // takes ownership; null restores the default
     UiServices& Services() override { return *services_; }
     const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
-    HWND PanelFrame() const { return presenter_.FrameWindow(); }
+    HWND PanelFrame() const override { return presenter_.FrameWindow(); }
 
     // The parts.
     OvModel& Model() { return model_; }
@@ -186,6 +136,7 @@ public:
     OvServerLink& Server() { return server_; }
     OvTexts& Texts() { return texts_; }
     OvCatalogue& Catalogue() { return catalogue_; }
+    OvShell& Shell() { return shell_; }
     HWND MessageOwner() const override { return messageOwner; }
 
 private:
@@ -198,6 +149,7 @@ private:
     OvModel model_;
     OvPresenter presenter_;
     OvCatalogue catalogue_;
+    OvShell shell_;
 
 public:
     // State (names as the rest of the layer uses them).
@@ -234,9 +186,6 @@ public:
     int& orientationFixed = model_.orientationFixed;
     HMODULE& resources = texts_.resources;
     int& initialised = model_.initialised;
-    HICON largeIcon = nullptr, smallIcon = nullptr;
-    SysTray tray;
-    int trayCreated = 0;
     int& panelShown = model_.panelShown;
     int (&savedAxisChecks)[TL_AXES] = model_.savedAxisChecks;
     HWND messageOwner = nullptr;
@@ -246,15 +195,7 @@ public:
 
 private:
     bool KnownApplication() const { return model_.KnownApplication(); }
-    bool ServerFolder(wchar_t* folder, wchar_t* file) const { return server_.ExecutableFolder(folder, file); }
     std::unique_ptr<UiServices> services_;
-    // The device display's labels follow the button selections of the model.
-    struct DisplayLabels : OvModelListener {
-        COvuiApp& app;
-        explicit DisplayLabels(COvuiApp& owner) : app(owner) {}
-        void OnButtonSelectionChanged(int list) override;
-        void OnButtonSelectionsChanged() override;
-    } displayLabels_{*this};
 };
 
 COvuiApp& TheApp();

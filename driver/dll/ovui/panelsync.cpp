@@ -33,7 +33,7 @@ void COvuiApp::ConfigToGUI() {
     GuiSlidersToConfig();
     model_.ShowAxisLabels();
     RebuildButtonList();
-    if (trayCreated) tray.UpdateTooltip();
+    if (shell_.trayCreated) shell_.tray.UpdateTooltip();
     model_.ShowOrientation();
     if (config->appControlsButtons) {
         LogText(L"ovui:ConfigToGUI: b4 QueryAppForGuiSync\n");

@@ -104,7 +104,7 @@ TEST_F(UiLayer, InitAndTermInOrder) {
     EXPECT_STREQ(L"Any application", app.config->applicationName);
     EXPECT_STREQ(L"Any application", app.displayName);
     EXPECT_EQ(3, app.Catalogue().defaultFiles.count);
-    EXPECT_NE(nullptr, app.tray.Hwnd());
+    EXPECT_NE(nullptr, app.Shell().tray.Hwnd());
     ASSERT_GE(calls_.size(), 3u);
     EXPECT_EQ(L"CreateWindows row 1 tray", calls_[0]);
     EXPECT_EQ(L"ResetApplicationBox", calls_[1]);

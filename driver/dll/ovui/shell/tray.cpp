@@ -4,7 +4,7 @@
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 #include <string>
-#include "ovuiapp.h"
+#include "shell.h"
 #include "uiprompt.h"
 #include "hvtsrvres.h"
 
@@ -55,10 +55,11 @@ int SysTray::RemoveIcon() {
 
 void SysTray::UpdateTooltip() {
     if (!owner) return;
-    std::wstring tip = owner->LoadText(IDS_TRAY_TIP_PREFIX);
-    if (owner->config) tip += owner->config->applicationName;
+    const OvModel& model = owner->model_;
+    std::wstring tip = owner->texts_.Load(IDS_TRAY_TIP_PREFIX);
+    if (model.config) tip += model.config->applicationName;
     tip += L" (";
-    tip += owner->configFileName;
+    tip += model.configFileName;
     tip += L")";
     NOTIFYICONDATAW data = IconData(Hwnd(), icon_, tip.c_str());
     g_shellNotify(NIM_MODIFY, &data);
@@ -71,7 +72,9 @@ void SysTray::LoadTrayMenu(HINSTANCE resources) {
 
 int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     if (!owner) return 0;
-    HWND panel = owner->panelShown ? owner->PanelFrame() : nullptr;
+    const int& panelShown = owner->model_.panelShown;
+    OvShellHost& host = owner->host_;
+    HWND panel = panelShown ? host.PanelFrame() : nullptr;
     switch (mouseMessage) {
     case WM_LBUTTONDOWN:
         if (id == OV_TRAY_ICON_ID && panel) SetFocus(panel);
@@ -79,7 +82,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     case WM_LBUTTONDBLCLK:
         if (id != OV_TRAY_ICON_ID) break;
         OnOpenPanel();
-        if (owner->panelShown && (panel = owner->PanelFrame()) != nullptr) {
+        if (panelShown && (panel = host.PanelFrame()) != nullptr) {
             SetForegroundWindow(panel);
             SetFocus(panel);
         }
@@ -88,7 +91,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
         POINT cursor = {};
         GetCursorPos(&cursor);
         if (panel) SetForegroundWindow(panel);
-        HMENU submenu = menu_ ? GetSubMenu(menu_, owner->panelShown ? 1 : 0) : nullptr;
+        HMENU submenu = menu_ ? GetSubMenu(menu_, panelShown ? 1 : 0) : nullptr;
         if (!submenu) break;
         UINT command = g_trackPopup(submenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, Hwnd());
         // Lets the menu close properly when the user clicks elsewhere.
@@ -109,32 +112,34 @@ void SysTray::OnHelp() {
 void SysTray::OnOpenPanel() {
     if (!owner) return;
     if (owner->IsAppControllingButtons() && owner->HasPanelFunctionButton() == 1) owner->SendPanelFunctionButton();
-    else owner->ShowPanel();
+    else owner->host_.ShowPanel();
 }
 
 void SysTray::OnClosePanel() {
-    if (owner) owner->HidePanel();
+    if (owner) owner->host_.HidePanel();
 }
 
 void SysTray::OnExit() {
     if (!owner) return;
-    COvuiApp& app = *owner;
-    if (app.IsConfigModified() == 1) {
-        if (app.autoSave) {
-            app.Services().AutoSave();
+    OvModel& model = owner->model_;
+    OvShellHost& host = owner->host_;
+    OvTexts& texts = owner->texts_;
+    if (model.IsConfigModified() == 1) {
+        if (model.autoSave) {
+            host.Services().AutoSave();
         } else {
-            std::wstring caption = app.LoadText(IDS_UI_CAPTION);
-            std::wstring text = app.LoadText(IDS_CONFIG_SAVE_CHANGES);
+            std::wstring caption = texts.Load(IDS_UI_CAPTION);
+            std::wstring text = texts.Load(IDS_CONFIG_SAVE_CHANGES);
             size_t at = text.find(L"%1");
-            if (at != std::wstring::npos) text.replace(at, 2, app.currentApp);
-            int answer = UiCurrentPrompt().Message(app.messageOwner, text.c_str(), caption.c_str(),
+            if (at != std::wstring::npos) text.replace(at, 2, model.currentApp);
+            int answer = UiCurrentPrompt().Message(host.MessageOwner(), text.c_str(), caption.c_str(),
                                                    MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
             if (answer == IDCANCEL) return;
             if (answer == IDYES) {
-                int result = app.Services().SaveAs();
+                int result = host.Services().SaveAs();
                 if (result == -1) {
-                    std::wstring failed = app.LoadText(IDS_CONFIG_SAVE_FAILED);
-                    UiCurrentPrompt().Message(app.messageOwner, failed.c_str(), caption.c_str(),
+                    std::wstring failed = texts.Load(IDS_CONFIG_SAVE_FAILED);
+                    UiCurrentPrompt().Message(host.MessageOwner(), failed.c_str(), caption.c_str(),
                                               MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
                     return;
                 }
@@ -143,12 +148,13 @@ void SysTray::OnExit() {
         }
     }
     // Forgetting the saved copy keeps the layer's shut-down from asking again.
-    if (app.savedConfig) {
-        TlFreeConfig(app.savedConfig);
-        delete app.savedConfig;
-        app.savedConfig = nullptr;
+    if (model.savedConfig) {
+        TlFreeConfig(model.savedConfig);
+        delete model.savedConfig;
+        model.savedConfig = nullptr;
     }
-    if (app.table.OvCtlShutdown) app.table.OvCtlShutdown();
+    const OvCtlFunctionTable& table = owner->server_.table;
+    if (table.OvCtlShutdown) table.OvCtlShutdown();
 }
 
 void SysTray::OnDestroy() {
@@ -186,20 +192,20 @@ INT_PTR SysTray::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* han
     return done ? TRUE : 0;
 }
 
-int COvuiApp::IsAppControllingButtons() const { return config ? config->appControlsButtons : 0; }
+int OvShell::IsAppControllingButtons() const { return model_.config ? model_.config->appControlsButtons : 0; }
 
-int COvuiApp::HasPanelFunctionButton() const {
-    if (!config || deviceRow < 0 || deviceRow >= TL_ROWS) return 0;
+int OvShell::HasPanelFunctionButton() const {
+    if (!model_.config || model_.deviceRow < 0 || model_.deviceRow >= TL_ROWS) return 0;
     for (int i = 0; i < TL_BUTTONS; ++i) {
-        const TlButtonMapEntry& e = config->buttonMapUser[deviceRow][i];
-        if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < config->buttonNumberCount &&
-            config->buttonNumbers[e.index].number == kPanelFunction)
+        const TlButtonMapEntry& e = model_.config->buttonMapUser[model_.deviceRow][i];
+        if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < model_.config->buttonNumberCount &&
+            model_.config->buttonNumbers[e.index].number == kPanelFunction)
             return 1;
     }
     return 0;
 }
 
-void COvuiApp::SendPanelFunctionButton() {
+void OvShell::SendPanelFunctionButton() {
     // Only the press: the application opens its own panel.
     ZiHvtEvent event;
     memset(&event, 0, sizeof(event));
@@ -207,6 +213,6 @@ void COvuiApp::SendPanelFunctionButton() {
     event.u.motion.buttonsCurrent = 1u << kPanelButtonBit;
     event.u.motion.buttonsPressed = 1u << kPanelButtonBit;
     event.u.motion.period = kPanelButtonPeriod;
-    if (services_->CatiaPreR15ButtonFilter(&event)) return;
-    if (table.OvCtlSendEvent) table.OvCtlSendEvent(&event);
+    if (host_.Services().CatiaPreR15ButtonFilter(&event)) return;
+    if (server_.table.OvCtlSendEvent) server_.table.OvCtlSendEvent(&event);
 }

@@ -2,7 +2,7 @@
 // the layout and the level bar, each one out-of-band record handed to the server, which
 // passes it to the device layer. Devices without a display ignore them.
 #include <cstring>
-#include "ovuiapp.h"
+#include "shell.h"
 
 namespace {
 
@@ -20,61 +20,60 @@ struct OutOfBandRecord {
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(&event); }
 };
 
-void Send(COvuiApp& app, OutOfBandRecord& record) {
-    if (app.table.OvCtlOutOfBand) app.table.OvCtlOutOfBand(&record.event);
+void Send(const OvServerLink& server, OutOfBandRecord& record) {
+    if (server.table.OvCtlOutOfBand) server.table.OvCtlOutOfBand(&record.event);
 }
 
 }  // namespace
 
-void COvuiApp::SendButtonLabel(int button, int value, const wchar_t* text) {
+void OvShell::SendButtonLabel(int button, int value, const wchar_t* text) {
     if (button > kDisplayButtons) return;
     OutOfBandRecord record(kButtonLabel);
     record.event.u.outOfBand.args[0] = (uint8_t)button;
     record.event.u.outOfBand.args[1] = (uint8_t)value;
     record.event.u.outOfBand.text = text ? text : L"";
-    Send(*this, record);
+    Send(server_, record);
 }
 
-void COvuiApp::ShowDeviceText(int tenths, const wchar_t* text) {
+void OvShell::ShowDeviceText(int tenths, const wchar_t* text) {
     OutOfBandRecord record(kDeviceText);
     record.event.u.outOfBand.args[0] = (uint8_t)tenths;
     record.event.u.outOfBand.text = text ? text : L"";
-    Send(*this, record);
+    Send(server_, record);
 }
 
-void COvuiApp::RefreshDeviceDisplay(int flags) {
+void OvShell::RefreshDeviceDisplay(int flags) {
     OutOfBandRecord record(kRefresh);
     record.event.u.outOfBand.args[0] = (uint8_t)flags;
-    Send(*this, record);
+    Send(server_, record);
 }
 
-void COvuiApp::SendDisplayLayout(const int values[9], const wchar_t* face) {
+void OvShell::SendDisplayLayout(const int values[9], const wchar_t* face) {
     OutOfBandRecord record(kLayout);
     // Nine bytes from offset 8 in the order given; the face name's pointer at 32.
     for (int i = 0; i < 9; ++i) record.Bytes()[8 + i] = (uint8_t)values[i];
     record.event.u.outOfBand.text2 = face ? face : L"";
-    Send(*this, record);
+    Send(server_, record);
 }
 
-void COvuiApp::ShowLevelBar(int position, int steps, int tenths) {
+void OvShell::ShowLevelBar(int position, int steps, int tenths) {
     OutOfBandRecord record(kLevelBar);
     record.event.u.outOfBand.args[0] = (uint8_t)position;
     record.event.u.outOfBand.args[1] = (uint8_t)steps;
     record.event.u.outOfBand.args[2] = (uint8_t)tenths;
-    Send(*this, record);
+    Send(server_, record);
 }
 
-void COvuiApp::DisplayLabels::OnButtonSelectionChanged(int list) {
-    const OvFunctionList* l = app.Model().ButtonList(list);
-    if (l && l->shown) app.SendButtonLabel(list + 1, 1, l->label.c_str());
-    if (list <= 5) app.RefreshDeviceDisplay(1 << list);
+void OvShell::OnButtonSelectionChanged(int list) {
+    const OvFunctionList* l = model_.ButtonList(list);
+    if (l && l->shown) SendButtonLabel(list + 1, 1, l->label.c_str());
+    if (list <= 5) RefreshDeviceDisplay(1 << list);
 }
 
-void COvuiApp::DisplayLabels::OnButtonSelectionsChanged() {
-    const OvModel& model = app.Model();
-    for (int p = 0; p < model.ButtonListCount(); ++p) {
-        const OvFunctionList* l = model.ButtonList(p);
-        if (l->shown) app.SendButtonLabel(p + 1, 1, l->label.c_str());
+void OvShell::OnButtonSelectionsChanged() {
+    for (int p = 0; p < model_.ButtonListCount(); ++p) {
+        const OvFunctionList* l = model_.ButtonList(p);
+        if (l->shown) SendButtonLabel(p + 1, 1, l->label.c_str());
     }
-    app.RefreshDeviceDisplay(128);
+    RefreshDeviceDisplay(128);
 }

@@ -39,7 +39,7 @@ protected:
         resources_ = LoadTestResources();
         ASSERT_NE(nullptr, resources_);
         app->resources = resources_;
-        app->tray.LoadTrayMenu(resources_);
+        app->Shell().tray.LoadTrayMenu(resources_);
         app->table.OvCtlShutdown = Shutdown;
         app->table.OvCtlLogFormat = LogFormat;
         OvSetShellNotify(RecordNotify);
@@ -50,7 +50,7 @@ protected:
         app->windowsCreated = 1;
     }
     void TearDown() override {
-        app->tray.OnDestroy();
+        app->Shell().tray.OnDestroy();
         OvSetShellNotify(nullptr);
         OvSetTrackPopup(nullptr);
         OvSetShellOpen(nullptr);
@@ -77,13 +77,13 @@ protected:
 };
 
 TEST_F(Tray, IconIsAddedChangedAndDeleted) {
-    EXPECT_EQ(0, app->tray.AddIcon(nullptr, L"Tarnvik"));
-    EXPECT_TRUE(app->tray.iconShown);
+    EXPECT_EQ(0, app->Shell().tray.AddIcon(nullptr, L"Tarnvik"));
+    EXPECT_TRUE(app->Shell().tray.iconShown);
     wcscpy(C()->applicationName, L"AutoCAD - u1");
     wcscpy(app->configFileName, L"user00.scg");
-    app->tray.UpdateTooltip();
-    EXPECT_EQ(0, app->tray.RemoveIcon());
-    EXPECT_FALSE(app->tray.iconShown);
+    app->Shell().tray.UpdateTooltip();
+    EXPECT_EQ(0, app->Shell().tray.RemoveIcon());
+    EXPECT_FALSE(app->Shell().tray.iconShown);
     EXPECT_EQ((std::vector<std::wstring>{L"icon add 123 Tarnvik", L"icon modify 123 Tarnvik: AutoCAD - u1 (user00.scg)",
                                          L"icon delete 123 "}),
               Matching(L"icon"));
@@ -91,23 +91,23 @@ TEST_F(Tray, IconIsAddedChangedAndDeleted) {
 
 TEST_F(Tray, RightClickShowsTheMenuOfThePanelState) {
     app->panelShown = 0;
-    app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
+    app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     app->panelShown = 1;
-    app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
+    app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_EQ((std::vector<std::wstring>{L"menu 40006 40005 40003 right", L"menu 40006 40007 40003 right"}),
               Matching(L"menu"));
     // The choices run their commands.
     g_menuChoice = 40007;
-    app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
+    app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_TRUE(PanelCalled(L"HideFrame"));
     EXPECT_EQ(0, app->panelShown);
     g_menuChoice = 40005;
-    app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
+    app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_TRUE(PanelCalled(L"ShowFrame"));
     EXPECT_EQ(1, app->panelShown);
     g_menuChoice = 40006;
     g_out.clear();
-    app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
+    app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_EQ(1u, Matching(L"open ").size());
 }
 
@@ -115,7 +115,7 @@ TEST_F(Tray, DoubleClickOpensThePanelOrSendsTheApplicationsPanelButton) {
     SetFunctions(C(), {{L"Fit", 3}, {L"Panel", 58}});
     Assign(C(), row, 4, TL_NUMBER_FUNCTION, 1);
     C()->appControlsButtons = 1;
-    app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+    app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
     EXPECT_EQ((std::vector<std::wstring>{L"send 1 0 40000000 40000000 0"}), Matching(L"send"));
     EXPECT_FALSE(PanelCalled(L"ShowFrame"));
     EXPECT_EQ(0, app->panelShown);
@@ -126,13 +126,13 @@ TEST_F(Tray, DoubleClickOpensThePanelOrSendsTheApplicationsPanelButton) {
         app->panelShown = 0;
         C()->appControlsButtons = variant == 0 ? 0 : 1;
         if (variant == 1) Assign(C(), row, 4, TL_NUMBER_FUNCTION, 0);
-        app->tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
+        app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
         EXPECT_TRUE(Matching(L"send").empty());
         EXPECT_TRUE(PanelCalled(L"ShowFrame"));
     }
     // Another icon's double click does nothing.
     panelCalls.clear();
-    app->tray.OnTrayNotify(7, WM_LBUTTONDBLCLK);
+    app->Shell().tray.OnTrayNotify(7, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(panelCalls.empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(Tray, ExitOffersToSaveAChangedConfiguration) {
         g_out.clear();
         prompt.answer = c.answer;
         services->saveAsResult = c.saveAs;
-        app->tray.OnExit();
+        app->Shell().tray.OnExit();
         EXPECT_EQ(c.expected, g_out);
         // Once the driver ends the saved copy is gone, so shutting down does not ask again.
         EXPECT_EQ(c.ends, app->savedConfig == nullptr);
@@ -166,10 +166,10 @@ TEST_F(Tray, ExitOffersToSaveAChangedConfiguration) {
     app->autoSave = 1;
     Modified();
     g_out.clear();
-    app->tray.OnExit();
+    app->Shell().tray.OnExit();
     EXPECT_EQ((std::vector<std::wstring>{L"autosave", L"shutdown"}), g_out);
     g_out.clear();
-    app->tray.OnExit();
+    app->Shell().tray.OnExit();
     EXPECT_EQ((std::vector<std::wstring>{L"shutdown"}), g_out);
 }
 
@@ -267,14 +267,14 @@ protected:
 };
 
 TEST_F(Display, SendersFillTheRecordsByteForByte) {
-    app->SendButtonLabel(7, 1, L"Seven");   // only the six areas
-    app->SendButtonLabel(3, 1, L"Fit");
+    app->Shell().SendButtonLabel(7, 1, L"Seven");   // only the six areas
+    app->Shell().SendButtonLabel(3, 1, L"Fit");
     app->ShowDeviceText(-1, L"AutoCAD");
     app->ShowDeviceText(30, L"Three seconds");
     app->RefreshDeviceDisplay(64);
     const int layout[9] = {2, 3, 1, 1, 0, 1, 1, 40, 12};
     app->SendDisplayLayout(layout, L"Arial");
-    app->ShowLevelBar(5, 13, 20);
+    app->Shell().ShowLevelBar(5, 13, 20);
     EXPECT_EQ((std::vector<std::wstring>{L"6:6 3 1 0 \"Fit\"", L"6:7 255 0 0 \"AutoCAD\"", L"6:7 30 0 0 \"Three seconds\"",
                                          L"6:8 64 0 0", L"6:9 2 3 1 1 0 1 1 40 12 \"Arial\"", L"6:10 5 13 20"}),
               g_records);

@@ -1,9 +1,10 @@
 // The two help commands: the driver's help file for the current locale, and the help
 // page the current application's configuration names (KVO_HELP).
 #define STRSAFE_NO_DEPRECATE
-#include "ovuiapp.h"
+#include "shell.h"
 #include <shellapi.h>
 #include <strsafe.h>
+#include "localefolders.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ bool IsPlainHelpName(const wchar_t* name) {
 
 void OvSetShellOpen(OvShellOpenFn fn) { g_shellOpen = fn ? fn : ShellOpen; }
 
-void COvuiApp::Help() {
-    LogText(L"OvUi->Help: UI Help Called\n");
+void OvShell::Help() {
+    server_.Log(L"OvUi->Help: UI Help Called\n");
     wchar_t folder[MAX_PATH], file[MAX_PATH], code[16] = {}, path[MAX_PATH];
-    if (!ServerFolder(folder, file)) return;
+    if (!server_.ExecutableFolder(folder, file)) return;
     if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
     StringCchCatW(file, MAX_PATH, L".chm");
     OvCurrentLocaleCode(code, ARRAYSIZE(code));
@@ -48,26 +49,26 @@ void COvuiApp::Help() {
     g_shellOpen(path);
 }
 
-void COvuiApp::LaunchKvoHelp() {
-    if (!config || !config->helpFile[0]) {
-        LogText(L"LaunchKvoHelp:  Could not find KVO_HELP help file entry\n");
+void OvShell::LaunchKvoHelp() {
+    if (!model_.config || !model_.config->helpFile[0]) {
+        server_.Log(L"LaunchKvoHelp:  Could not find KVO_HELP help file entry\n");
         return;
     }
-    if (!IsPlainHelpName(config->helpFile)) {
-        LogFormat(L"LaunchKvoHelp:  KVO_HELP is not a help file name: %s\n", config->helpFile);
+    if (!IsPlainHelpName(model_.config->helpFile)) {
+        server_.LogFormat(L"LaunchKvoHelp:  KVO_HELP is not a help file name: %s\n", model_.config->helpFile);
         return;
     }
     wchar_t folder[MAX_PATH], file[MAX_PATH], code[16] = {}, path[MAX_PATH];
-    if (!ServerFolder(folder, file)) return;
+    if (!server_.ExecutableFolder(folder, file)) return;
     OvCurrentLocaleCode(code, ARRAYSIZE(code));
     auto tryFolder = [&](const wchar_t* locale) {
-        return SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\KvoHelp\\%s", folder, locale, config->helpFile)) &&
+        return SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\KvoHelp\\%s", folder, locale, model_.config->helpFile)) &&
                FileExists(path);
     };
     if (tryFolder(code) || tryFolder(L"en_us")) {
         g_shellOpen(path);
         return;
     }
-    if (tableReceived && table.OvCtlLogFormat)
-        table.OvCtlLogFormat(1, L"OvUi:LaunchKvoHelp: Second attempt: Could not find: %s\n", path);
+    if (server_.tableReceived && server_.table.OvCtlLogFormat)
+        server_.table.OvCtlLogFormat(1, L"OvUi:LaunchKvoHelp: Second attempt: Could not find: %s\n", path);
 }
