@@ -1,6 +1,5 @@
 // The layer's own services: each call goes to the part that carries it out.
 #include "layerservices.h"
-#include "macroout.h"
 #include "sync.h"
 #include "ovuiapp.h"
 
@@ -16,7 +15,7 @@ public:
     void SendSyncAxesState() override { OvSyncSendAxesState(app_); }
     void SyncScaleOverall(float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_OVERALL); }
     void SyncScaleAxis(int axis, float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_TX + axis); }
-    void SendMacroEvent(const TlConfig&, const TlMacro& macro) override { OvSendMacro(app_, macro); }
+    void SendMacroEvent(const TlConfig&, const TlMacro& macro) override { app_.Buttons().SendMacro(macro); }
 
     void ExecuteCatiaCommand(int command) override { app_.Shell().ExecuteCatiaCommand(command); }
     bool CatiaPreR15ButtonFilter(ZiHvtEvent* event) override { return app_.Shell().CatiaPreR15ButtonFilter(event); }

@@ -37,13 +37,6 @@ void RunPipeline(COvuiApp& app, ZiHvtEvent* e, TlMotionBuffer* buffer) {
     for (int i = 0; i < TL_AXES; ++i) axes[i] = TlTruncateValue(buffer->value[i]);
 }
 
-bool IsTactimoFamily(int type) {
-    switch (type) {
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 bool OvWithinDeadBand(const int32_t axes[TL_AXES], int32_t deadBand) {
@@ -75,18 +68,6 @@ void COvuiApp::ApplyNonlinearResponse(int32_t axes[TL_AXES]) { OvResponseCurve(a
 
 HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
     if (!initialised || !e) return HVT_OK;
-    if (e->type == ZI_EVENT_BUTTON) {
-        // The models of this family tell apart by their buttons: the ones with the
-        // extra keys send bits 0x7000.
-        switch (device.type) {
-        case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 25: case 26: case 28:
-            if (e->u.motion.buttonsCurrent & 0x7000u) device.type = 15;
-            else if (device.type == 17) device.type = 14;
-            break;
-        default:
-            break;
-        }
-    }
     switch (e->type) {
     case ZI_EVENT_MOTION: {
         int32_t* axes = Axes(e);
@@ -104,24 +85,11 @@ HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
         OnOrientationChange((int)e->u.orientation);
         LogText(L"OvUi->OvUiFilter: Orientation change\n");
         return HVT_EVENT_SKIP;
-    case ZI_EVENT_BUTTON: {
-        // The function keys of these models are reported by their own events.
-        if (IsTactimoFamily(device.type)) e->u.motion.buttonsCurrent &= ~0x4000u;
-        buttonEdges.u.motion.buttonsLast = buttonEdges.u.motion.buttonsCurrent;
-        buttonEdges.u.motion.buttonsCurrent = e->u.motion.buttonsCurrent;
-        ComputeButtonEdges(&buttonEdges);
-        DispatchButtonFunctions(&buttonEdges, &buttonOutput);
-        if (services_->CatiaPreR15ButtonFilter(&buttonOutput)) return HVT_EVENT_SKIP;
-        const ZiMotionData& out = buttonOutput.u.motion;
-        e->u.motion.buttonsLast = out.buttonsLast;
-        e->u.motion.buttonsCurrent = out.buttonsCurrent;
-        e->u.motion.buttonsPressed = out.buttonsPressed;
-        e->u.motion.buttonsReleased = out.buttonsReleased;
-        return out.buttonsPressed == 0 && out.buttonsReleased == 0 ? HVT_EVENT_SKIP : HVT_OK;
-    }
+    case ZI_EVENT_BUTTON:
+        return buttons_.FilterButtons(e);
     case ZI_EVENT_OUT_OF_BAND:
         if (e->u.outOfBand.subCommand != OV_OOB_FILTER_STATE) return HVT_OK;
-        ApplyFilterState(e->u.outOfBand.args[0]);
+        buttons_.ApplyFilterState(e->u.outOfBand.args[0]);
         return HVT_EVENT_SKIP;
     case ZI_EVENT_ZERO:
         HandleMotionMacros(e);
@@ -171,14 +139,7 @@ HvtErrorCode COvuiApp::HandleMotionMacros(ZiHvtEvent* e) {
 }
 
 void COvuiApp::SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) {
-    OvSendMotionMacroEvent(*this, entry, x, event);
-}
-
-void COvuiApp::ApplyFilterState(uint8_t state) {
-    SetDominant(state & 4);
-    for (int id : {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ}) model_.SetCheck(id, state & 1);
-    // Sets the rotation boxes and writes every axis box into the filter bits.
-    SetRotations(state & 2);
+    buttons_.SendMotionMacroEvent(entry, x, event);
 }
 
 void COvuiApp::OnOrientationChange(int value) {

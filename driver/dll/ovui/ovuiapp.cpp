@@ -38,14 +38,11 @@ COvuiApp::COvuiApp()
     : presenter_(model_, server_, texts_, *this),
       catalogue_(model_, server_, texts_, *this),
       shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
+      buttons_(model_, server_, texts_, *this),
       services_(CreateLayerServices(*this)) {
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
     model_.AddListener(&shell_);
-    for (ZiHvtEvent* record : {&buttonEdges, &buttonOutput}) {
-        memset(record, 0, sizeof(*record));
-        record->type = ZI_EVENT_BUTTON;
-    }
     OvInitGetDeadBand(&deadBand);
     flags.eventsPerSecond = 0;
     flags.beepsDisabled = 1;
@@ -218,6 +215,15 @@ int COvuiApp::RunSaveDialog() {
     BringPanelToFront();
     if (windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
     return presenter_.RunSaveDialog();
+}
+
+void COvuiApp::TogglePanel() {
+    if (panelShown) {
+        HidePanel();
+    } else {
+        ShowPanel();
+        BringPanelToFront();
+    }
 }
 
 void COvuiApp::BringPanelToFront() {

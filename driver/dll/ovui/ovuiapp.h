@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <functional>
 #include <memory>
+#include "buttons.h"
 #include "catalogue.h"
 #include "localefolders.h"
 #include "model.h"
@@ -18,7 +19,7 @@
 #include "uiservices.h"
 #include "uiwin.h"
 
-class COvuiApp : private OvCatalogueHost, private OvShellHost {
+class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost {
 public:
     COvuiApp();
     ~COvuiApp();
@@ -34,20 +35,20 @@ public:
     void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
     void BuildPanelTitle();
     HMODULE LoadResourceDll();
-    bool IsForeground() const;
+    bool IsForeground() const override;
 
     // Configuration choice, saving and restoring (the catalogue's).
     int BuildAppNameLists() { return catalogue_.BuildAppNameLists(); }
     void FindDefaultConfig() { catalogue_.FindDefaultConfig(); }
     int ReadConfigFile(const wchar_t* path) { return catalogue_.ReadConfigFile(path); }
     void ResetAppNameBox() { catalogue_.ResetAppNameBox(); }
-    void ApplicationChosen(const wchar_t* path) { catalogue_.ApplicationChosen(path); }
+    void ApplicationChosen(const wchar_t* path) override { catalogue_.ApplicationChosen(path); }
     void AutoSave() { catalogue_.AutoSave(); }
     int SaveAs() { return catalogue_.SaveAs(); }
     void ReloadConfiguration() { catalogue_.ReloadConfiguration(); }
-    void ResetButtonRowToDefaults() { catalogue_.ResetButtonRowToDefaults(); }
+    void ResetButtonRowToDefaults() override { catalogue_.ResetButtonRowToDefaults(); }
     void RestoreMotionDefaults() { catalogue_.RestoreMotionDefaults(); }
-    void RestoreSensitivityDefaults() { catalogue_.RestoreSensitivityDefaults(); }
+    void RestoreSensitivityDefaults() override { catalogue_.RestoreSensitivityDefaults(); }
 
     // Event filter (ovfilter.cpp).
     HvtErrorCode FilterEvent(ZiHvtEvent* event);
@@ -55,45 +56,22 @@ public:
     HvtErrorCode HandleMotionMacros(ZiHvtEvent* event);
     void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event);
     void OnOrientationChange(int value);
-    void ApplyFilterState(uint8_t state);   // the device's own filter-state report
 
-    // Button events and function dispatch (dispatch.cpp, restore.cpp).
-    static void ComputeButtonEdges(ZiHvtEvent* record);
-    void DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out);
-    void PressAndReleaseButton(uint32_t mask);
-    void SendVirtualKey(int key, int up);
+    // Buttons and driver functions (the buttons' and the model's).
+    void BeepClick() { buttons_.BeepClick(); }
+    void ShowDeviceMessage(const wchar_t* text) { buttons_.ShowDeviceMessage(text); }
+    void SetSingleAxisMode(int mode) override { buttons_.SetSingleAxisMode(mode); }
+    void SelectNextApplication() { buttons_.SelectNextApplication(); }
+    void TogglePanel() override;
+    void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
     int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
     int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
     int IsConfigModified() const { return model_.IsConfigModified(); }
 
-    // Driver functions (driverfuncs.cpp, scalesteps.cpp).
-    void BeepClick();
-    void ShowDeviceMessage(const wchar_t* text);
-    void FirmwareModeToggle();
-    void TogglePanel();
-    void ToggleTranslations();
-    void ToggleRotations();
-    void ToggleDominant();
-    void SetTranslations(int on);
-    void SetRotations(int on);
-    void SetDominant(int on);
-    void SpeedDown();
-    void SpeedUp();
-    void TranslationScaleDown();
-    void TranslationScaleUp();
-    void RotationScaleDown();
-    void RotationScaleUp();
-    void PanScaleDown();
-    void PanScaleUp();
-    void ZoomScaleDown();
-    void ZoomScaleUp();
-    void SetSingleAxisMode(int mode) override;
-    void SelectNextApplication();
-
     // Panel and configuration kept in step (panelsync.cpp).
     void ConfigToGUI() override;
-    void GuiChecksToConfig();
-    void GuiSlidersToConfig();
+    void GuiChecksToConfig() override;
+    void GuiSlidersToConfig() override;
     int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
     void ResetZeroZoneAndPrecision() override;
 
@@ -137,6 +115,7 @@ public:
     OvTexts& Texts() { return texts_; }
     OvCatalogue& Catalogue() { return catalogue_; }
     OvShell& Shell() { return shell_; }
+    OvButtons& Buttons() { return buttons_; }
     HWND MessageOwner() const override { return messageOwner; }
 
 private:
@@ -150,13 +129,13 @@ private:
     OvPresenter presenter_;
     OvCatalogue catalogue_;
     OvShell shell_;
+    OvButtons buttons_;
 
 public:
     // State (names as the rest of the layer uses them).
     wchar_t (&markerText)[64] = texts_.markerText;
     wchar_t (&onText)[64] = texts_.onText;
     wchar_t (&offText)[64] = texts_.offText;
-    int& singleAxisMode = model_.singleAxisMode;
     int uiMode = ZI_UI_NO_CONTROLS;
     float (&factorySpeeds)[TL_SPEED_STEPS] = model_.factorySpeeds;
     float (&speeds)[TL_SPEED_STEPS] = model_.speeds;
@@ -187,11 +166,8 @@ public:
     HMODULE& resources = texts_.resources;
     int& initialised = model_.initialised;
     int& panelShown = model_.panelShown;
-    int (&savedAxisChecks)[TL_AXES] = model_.savedAxisChecks;
     HWND messageOwner = nullptr;
     wchar_t panelTitle[512] = {};
-    ZiHvtEvent buttonEdges;              // the filter's raw button masks and their edges
-    ZiHvtEvent buttonOutput;             // what the dispatch leaves for the application
 
 private:
     bool KnownApplication() const { return model_.KnownApplication(); }

@@ -290,9 +290,9 @@ HvtErrorCode HandleSet(COvuiApp& app, ZiSyncPacket* p) {
         for (int id : kFilterChecks[d[0] - 1]) app.Model().SetCheck(id, d[1]);
         // Applied as the check box's own change would, which reports the result back.
         int on = d[1] != 0;
-        if (d[0] == ZI_SYNC_FILTER_TRANSLATIONS) app.SetTranslations(on);
-        else if (d[0] == ZI_SYNC_FILTER_ROTATIONS) app.SetRotations(on);
-        else app.SetDominant(on);
+        if (d[0] == ZI_SYNC_FILTER_TRANSLATIONS) app.Buttons().SetTranslations(on);
+        else if (d[0] == ZI_SYNC_FILTER_ROTATIONS) app.Buttons().SetRotations(on);
+        else app.Buttons().SetDominant(on);
         return HVT_OK;
     }
     case ZI_SYNC_ITEM_AXES_STATE: {
@@ -324,7 +324,7 @@ void HandleCommand(COvuiApp& app, const ZiSyncPacket* p) {
     } else if (p->itemCode == ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION) {
         Trace(app, L"OvUi:HandleSyncCommand: rec'd ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION, function=%d\n",
               p->data.words[0]);
-        OvInvokeAbsoluteFunction(app, p->data.words[0]);
+        app.Buttons().InvokeAbsoluteFunction(p->data.words[0]);
     }
 }
 
@@ -394,56 +394,4 @@ int OvSyncSendNumberOfFunctions(COvuiApp& app) {
     int32_t sent = HVT_FAILED;
     NumberOfFunctions(app, nullptr, nullptr, &sent);
     return sent;
-}
-
-void OvInvokeAbsoluteFunction(COvuiApp& app, int n) {
-    int index = n > 0 ? app.Model().FindFunctionListIndex(n) : -1;
-    const wchar_t* label = index >= 0 ? app.config->buttonNumbers[index].label : L"";
-    auto show = [&](const wchar_t* text) { app.ShowDeviceMessage(text); };
-    auto onOff = [&](bool on) {
-        wchar_t text[TL_NAME + 64];
-        StringCchPrintfW(text, ARRAYSIZE(text), L"%s%s", label, on ? app.onText : app.offText);
-        show(text);
-    };
-    OvModel& panel = app.Model();
-    switch (n) {
-    case 12:
-        app.TogglePanel();
-        if (app.panelShown) onOff(true);
-        else show(L"");
-        return;
-    case 13: app.ToggleTranslations(); onOff(panel.Check(OV_CHECK_TRANSLATIONS) == 1); return;
-    case 14: app.ToggleRotations(); onOff(panel.Check(OV_CHECK_ROTATIONS) == 1); return;
-    case 15: app.ToggleDominant(); onOff(panel.Check(OV_CHECK_DOMINANT) == 1); return;
-    case 16: app.SpeedDown(); return;
-    case 17: app.SpeedUp(); return;
-    case 18: show(label); app.ResetButtonRowToDefaults(); show(label); return;
-    case 27: show(label); app.PressAndReleaseButton(1); return;
-    case 28: app.FirmwareModeToggle(); return;
-    case 33:
-        show(label);
-        if (app.Services().SaveAs() == -1)
-            UiCurrentPrompt().Message(nullptr, app.LoadText(IDS_CONFIG_SAVE_FAILED), app.LoadText(IDS_UI_CAPTION),
-                                      MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
-        show(label);
-        return;
-    case 57: show(label); app.Services().ReloadConfiguration(); show(label); return;
-    case 63: show(label); app.RestoreSensitivityDefaults(); show(label); return;
-    default:
-        break;
-    }
-    if (n >= 19 && n <= 26) {
-        static const int modes[8] = {7, 8, 1, 2, 3, 4, 5, 6};
-        app.SetSingleAxisMode(modes[n - 19]);
-        onOff(app.singleAxisMode != 0);
-        return;
-    }
-    static void (COvuiApp::*const scales[8])() = {
-        &COvuiApp::TranslationScaleDown, &COvuiApp::TranslationScaleUp, &COvuiApp::RotationScaleDown,
-        &COvuiApp::RotationScaleUp, &COvuiApp::PanScaleDown, &COvuiApp::PanScaleUp, &COvuiApp::ZoomScaleDown,
-        &COvuiApp::ZoomScaleUp};
-    if (n >= 70 && n <= 77) {
-        (app.*scales[n - 70])();
-        show(label);
-    }
 }

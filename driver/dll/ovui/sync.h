@@ -21,6 +21,3 @@ void OvSyncSendOrientation(COvuiApp& app);
 void OvSyncSendScale(COvuiApp& app, int item);                 // ZI_SYNC_ITEM_SCALE_*
 int OvSyncSendNumberOfFunctions(COvuiApp& app);
 
-// Runs a driver function by its number, as a button would, with its confirmation on
-// the device display.
-void OvInvokeAbsoluteFunction(COvuiApp& app, int number);

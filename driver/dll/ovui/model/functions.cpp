@@ -26,9 +26,11 @@ uint32_t OvDispatchBit(int i) {
 int OvApplicationToPanelButton(int type, int n) { return type == OV_DEVICE_HELMORA && n > 9 ? n + 7 : n; }
 int OvPanelToApplicationButton(int type, int p) { return type == OV_DEVICE_HELMORA && p > 16 ? p - 7 : p; }
 
-bool OvHasFirmwareMode(int type) {
+bool OvIsTactimoFamily(int type) {
     switch (type) {
     case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return true;
     default: return false;
     }
 }
+
+bool OvHasFirmwareMode(int type) { return OvIsTactimoFamily(type); }

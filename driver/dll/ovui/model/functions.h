@@ -14,5 +14,6 @@ uint32_t OvDispatchBit(int index);
 // has seven panel buttons without an application number.
 int OvApplicationToPanelButton(int deviceType, int n);
 int OvPanelToApplicationButton(int deviceType, int p);
-// Device types that have a firmware mode.
+// The device types of the Tactimo family, the ones that have a firmware mode.
+bool OvIsTactimoFamily(int deviceType);
 bool OvHasFirmwareMode(int deviceType);

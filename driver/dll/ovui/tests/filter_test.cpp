@@ -49,15 +49,15 @@ protected:
 
     void SetUp() override {
         g_log.clear();
-        app->initialised = 1;
-        app->tableReceived = 1;
-        app->table.OvCtlLog = Log;
-        app->config = record.r;
-        app->deviceRow = TL_ROW_TACTIMO;
-        app->device.type = 14;
-        wcscpy(app->device.port, L"COM1");
-        app->deadBand = 0;
-        app->linear = 1;
+        app->Model().initialised = 1;
+        app->Server().tableReceived = 1;
+        app->Server().table.OvCtlLog = Log;
+        app->Model().config = record.r;
+        app->Model().deviceRow = TL_ROW_TACTIMO;
+        app->Model().device.type = 14;
+        wcscpy(app->Model().device.port, L"COM1");
+        app->Model().deadBand = 0;
+        app->Model().linear = 1;
         // 500 application units at full deflection, wide limits.
         for (int a = 0; a < TL_AXES; ++a) {
             record->tuningScalars[TL_ROW_TACTIMO][a] = 500.0f;
@@ -66,8 +66,8 @@ protected:
         }
     }
     void TearDown() override {
-        app->config = nullptr;
-        app->initialised = 0;
+        app->Model().config = nullptr;
+        app->Model().initialised = 0;
     }
     HvtErrorCode Filter(ZiHvtEvent* e) { return app->FilterEvent(e); }
 };
@@ -86,7 +86,7 @@ TEST_F(EventFilter, DeadBand) {
         {100, {{INT32_MIN, 0, 0, 0, 0, 0}}, HVT_OK},
     };
     for (const Case& c : cases) {
-        app->deadBand = c.band;
+        app->Model().deadBand = c.band;
         ZiHvtEvent e = Event(ZI_EVENT_MOTION, c.in);
         EXPECT_EQ(c.want, Filter(&e)) << "band " << c.band << ": " << Text(c.in);
     }
@@ -108,7 +108,7 @@ TEST_F(EventFilter, RadialShrinkTakesTheDeadBandOffTheLongerVector) {
         EXPECT_EQ(Text(c.want), Text(a)) << "band " << c.band << ": " << Text(c.in);
     }
     // Through the filter: the shrunk count reaches the pipeline (x 500 / 500).
-    app->deadBand = 10;
+    app->Model().deadBand = 10;
     ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{110, 0, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));
     EXPECT_EQ(100, e.u.motion.tx);
@@ -129,20 +129,20 @@ TEST_F(EventFilter, ResponseCurve) {
         OvResponseCurve(a.v, c.k);
         EXPECT_EQ(Text(c.want), Text(a)) << "k " << c.k << ": " << Text(c.in);
     }
-    app->nonlinearFactor = 2.0f;
+    app->Model().nonlinearFactor = 2.0f;
     Axes a = {{250, 0, 0, 0, 0, 500}};
     app->ApplyNonlinearResponse(a.v);
     EXPECT_EQ(Text({{187, 0, 0, 0, 0, 1500}}), Text(a));
 }
 
 TEST_F(EventFilter, CurveIsSkippedWhenLinearOrForType13) {
-    app->nonlinearFactor = 2.0f;
+    app->Model().nonlinearFactor = 2.0f;
     struct Case { int linear; int type; int32_t want; } cases[] = {
         {1, 14, 250}, {0, 13, 250}, {0, 14, 187}, {0, 29, 187},
     };
     for (const Case& c : cases) {
-        app->linear = c.linear;
-        app->device.type = c.type;
+        app->Model().linear = c.linear;
+        app->Model().device.type = c.type;
         ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{250, 0, 0, 0, 0, 0}});
         EXPECT_EQ(HVT_OK, Filter(&e));
         EXPECT_EQ(c.want, e.u.motion.tx) << "linear " << c.linear << ", type " << c.type;
@@ -156,15 +156,15 @@ TEST_F(EventFilter, FullDeflectionNeverReverses) {
         {0, {{20000, 0, 0, 0, 0, -20000}}, {{500, 0, 0, 0, 0, -500}}},
     };
     for (const Case& c : cases) {
-        app->linear = c.linear;
+        app->Model().linear = c.linear;
         ZiHvtEvent e = Event(ZI_EVENT_MOTION, c.in);
         EXPECT_EQ(HVT_OK, Filter(&e));
         EXPECT_EQ(Text(c.want), Text(Of(e))) << "linear " << c.linear;
-        wcscpy(app->device.port, L"USB");
+        wcscpy(app->Model().device.port, L"USB");
         e = Event(ZI_EVENT_MOTION, c.in);
         EXPECT_EQ(HVT_OK, Filter(&e));
         EXPECT_EQ(Text(c.want), Text(Of(e))) << "USB, linear " << c.linear;
-        wcscpy(app->device.port, L"COM1");
+        wcscpy(app->Model().device.port, L"COM1");
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(EventFilter, ConfigurationShapesTheMotion) {
     EXPECT_EQ(16, e.u.motion.period);
 
     // Another device row uses its own settings.
-    app->deviceRow = TL_ROW_ORB4X;
+    app->Model().deviceRow = TL_ROW_ORB4X;
     e = Event(ZI_EVENT_MOTION, {{2500, 0, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));
     EXPECT_EQ(Text({{0, 0, 0, 0, 0, 0}}), Text(Of(e)));   // 0.5 x scalar 1, truncated
@@ -196,7 +196,7 @@ TEST_F(EventFilter, MotionMapsOnUsbOnly) {
     record->motionMaps[TL_MM_POS_USER][row][0] = txPos;
     record->motionMapCount[TL_MM_POS_USER][row][0] = 2;
 
-    wcscpy(app->device.port, L"USB");
+    wcscpy(app->Model().device.port, L"USB");
     ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{400, 100, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));   // Ty passes as motion
     EXPECT_EQ(Text({{0, 100, 0, 0, 0, 0}}), Text(Of(e)));
@@ -210,7 +210,7 @@ TEST_F(EventFilter, MotionMapsOnUsbOnly) {
     EXPECT_TRUE(g_log.empty());
 
     // A serial device never runs motion macros: the pipeline's value (the deflection) stays.
-    wcscpy(app->device.port, L"COM1");
+    wcscpy(app->Model().device.port, L"COM1");
     g_log.clear();
     e = Event(ZI_EVENT_MOTION, {{400, 100, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));
@@ -218,7 +218,7 @@ TEST_F(EventFilter, MotionMapsOnUsbOnly) {
     EXPECT_TRUE(g_log.empty());
 
     // On USB, no axis passed as motion anywhere: the event is consumed.
-    wcscpy(app->device.port, L"USB");
+    wcscpy(app->Model().device.port, L"USB");
     for (int a = 0; a < TL_AXES; ++a)
         for (int t : {TL_MM_POS_USER, TL_MM_NEG_USER}) {
             record->motionMaps[t][row][a] = &silence;
@@ -243,7 +243,7 @@ TEST_F(EventFilter, ZeroEventRearmsSingleShotMacros) {
     record->motionMapCount[TL_MM_NEG_USER][row][4] = 2;
     for (const char* port : {"COM1", "USB"}) {
         neg[0].fired = neg[1].fired = 1;
-        MultiByteToWideChar(CP_ACP, 0, port, -1, app->device.port, 128);
+        MultiByteToWideChar(CP_ACP, 0, port, -1, app->Model().device.port, 128);
         ZiHvtEvent e = Event(ZI_EVENT_ZERO);
         EXPECT_EQ(HVT_OK, Filter(&e)) << port;
         EXPECT_EQ(0, neg[0].fired) << port;
@@ -270,56 +270,56 @@ TEST_F(EventFilter, ButtonEventsCorrectTheDeviceType) {
         {29, 0x7000, 29, 0x7000},
     };
     for (const Case& c : cases) {
-        app->device.type = c.type;
+        app->Model().device.type = c.type;
         ZiHvtEvent e = Event(ZI_EVENT_BUTTON);
         e.u.motion.buttonsCurrent = c.buttons;
         Filter(&e);
-        EXPECT_EQ(c.wantType, app->device.type) << "type " << c.type;
+        EXPECT_EQ(c.wantType, app->Model().device.type) << "type " << c.type;
         // The device's buttons as the dispatch takes them (the event then carries the
         // application buttons they are assigned to).
-        EXPECT_EQ(c.wantButtons, app->buttonEdges.u.motion.buttonsCurrent) << "type " << c.type;
+        EXPECT_EQ(c.wantButtons, app->Buttons().buttonEdges.u.motion.buttonsCurrent) << "type " << c.type;
     }
     // The correction stays for later events.
-    app->device.type = 17;
+    app->Model().device.type = 17;
     ZiHvtEvent e = Event(ZI_EVENT_BUTTON);
     Filter(&e);
     e.u.motion.buttonsCurrent = 0;
     Filter(&e);
-    EXPECT_EQ(14, app->device.type);
+    EXPECT_EQ(14, app->Model().device.type);
     // Motion events do not correct it.
-    app->device.type = 17;
+    app->Model().device.type = 17;
     e = Event(ZI_EVENT_MOTION, {{100, 0, 0, 0, 0, 0}});
     Filter(&e);
-    EXPECT_EQ(17, app->device.type);
+    EXPECT_EQ(17, app->Model().device.type);
 }
 
 TEST_F(EventFilter, OrientationEvents) {
-    app->orientation = 0;
+    app->Model().orientation = 0;
     ZiHvtEvent e = Event(ZI_EVENT_ORIENTATION);
     e.u.orientation = 2;
     EXPECT_EQ(HVT_UNSUPPORTED, Filter(&e));
-    EXPECT_EQ(0, app->orientation);
+    EXPECT_EQ(0, app->Model().orientation);
     e.u.orientation = 1;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
-    EXPECT_EQ(1, app->orientation);
+    EXPECT_EQ(1, app->Model().orientation);
     EXPECT_TRUE(Logged(L"OvUi->OvUiFilter: Orientation change\n"));
     e.u.orientation = 0;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
-    EXPECT_EQ(0, app->orientation);
+    EXPECT_EQ(0, app->Model().orientation);
 
     // Fixed by "-RIGHT" or "-LEFT": ignored, also a bad value.
-    app->orientationFixed = 1;
+    app->Model().orientationFixed = 1;
     g_log.clear();
     e.u.orientation = 1;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
     e.u.orientation = 7;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
-    EXPECT_EQ(0, app->orientation);
+    EXPECT_EQ(0, app->Model().orientation);
     EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(EventFilter, NothingChangesBeforeStartUp) {
-    app->initialised = 0;
+    app->Model().initialised = 0;
     ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{0, 0, 0, 0, 0, 0}});
     ZiHvtEvent before = e;
     EXPECT_EQ(HVT_OK, Filter(&e));

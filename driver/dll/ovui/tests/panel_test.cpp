@@ -48,18 +48,18 @@ protected:
         g_sync.clear();
         memset(&g_serverFlags, 0, sizeof(g_serverFlags));
         g_flagWrites = 0;
-        app->table.OvCtlOutOfBand = RecordOutOfBand;
-        app->table.OvCtlSendSync = RecordSync;
-        app->table.OvCtlGetFlags = GetFlags;
-        app->table.OvCtlSetFlags = SetFlags;
+        app->Server().table.OvCtlOutOfBand = RecordOutOfBand;
+        app->Server().table.OvCtlSendSync = RecordSync;
+        app->Server().table.OvCtlGetFlags = GetFlags;
+        app->Server().table.OvCtlSetFlags = SetFlags;
         panel->recordSelections = false;
         for (int r = 0; r < TL_ROWS; ++r)
             for (int i = 0; i < TL_BUTTONS; ++i) Assign(C(), r, i, TL_UNDEFINED, 0);
     }
     // The button page of a device type, on the given device row.
     void Layout(int type, int deviceRow) {
-        app->device.type = type;
-        app->deviceRow = deviceRow;
+        app->Model().device.type = type;
+        app->Model().deviceRow = deviceRow;
         app->CreateButtonPage();
     }
     std::vector<std::pair<std::wstring, int>> Entries(int list) const {
@@ -148,7 +148,7 @@ TEST_F(PanelState, LayoutPerDeviceType) {
             for (DWORD error : {0ul, 0x5B4ul}) {
                 panel->pageError = error;
                 g_out.clear();
-                app->device.type = type;
+                app->Model().device.type = type;
                 EXPECT_EQ(error == 0, app->CreateButtonPage());
                 const OvPanel::ButtonPage& page = panel->Page();
                 EXPECT_EQ(c.picture, page.pictureId);
@@ -186,13 +186,13 @@ TEST_F(PanelState, PlacementOffsetsAndHelmoraButtonsBeyondSixteen) {
 }
 
 TEST_F(PanelState, SetOrientationCreatesTheWindowsOnce) {
-    wcscpy(app->currentApp, L"ACAD.EXE");
-    app->device.type = OV_DEVICE_ORB4000;
-    app->ledsDisabled = 1;
+    wcscpy(app->Model().currentApp, L"ACAD.EXE");
+    app->Model().device.type = OV_DEVICE_ORB4000;
+    app->Model().ledsDisabled = 1;
     g_serverFlags.logMask = 0x10;
     SetFunctions(C(), {{L"Fit", 3}});
     app->SetOrientation();
-    EXPECT_EQ(1, app->windowsCreated);
+    EXPECT_EQ(1, app->Model().windowsCreated);
     EXPECT_EQ(panel->frame, panel->attachedTo);
     EXPECT_EQ((std::vector<std::wstring>{L"CreateWindows row 3 no tray", L"ResetApplicationBox", L"SelectApplication "}),
               panelCalls);
@@ -217,7 +217,7 @@ TEST_F(PanelState, SetOrientationCreatesTheWindowsOnce) {
     // Later runs change nothing, also for another device type.
     panelCalls.clear();
     g_logLines.clear();
-    app->device.type = OV_DEVICE_HELMORA;
+    app->Model().device.type = OV_DEVICE_HELMORA;
     app->SetOrientation();
     EXPECT_TRUE(panelCalls.empty());
     EXPECT_EQ((std::vector<std::wstring>{L"OvUi->SetOrientation: About to create windows.\n",
@@ -228,10 +228,10 @@ TEST_F(PanelState, SetOrientationCreatesTheWindowsOnce) {
 }
 
 TEST_F(PanelState, ShownPanelIsShownAgainAndUnknownTypeHasNoPage) {
-    app->device.type = OV_DEVICE_ORB3;
-    app->panelShown = 1;
+    app->Model().device.type = OV_DEVICE_ORB3;
+    app->Model().panelShown = 1;
     app->SetOrientation();
-    EXPECT_EQ(1, app->windowsCreated);
+    EXPECT_EQ(1, app->Model().windowsCreated);
     EXPECT_EQ(1u, LogWith(L"OvUi->SetOrientation: Unknown device type.\n").size());
     EXPECT_FALSE(panel->Page().created);
     EXPECT_EQ(0, panel->ButtonListCount());
@@ -245,9 +245,9 @@ TEST_F(PanelState, ShownPanelIsShownAgainAndUnknownTypeHasNoPage) {
 // later run builds the page once more instead of adding to it.
 TEST_F(PanelState, FrameNotCreated) {
     panel->createSucceeds = false;
-    app->device.type = OV_DEVICE_ROAMETT;
+    app->Model().device.type = OV_DEVICE_ROAMETT;
     app->SetOrientation();
-    EXPECT_EQ(0, app->windowsCreated);
+    EXPECT_EQ(0, app->Model().windowsCreated);
     EXPECT_EQ(nullptr, panel->attachedTo);
     EXPECT_EQ(0, g_flagWrites);
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));
@@ -257,7 +257,7 @@ TEST_F(PanelState, FrameNotCreated) {
     EXPECT_EQ(2, panel->SliderPosition(OV_SLIDER_TX));
     panel->createSucceeds = true;
     app->SetOrientation();
-    EXPECT_EQ(1, app->windowsCreated);
+    EXPECT_EQ(1, app->Model().windowsCreated);
     EXPECT_EQ(8, panel->ButtonListCount());
     EXPECT_EQ(2, g_flagWrites);   // beeps, LEDs
 }
@@ -271,7 +271,7 @@ TEST_F(PanelState, ResetDialogControls) {
     app->ResetDialogControls();   // no windows yet: nothing
     EXPECT_EQ(2u, Entries(0).size());
     EXPECT_EQ(1, panel->SliderPosition(OV_SLIDER_SPEED));
-    app->windowsCreated = 1;
+    app->Model().windowsCreated = 1;
     app->ResetDialogControls();
     EXPECT_TRUE(Entries(0).empty());
     for (int id = 0; id < OV_SLIDERS; ++id) EXPECT_EQ(6, panel->SliderPosition(id)) << id;
@@ -283,8 +283,8 @@ TEST_F(PanelState, ResetDialogControls) {
 }
 
 TEST_F(PanelState, OrientationEvents) {
-    app->device.type = OV_DEVICE_ORB4000;
-    app->orientation = 0;
+    app->Model().device.type = OV_DEVICE_ORB4000;
+    app->Model().orientation = 0;
     app->SetOrientation();
     struct Case { uint32_t value; HvtErrorCode result; int orientation; bool runs; } cases[] = {
         {2, HVT_UNSUPPORTED, 0, false}, {0, HVT_EVENT_SKIP, 0, false}, {1, HVT_EVENT_SKIP, 1, true},
@@ -298,7 +298,7 @@ TEST_F(PanelState, OrientationEvents) {
         e.type = ZI_EVENT_ORIENTATION;
         e.u.orientation = c.value;
         EXPECT_EQ(c.result, app->FilterEvent(&e));
-        EXPECT_EQ(c.orientation, app->orientation);
+        EXPECT_EQ(c.orientation, app->Model().orientation);
         EXPECT_EQ(c.runs ? 1u : 0u, LogWith(L"OvUi->SetOrientation: Already exists, not changing.\n").size());
         EXPECT_EQ(c.runs ? std::vector<std::wstring>{L"BringFrameToFront"} : std::vector<std::wstring>{}, panelCalls);
     }
@@ -575,13 +575,13 @@ TEST_F(PanelState, RenamedButtonRebuildsItsList) {
 // Menu check marks from the layer's switches; the switches go to the server's flags
 // and the auto-save setting to the settings library.
 TEST_F(PanelState, MenuCheckMarksAndFlags) {
-    app->windowsCreated = 1;
+    app->Model().windowsCreated = 1;
     struct Case { int beepsOff, ledsOff, autoSave; uint32_t logMask; } cases[] = {{0, 0, 1, 0}, {1, 1, 0, 0x7}, {0, 1, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beepsOff * 100 + c.ledsOff * 10 + c.autoSave);
-        app->beepsDisabled = c.beepsOff;
-        app->ledsDisabled = c.ledsOff;
-        app->autoSave = c.autoSave;
+        app->Model().beepsDisabled = c.beepsOff;
+        app->Model().ledsDisabled = c.ledsOff;
+        app->Model().autoSave = c.autoSave;
         g_serverFlags.logMask = c.logMask;
         g_serverFlags.eventsPerSecond = 30;
         app->UpdateBeepsMenu();
@@ -601,17 +601,17 @@ TEST_F(PanelState, MenuCheckMarksAndFlags) {
         EXPECT_EQ(c.autoSave, stored);
     }
     // Without the server's callbacks the marks are still set.
-    app->table.OvCtlGetFlags = nullptr;
-    app->table.OvCtlSetFlags = nullptr;
-    app->beepsDisabled = 1;
+    app->Server().table.OvCtlGetFlags = nullptr;
+    app->Server().table.OvCtlSetFlags = nullptr;
+    app->Model().beepsDisabled = 1;
     app->UpdateBeepsMenu();
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));
     // Without the windows nothing changes.
-    app->table.OvCtlGetFlags = GetFlags;
-    app->table.OvCtlSetFlags = SetFlags;
-    app->windowsCreated = 0;
+    app->Server().table.OvCtlGetFlags = GetFlags;
+    app->Server().table.OvCtlSetFlags = SetFlags;
+    app->Model().windowsCreated = 0;
     int writes = g_flagWrites;
-    app->beepsDisabled = 0;
+    app->Model().beepsDisabled = 0;
     app->UpdateBeepsMenu();
     app->UpdateLedsMenu();
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));

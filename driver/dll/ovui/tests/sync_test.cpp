@@ -53,8 +53,8 @@ protected:
     void SetUp() override {
         DispatchTest::SetUp();
         g_sent.clear();
-        app->table.OvCtlSendSync = RecordSync;
-        app->device.type = OV_DEVICE_ROAMETT;
+        app->Server().table.OvCtlSendSync = RecordSync;
+        app->Model().device.type = OV_DEVICE_ROAMETT;
         C()->appControlsButtons = 1;
         SetFunctions(C(), {{L"B1", 1}, {L"Panel", 12}, {L"Translations", 13}, {L"Speed", 17}, {L"B12", 34}});
         SetMacros(C(), {L"Copy", L"Paste"});

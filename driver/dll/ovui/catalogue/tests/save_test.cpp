@@ -19,7 +19,7 @@ class Saving : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        app->config = nullptr;   // the layer reads its own records below
+        app->Model().config = nullptr;   // the layer reads its own records below
         root_ = tvt::ScratchDir(L"ovui_saving");
         defaults_ = root_ + L"\\en_us\\profiles\\default\\";
         user_ = root_ + L"\\user\\";
@@ -29,13 +29,13 @@ protected:
         wcscpy(app->Catalogue().localeFolder, (root_ + L"\\en_us\\").c_str());
         wcscpy(app->Catalogue().userProfiles, user_.c_str());
         wcscpy(app->Catalogue().userName, L"u1");
-        app->resources = resources_ = LoadTestResources();
+        app->Texts().resources = resources_ = LoadTestResources();
         ASSERT_NE(nullptr, resources_);
     }
     void TearDown() override {
-        app->resources = nullptr;
+        app->Texts().resources = nullptr;
         if (resources_) FreeLibrary(resources_);
-        for (TlConfig** r : {&app->config, &app->savedConfig})
+        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig})
             if (*r) { TlFreeConfig(*r); delete *r; *r = nullptr; }
         DispatchTest::TearDown();
     }
@@ -43,7 +43,7 @@ protected:
     void UseFactoryChanged() {
         ASSERT_TRUE(app->BuildAppNameLists());
         ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"autocad.scg").c_str()));
-        app->config->filterBits ^= TL_FILTER_DOMINANT;
+        app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
     }
     bool Logged(const std::wstring& start) const {
         for (const std::wstring& l : g_logLines)
@@ -56,24 +56,24 @@ protected:
 
 TEST_F(Saving, FactoryConfigurationBecomesTheUsersFileAndIsOverwrittenNextTime) {
     UseFactoryChanged();
-    uint32_t changed = app->config->filterBits;
+    uint32_t changed = app->Model().config->filterBits;
     app->AutoSave();
     std::wstring file = user_ + L"user00.scg";
     ASSERT_TRUE(Exists(file));
     EXPECT_NE(std::wstring::npos, ReadUtf16(file).find(L"APPLICATION_NAME = \"AutoCAD - u1\""));
-    EXPECT_STREQ(L"AutoCAD - u1", app->displayName);
-    EXPECT_STREQ(L"user00.scg", app->configFileName);
-    EXPECT_EQ(changed, app->config->filterBits);
-    EXPECT_EQ(changed, app->config->hpfmBits[3]);   // the beginner user set carries the user's bits
+    EXPECT_STREQ(L"AutoCAD - u1", app->Model().displayName);
+    EXPECT_STREQ(L"user00.scg", app->Model().configFileName);
+    EXPECT_EQ(changed, app->Model().config->filterBits);
+    EXPECT_EQ(changed, app->Model().config->hpfmBits[3]);   // the beginner user set carries the user's bits
     EXPECT_EQ(0, app->IsConfigModified());
     EXPECT_TRUE(Logged(L"OvUi->AutoSave: Wrote Config File "));
     // The factory file is untouched; a second save overwrites the same user file.
     EXPECT_EQ(std::wstring::npos, ReadUtf16(defaults_ + L"autocad.scg").find(L"u1"));
-    app->config->filterBits ^= TL_FILTER_DOMINANT;
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
     app->AutoSave();
     EXPECT_FALSE(Exists(user_ + L"user01.scg"));
-    EXPECT_STREQ(L"user00.scg", app->configFileName);
-    EXPECT_EQ(changed ^ TL_FILTER_DOMINANT, app->savedConfig->filterBits);
+    EXPECT_STREQ(L"user00.scg", app->Model().configFileName);
+    EXPECT_EQ(changed ^ TL_FILTER_DOMINANT, app->Model().savedConfig->filterBits);
 }
 
 TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
@@ -90,8 +90,8 @@ TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
         for (const wchar_t* n : c.present) WriteUtf16(user_ + n, ProfileText(L"Other " + std::to_wstring(i++)));
         UseFactoryChanged();
         app->AutoSave();
-        EXPECT_STREQ(c.expected, app->configFileName);
-        EXPECT_STREQ(L"AutoCAD - u1", app->displayName);
+        EXPECT_STREQ(c.expected, app->Model().configFileName);
+        EXPECT_STREQ(L"AutoCAD - u1", app->Model().displayName);
         for (const wchar_t* n : c.present) EXPECT_NE(std::wstring::npos, ReadUtf16(user_ + n).find(L"Other"));
     }
 }
@@ -99,11 +99,11 @@ TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
 TEST_F(Saving, ExistingUserProfileOfThatNameIsOverwritten) {
     ASSERT_TRUE(WriteUtf16(user_ + L"user05.scg", ProfileText(L"AutoCAD - u1")));
     UseFactoryChanged();
-    uint32_t changed = app->config->filterBits;
+    uint32_t changed = app->Model().config->filterBits;
     app->AutoSave();
     EXPECT_FALSE(Exists(user_ + L"user00.scg"));
-    EXPECT_STREQ(L"user05.scg", app->configFileName);
-    EXPECT_EQ(changed, app->savedConfig->filterBits);
+    EXPECT_STREQ(L"user05.scg", app->Model().configFileName);
+    EXPECT_EQ(changed, app->Model().savedConfig->filterBits);
 }
 
 TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
@@ -113,7 +113,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
     ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user00.scg").c_str()));
     std::string before = tvt::ReadFileBytes(user_ + L"user00.scg");
     CreateDirectoryW((user_ + L"user00.scg.new").c_str(), nullptr);
-    app->config->filterBits ^= TL_FILTER_DOMINANT;
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
     app->AutoSave();
     EXPECT_EQ(before, tvt::ReadFileBytes(user_ + L"user00.scg"));
     EXPECT_TRUE(Logged(L"OvUi->AutoSave: ERROR Writing Config File "));
@@ -125,7 +125,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
     CreateDirectoryW((user_ + L"user00.scg.new").c_str(), nullptr);
     UseFactoryChanged();
     app->AutoSave();
-    EXPECT_STREQ(L"AutoCAD", app->config->applicationName);
+    EXPECT_STREQ(L"AutoCAD", app->Model().config->applicationName);
     EXPECT_FALSE(Exists(user_ + L"user00.scg"));
     RemoveDirectoryW((user_ + L"user00.scg.new").c_str());
 
@@ -135,7 +135,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
     UseFactoryChanged();
     app->AutoSave();
     EXPECT_TRUE(Logged(L"OvUi->Save: ERROR no Application Data folder"));
-    EXPECT_STREQ(L"AutoCAD", app->config->applicationName);
+    EXPECT_STREQ(L"AutoCAD", app->Model().config->applicationName);
     EXPECT_FALSE(Exists(user_ + L"user00.scg"));
 }
 
@@ -150,7 +150,7 @@ TEST_F(Saving, AllUserNumbersTakenSavesNothing) {
     UseFactoryChanged();
     app->AutoSave();
     EXPECT_TRUE(Has(L"box No free name for a user configuration. " + std::to_wstring(MB_ICONERROR)));
-    EXPECT_STREQ(L"autocad.scg", app->configFileName);
+    EXPECT_STREQ(L"autocad.scg", app->Model().configFileName);
     EXPECT_EQ(0u, tvt::ReadFileBytes(user_ + L"user00.scg").size());
 }
 
@@ -170,12 +170,12 @@ TEST_F(Saving, SaveAsRunsTheSaveDialog) {
     EXPECT_EQ(-1, app->SaveAs());   // no configuration: no dialog
     EXPECT_TRUE(panelCalls.empty());
     UseFactoryChanged();
-    app->config->hpfmBits[3] = 0;
-    app->config->owner = 3;
+    app->Model().config->hpfmBits[3] = 0;
+    app->Model().config->owner = 3;
     save->result = -2;
     EXPECT_EQ(-2, app->SaveAs());
-    EXPECT_EQ(app->config->filterBits, app->config->hpfmBits[3]);
-    EXPECT_EQ(0, app->config->owner);
+    EXPECT_EQ(app->Model().config->filterBits, app->Model().config->hpfmBits[3]);
+    EXPECT_EQ(0, app->Model().config->owner);
     ASSERT_FALSE(panelCalls.empty());
     EXPECT_EQ(L"SaveDialog", panelCalls.back());
 }
@@ -189,8 +189,8 @@ TEST_F(Saving, ReloadAsksThenReadsTheFileAgain) {
     app->ReloadConfiguration();
     EXPECT_EQ(0, app->IsConfigModified());
     // A file that cannot be read any more: an error box, the records stay.
-    app->config->filterBits ^= TL_FILTER_DOMINANT;
-    wcscpy(app->configPath, (defaults_ + L"missing.scg").c_str());
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    wcscpy(app->Model().configPath, (defaults_ + L"missing.scg").c_str());
     g_out.clear();
     app->ReloadConfiguration();
     EXPECT_TRUE(Has(L"box The configuration could not be read. " + std::to_wstring(MB_ICONERROR)));

@@ -38,35 +38,35 @@ protected:
         DispatchTest::SetUp();
         resources_ = LoadTestResources();
         ASSERT_NE(nullptr, resources_);
-        app->resources = resources_;
+        app->Texts().resources = resources_;
         app->Shell().tray.LoadTrayMenu(resources_);
-        app->table.OvCtlShutdown = Shutdown;
-        app->table.OvCtlLogFormat = LogFormat;
+        app->Server().table.OvCtlShutdown = Shutdown;
+        app->Server().table.OvCtlLogFormat = LogFormat;
         OvSetShellNotify(RecordNotify);
         OvSetTrackPopup(RecordPopup);
         OvSetShellOpen(OpenRecorded);
         g_menuChoice = 0;
         panel->frame = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0010));
-        app->windowsCreated = 1;
+        app->Model().windowsCreated = 1;
     }
     void TearDown() override {
         app->Shell().tray.OnDestroy();
         OvSetShellNotify(nullptr);
         OvSetTrackPopup(nullptr);
         OvSetShellOpen(nullptr);
-        if (app->savedConfig) { TlFreeConfig(app->savedConfig); delete app->savedConfig; }
-        app->windowsCreated = 0;
-        app->resources = nullptr;
+        if (app->Model().savedConfig) { TlFreeConfig(app->Model().savedConfig); delete app->Model().savedConfig; }
+        app->Model().windowsCreated = 0;
+        app->Texts().resources = nullptr;
         FreeLibrary(resources_);
         DispatchTest::TearDown();
     }
     // A saved copy that differs from the current configuration.
     void Modified() {
-        if (!app->savedConfig) {
-            app->savedConfig = new TlConfig;
-            TlInitConfig(app->savedConfig);
+        if (!app->Model().savedConfig) {
+            app->Model().savedConfig = new TlConfig;
+            TlInitConfig(app->Model().savedConfig);
         }
-        app->config->filterBits = app->savedConfig->filterBits ^ TL_FILTER_DOMINANT;
+        app->Model().config->filterBits = app->Model().savedConfig->filterBits ^ TL_FILTER_DOMINANT;
     }
     bool PanelCalled(const wchar_t* call) const {
         for (const std::wstring& c : panelCalls)
@@ -80,7 +80,7 @@ TEST_F(Tray, IconIsAddedChangedAndDeleted) {
     EXPECT_EQ(0, app->Shell().tray.AddIcon(nullptr, L"Tarnvik"));
     EXPECT_TRUE(app->Shell().tray.iconShown);
     wcscpy(C()->applicationName, L"AutoCAD - u1");
-    wcscpy(app->configFileName, L"user00.scg");
+    wcscpy(app->Model().configFileName, L"user00.scg");
     app->Shell().tray.UpdateTooltip();
     EXPECT_EQ(0, app->Shell().tray.RemoveIcon());
     EXPECT_FALSE(app->Shell().tray.iconShown);
@@ -90,9 +90,9 @@ TEST_F(Tray, IconIsAddedChangedAndDeleted) {
 }
 
 TEST_F(Tray, RightClickShowsTheMenuOfThePanelState) {
-    app->panelShown = 0;
+    app->Model().panelShown = 0;
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
-    app->panelShown = 1;
+    app->Model().panelShown = 1;
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_EQ((std::vector<std::wstring>{L"menu 40006 40005 40003 right", L"menu 40006 40007 40003 right"}),
               Matching(L"menu"));
@@ -100,11 +100,11 @@ TEST_F(Tray, RightClickShowsTheMenuOfThePanelState) {
     g_menuChoice = 40007;
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_TRUE(PanelCalled(L"HideFrame"));
-    EXPECT_EQ(0, app->panelShown);
+    EXPECT_EQ(0, app->Model().panelShown);
     g_menuChoice = 40005;
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_TRUE(PanelCalled(L"ShowFrame"));
-    EXPECT_EQ(1, app->panelShown);
+    EXPECT_EQ(1, app->Model().panelShown);
     g_menuChoice = 40006;
     g_out.clear();
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
@@ -118,12 +118,12 @@ TEST_F(Tray, DoubleClickOpensThePanelOrSendsTheApplicationsPanelButton) {
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
     EXPECT_EQ((std::vector<std::wstring>{L"send 1 0 40000000 40000000 0"}), Matching(L"send"));
     EXPECT_FALSE(PanelCalled(L"ShowFrame"));
-    EXPECT_EQ(0, app->panelShown);
+    EXPECT_EQ(0, app->Model().panelShown);
     // Without function 58 on a button, or without APP_CONTROLS_BUTTONS: the panel opens.
     for (int variant = 0; variant < 2; ++variant) {
         g_out.clear();
         panelCalls.clear();
-        app->panelShown = 0;
+        app->Model().panelShown = 0;
         C()->appControlsButtons = variant == 0 ? 0 : 1;
         if (variant == 1) Assign(C(), row, 4, TL_NUMBER_FUNCTION, 0);
         app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
@@ -137,8 +137,8 @@ TEST_F(Tray, DoubleClickOpensThePanelOrSendsTheApplicationsPanelButton) {
 }
 
 TEST_F(Tray, ExitOffersToSaveAChangedConfiguration) {
-    app->autoSave = 0;
-    wcscpy(app->currentApp, L"ACAD.EXE");
+    app->Model().autoSave = 0;
+    wcscpy(app->Model().currentApp, L"ACAD.EXE");
     const std::wstring question = L"box The configuration of ACAD.EXE has changed. Save the changes? " +
                                   std::to_wstring(MB_ICONQUESTION);
     const std::wstring failed = L"box The configuration could not be saved. " + std::to_wstring(MB_ICONERROR);
@@ -159,11 +159,11 @@ TEST_F(Tray, ExitOffersToSaveAChangedConfiguration) {
         app->Shell().tray.OnExit();
         EXPECT_EQ(c.expected, g_out);
         // Once the driver ends the saved copy is gone, so shutting down does not ask again.
-        EXPECT_EQ(c.ends, app->savedConfig == nullptr);
+        EXPECT_EQ(c.ends, app->Model().savedConfig == nullptr);
         EXPECT_EQ(0, c.ends ? app->IsConfigModified() : 0);
     }
     // Auto-save on: saved without asking; unchanged: nothing to ask.
-    app->autoSave = 1;
+    app->Model().autoSave = 1;
     Modified();
     g_out.clear();
     app->Shell().tray.OnExit();
@@ -259,9 +259,9 @@ protected:
     void SetUp() override {
         DispatchTest::SetUp();
         g_records.clear();
-        app->table.OvCtlOutOfBand = RecordOutOfBand;
+        app->Server().table.OvCtlOutOfBand = RecordOutOfBand;
         // The page of a family whose list p belongs to button p + 1 (twelve buttons).
-        app->device.type = OV_DEVICE_ORB4000;
+        app->Model().device.type = OV_DEVICE_ORB4000;
         app->CreateButtonPage();
     }
 };
@@ -311,7 +311,7 @@ TEST_F(Display, StatusTextsAndSpeedReachTheDisplayThroughTheLayer) {
     app->SetServices(nullptr);   // the layer's own services
     app->ShowDeviceMessage(L"Translations off");
     app->Services().ShowDeviceText(-1, L"From the application");
-    app->SpeedUp();
+    app->Buttons().SpeedUp();
     int lowest, highest;
     OvModel::SliderRange(OV_SLIDER_SPEED, &lowest, &highest);
     std::wstring level = L"6:10 " + std::to_wstring(app->Model().SliderPosition(OV_SLIDER_SPEED) - lowest) + L" " +

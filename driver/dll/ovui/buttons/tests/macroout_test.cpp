@@ -26,7 +26,7 @@ protected:
         DispatchTest::SetUp();
         g_events.clear();
         g_messages.clear();
-        app->table.OvCtlSendEvent = RecordEvent;
+        app->Server().table.OvCtlSendEvent = RecordEvent;
         OvSetMacroClock(Clock);
         OvSetCursorMessage(RecordMessage);
         C()->macroMechanism = 7;
@@ -99,7 +99,7 @@ TEST_F(MacroOutput, EveryKeyEventOfALongMacroIsSentInOrder) {
     for (int count : {1, 423, 424, 425, 500, 1000}) {
         g_events.clear();
         LongMacro(count);
-        ASSERT_TRUE(OvSendMacro(*app, C()->macros[0])) << count;
+        ASSERT_TRUE(app->Buttons().SendMacro(C()->macros[0])) << count;
         std::vector<TlMacroEvent> all;
         for (const ZiHvtEvent& e : g_events) {
             EXPECT_EQ(8u, e.type);

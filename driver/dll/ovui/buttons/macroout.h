@@ -2,7 +2,9 @@
 // application, scroll and wheel messages to the window under the cursor, and mouse
 // drags synthesised for the two supported drawing hosts.
 #pragma once
-#include "ovuiapp.h"
+#include <windows.h>
+#include "hvtdata.h"
+#include "tlconfig.h"
 
 // Records of a keyboard-macro event hold at most this many key events; a longer macro
 // goes out as several events in order.
@@ -11,13 +13,6 @@ enum { OV_MACRO_EVENTS_PER_RECORD = 424 };
 // Fills `out` with the keyboard-macro event of the macro's key events from `first`
 // on; the result is the number of key events it carries (0 when none is left).
 int OvBuildMacroEvent(const TlConfig& config, const TlMacro& macro, int first, ZiHvtEvent* out);
-
-// Sends the whole macro to the application through the server; false when a part
-// could not be handed over.
-bool OvSendMacro(COvuiApp& app, const TlMacro& macro);
-
-// The motion-map action of one entry at deflection x (0..1).
-void OvSendMotionMacroEvent(COvuiApp& app, TlMotionMap* entry, float x, const ZiHvtEvent* event);
 
 // Test seams: the millisecond clock (timeGetTime) and the message to the window under
 // the cursor (null restores the defaults).

@@ -13,7 +13,7 @@ class Assignments : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        app->device.type = OV_DEVICE_ROAMETT;
+        app->Model().device.type = OV_DEVICE_ROAMETT;
         // Five driver functions among application functions, two macros.
         SetFunctions(C(), {{L"B1", 1}, {L"Panel", 12}, {L"B3", 3}, {L"Speed", 17}, {L"B12", 34},
                            {L"Shift", 60}, {L"Help", 94}, {L"Rezero", 27}, {L"B30", 58}});
@@ -110,7 +110,7 @@ TEST_F(Assignments, ChangeButtonAssignmentAbsolute) {
     EXPECT_EQ(TL_UNDEFINED, User(0).type);
     EXPECT_EQ(0, User(0).index);
     // Application button 10 of the Helmora is panel button 17.
-    app->device.type = OV_DEVICE_HELMORA;
+    app->Model().device.type = OV_DEVICE_HELMORA;
     app->Model().ChangeButtonAssignmentAbsolute(10, 60);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(16).type);
     EXPECT_EQ(5, User(16).index);
@@ -118,7 +118,7 @@ TEST_F(Assignments, ChangeButtonAssignmentAbsolute) {
 
 TEST_F(Assignments, IsConfigModified) {
     Record saved;
-    app->savedConfig = saved.r;
+    app->Model().savedConfig = saved.r;
     SetFunctions(saved.r, {{L"B1", 1}});
     SetMacros(saved.r, {L"M0", L"M1"});
     for (int i = 0; i < TL_BUTTONS; ++i) saved->buttonMapUser[row][i] = C()->buttonMapUser[row][i];
@@ -140,15 +140,15 @@ TEST_F(Assignments, IsConfigModified) {
         SetFunctions(copy.r, {{L"B1", 1}});
         SetMacros(copy.r, {L"M0", L"M1"});
         for (int i = 0; i < TL_BUTTONS; ++i) copy->buttonMapUser[row][i] = saved->buttonMapUser[row][i];
-        app->config = copy.r;
+        app->Model().config = copy.r;
         EXPECT_EQ(0, app->IsConfigModified()) << change.what;
         change.apply(copy.r);
         EXPECT_EQ(1, app->IsConfigModified()) << change.what;
         // Another row's buttons are not compared.
-        app->config = record.r;
+        app->Model().config = record.r;
     }
     // A missing record counts as unchanged.
-    app->savedConfig = nullptr;
+    app->Model().savedConfig = nullptr;
     EXPECT_EQ(0, app->IsConfigModified());
 }
 
@@ -164,13 +164,13 @@ TEST_F(Assignments, RestoringTheRowAsksFirst) {
     EXPECT_EQ(4.0f, C()->sensBegUser[row][6]);
     EXPECT_EQ(1u, Matching(L"box ").size());
     prompt.answer = IDYES;
-    app->deadBand = 12;
+    app->Model().deadBand = 12;
     app->ResetButtonRowToDefaults();
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(0).type);
     EXPECT_EQ(1, User(0).index);
     EXPECT_EQ(1.0f, C()->sensBegUser[row][6]);
     EXPECT_EQ(C()->hpfmBits[3], C()->filterBits);
-    EXPECT_EQ(0, app->deadBand);
+    EXPECT_EQ(0, app->Model().deadBand);
     EXPECT_EQ(2u, Matching(L"box ").size());   // asked once per restore
     // The sensitivities alone are restored without asking.
     C()->sensBegUser[row][2] = 8.0f;

@@ -74,13 +74,13 @@ TEST_F(Dispatch, RezeroAloneLeavesEveryMaskEmpty) {
     in.type = out.type = ZI_EVENT_BUTTON;
     in.u.motion.buttonsCurrent = 1;
     in.u.motion.buttonsPressed = 1;
-    app->DispatchButtonFunctions(&in, &out);
+    app->Buttons().DispatchButtonFunctions(&in, &out);
     EXPECT_EQ((std::vector<std::wstring>{L"rezero", L"beep Cc"}), g_out);
     EXPECT_EQ(0u, in.u.motion.buttonsPressed);
     const ZiMotionData& m = out.u.motion;
     EXPECT_EQ(0u, m.buttonsLast | m.buttonsCurrent | m.buttonsPressed | m.buttonsReleased);
-    app->DispatchButtonFunctions(nullptr, &out);   // ignored
-    app->DispatchButtonFunctions(&in, nullptr);
+    app->Buttons().DispatchButtonFunctions(nullptr, &out);   // ignored
+    app->Buttons().DispatchButtonFunctions(&in, nullptr);
 }
 
 TEST_F(Dispatch, HeldApplicationFunctionKeepsItsBitUntilReleased) {
@@ -178,36 +178,36 @@ TEST_F(Dispatch, FunctionIndexesOutsideTheListDoNothing) {
 }
 
 TEST_F(Dispatch, FirmwareLayerGivesPressAndReleaseButNotHeldBits) {
-    app->device.type = OV_DEVICE_TACTIMO_PLUS;
+    app->Model().device.type = OV_DEVICE_TACTIMO_PLUS;
     Map(2, 2);        // held: function 5
     Map(30, 14);      // firmware layer of index 2: Shift
     Map(7, 7);        // firmware mode
     // Enter firmware mode with button index 7 and keep it held.
     Buttons(Bit(7));
-    EXPECT_EQ(1, app->firmwareMode);
+    EXPECT_EQ(1, app->Model().firmwareMode);
     g_out.clear();
     ZiHvtEvent e = Buttons(Bit(7) | Bit(2));
     EXPECT_EQ(1u << 5, e.u.motion.buttonsCurrent);
     EXPECT_EQ((std::vector<std::wstring>{L"key 16 down"}), Matching(L"key "));
     Buttons(Bit(7));
     EXPECT_EQ((std::vector<std::wstring>{L"key 16 down", L"key 16 up"}), Matching(L"key "));
-    EXPECT_EQ(1, app->firmwareMode);
+    EXPECT_EQ(1, app->Model().firmwareMode);
     // Releasing the last button leaves the mode on these models.
     Buttons(0);
-    EXPECT_EQ(0, app->firmwareMode);
+    EXPECT_EQ(0, app->Model().firmwareMode);
 }
 
 TEST_F(Dispatch, FirmwareModeEndsSilentlyOnTheNextPressOfOtherModels) {
-    app->device.type = OV_DEVICE_ROAMETT;
-    app->firmwareMode = 1;
+    app->Model().device.type = OV_DEVICE_ROAMETT;
+    app->Model().firmwareMode = 1;
     Map(0, 0);
     Buttons(Bit(0));
-    EXPECT_EQ(0, app->firmwareMode);
+    EXPECT_EQ(0, app->Model().firmwareMode);
     EXPECT_TRUE(Matching(L"beep").empty());
     // A firmware button on a model without the mode changes nothing.
     Map(1, 7);
     Buttons(Bit(0) | Bit(1));
-    EXPECT_EQ(0, app->firmwareMode);
+    EXPECT_EQ(0, app->Model().firmwareMode);
 }
 
 TEST_F(Dispatch, DriverFunctionsRunAndAreConsumed) {
@@ -234,8 +234,8 @@ TEST_F(Dispatch, DriverFunctionsRunAndAreConsumed) {
         EXPECT_EQ(c.lines, seen) << c.function;
         Buttons(0);
     }
-    EXPECT_EQ(1, app->panelShown);
-    EXPECT_EQ(1, app->singleAxisMode);
+    EXPECT_EQ(1, app->Model().panelShown);
+    EXPECT_EQ(1, app->Model().singleAxisMode);
 }
 
 TEST_F(Dispatch, SaveAsWithoutConfigurationShowsTheErrorBox) {
@@ -247,12 +247,12 @@ TEST_F(Dispatch, SaveAsWithoutConfigurationShowsTheErrorBox) {
 
 TEST_F(Dispatch, PressAndReleaseSendsTheApplicationBothEvents) {
     Map(0, 0);
-    app->PressAndReleaseButton(Bit(0));
+    app->Buttons().PressAndReleaseButton(Bit(0));
     EXPECT_EQ((std::vector<std::wstring>{L"send 1 0 2 2 0", L"send 1 2 0 0 2"}), Matching(L"send "));
     // A key function has nothing for the application: its release runs here instead.
     Map(0, 14);
     g_out.clear();
-    app->PressAndReleaseButton(Bit(0));
+    app->Buttons().PressAndReleaseButton(Bit(0));
     EXPECT_TRUE(Matching(L"send ").empty());
     EXPECT_EQ((std::vector<std::wstring>{L"key 16 down", L"key 16 up"}), Matching(L"key "));
 }

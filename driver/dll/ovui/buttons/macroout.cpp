@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 #include <string.h>
 #include <strsafe.h>
+#include "buttons.h"
 #include "keyoutput.h"
 
 namespace {
@@ -18,21 +19,23 @@ enum { kHold = 0, kSingle = 1, kRepeatFeathered = 2, kRepeatConstant = 3, kAnalo
 OvClockFn g_clock = timeGetTime;
 
 // The window under the cursor; null when the position cannot be read.
-HWND WindowUnderCursor(COvuiApp& app) {
+HWND WindowUnderCursor(const OvButtons& buttons) {
     POINT p;
     if (!GetCursorPos(&p)) {
         OutputDebugStringW(L"OVUI:WindowUnderCursor: Error getting cursor position\n");
-        app.LogText(L"OVUI:WindowUnderCursor:  Error getting cursor position\n");
+        buttons.Log(L"OVUI:WindowUnderCursor:  Error getting cursor position\n");
         return nullptr;
     }
     return WindowFromPoint(p);
 }
 
-void SendToWindowUnderCursor(UINT message, WPARAM w, LPARAM l) {
-    if (HWND window = WindowUnderCursor(TheApp())) SendMessageW(window, message, w, l);
-}
+// The message to the window under the cursor; a test's own call when it set one.
+OvCursorMessageFn g_cursorMessage = nullptr;
 
-OvCursorMessageFn g_cursorMessage = SendToWindowUnderCursor;
+void SendToWindowUnderCursor(const OvButtons& buttons, UINT message, WPARAM w, LPARAM l) {
+    if (g_cursorMessage) g_cursorMessage(message, w, l);
+    else if (HWND window = WindowUnderCursor(buttons)) SendMessageW(window, message, w, l);
+}
 
 // Repeats wait until `next`; the comparison holds across the counter's wrap.
 bool Waiting(DWORD now, uint32_t next) { return (int32_t)(now - next) < 0; }
@@ -44,30 +47,30 @@ uint32_t Millis(float ms) {
     return ms >= 2147483647.0f ? 0x7FFFFFFFu : (uint32_t)ms;
 }
 
-void SendMacroAt(COvuiApp& app, const TlMotionMap& entry) {
-    const TlConfig* c = app.config;
-    if (!c || entry.index < 0 || entry.index >= c->macroCount || app.IsForeground()) return;
+void SendMacroAt(OvButtons& buttons, const TlMotionMap& entry) {
+    const TlConfig* c = buttons.Model().config;
+    if (!c || entry.index < 0 || entry.index >= c->macroCount || buttons.IsForeground()) return;
     const TlMacro& macro = c->macros[entry.index];
     if (!macro.events) return;
-    OvSendMacro(app, macro);
-    app.ShowDeviceMessage(macro.label);
+    buttons.SendMacro(macro);
+    buttons.ShowDeviceMessage(macro.label);
     wchar_t line[TL_NAME + 2];
     StringCchPrintfW(line, ARRAYSIZE(line), L"%s\n", macro.label);
-    app.LogText(line);
+    buttons.Log(line);
 }
 
-void SendButtonNumber(COvuiApp& app, const TlMotionMap& entry, float x) {
-    const TlConfig* c = app.config;
-    if (!c || entry.index < 0 || entry.index >= c->buttonNumberCount || app.IsForeground()) return;
+void SendButtonNumber(OvButtons& buttons, const TlMotionMap& entry, float x) {
+    const TlConfig* c = buttons.Model().config;
+    if (!c || entry.index < 0 || entry.index >= c->buttonNumberCount || buttons.IsForeground()) return;
     int number = c->buttonNumbers[entry.index].number;
     if (number < 1000 || number > 1009) {
-        app.LogText(L"SendButtonNumberEvent:  Unhandled button event number\n");
+        buttons.Log(L"SendButtonNumberEvent:  Unhandled button event number\n");
         return;
     }
     if (x == 0.0f) return;
     if (number <= 1007) {
         static const WPARAM codes[4] = {SB_LINEDOWN, SB_LINEUP, SB_PAGEDOWN, SB_PAGEUP};
-        g_cursorMessage(number <= 1003 ? WM_VSCROLL : WM_HSCROLL, codes[(number - 1000) % 4], 0);
+        SendToWindowUnderCursor(buttons, number <= 1003 ? WM_VSCROLL : WM_HSCROLL, codes[(number - 1000) % 4], 0);
         return;
     }
     int d = (int)(x * 15.0f);
@@ -75,7 +78,7 @@ void SendButtonNumber(COvuiApp& app, const TlMotionMap& entry, float x) {
     int delta = (number == 1008 ? -120 : 120) * d;
     POINT p = {};
     GetCursorPos(&p);
-    g_cursorMessage(WM_MOUSEWHEEL, (WPARAM)((uint32_t)(uint16_t)delta << 16),
+    SendToWindowUnderCursor(buttons, WM_MOUSEWHEEL, (WPARAM)((uint32_t)(uint16_t)delta << 16),
                     (LPARAM)(((uint32_t)(uint16_t)p.y << 16) | (uint16_t)p.x));
 }
 
@@ -133,7 +136,7 @@ void Inject(INPUT* inputs, UINT count) {
 
 bool ClassIs(HWND window, wchar_t* name, int chars) { return window && GetClassNameW(window, name, chars) > 0; }
 
-int IsGoodHostWindow(COvuiApp& app, HWND window) {
+int IsGoodHostWindow(OvButtons& buttons, HWND window) {
     if (!window || !IsWindow(window)) return 0;
     wchar_t host[51], own[51];
     if (!ClassIs(GetForegroundWindow(), host, ARRAYSIZE(host))) {
@@ -141,7 +144,7 @@ int IsGoodHostWindow(COvuiApp& app, HWND window) {
         StringCchPrintfW(line, ARRAYSIZE(line), L"IsGoodAdobeWindow: Error 0x%x getting className for hwnd =0x%x\n",
                          (unsigned)GetLastError(), (unsigned)(UINT_PTR)window);
         OutputDebugStringW(line);
-        app.LogText(line);
+        buttons.Log(line);
         return 0;
     }
     wchar_t line[160];
@@ -162,34 +165,34 @@ int IsGoodHostWindow(COvuiApp& app, HWND window) {
         StringCchPrintfW(line, ARRAYSIZE(line), L"IsGoodAdobeWindow: Unsupported application class: %s\n", host);
     }
     OutputDebugStringW(line);
-    app.LogText(line);
+    buttons.Log(line);
     return 0;
 }
 
-int FocusOnGoodHostWindow(COvuiApp& app) {
+int FocusOnGoodHostWindow(OvButtons& buttons) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof(info);
     HWND front = GetForegroundWindow();
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info)) return 0;
-    return IsGoodHostWindow(app, info.hwndFocus);
+    return IsGoodHostWindow(buttons, info.hwndFocus);
 }
 
-int CursorOverGoodHostWindow(COvuiApp& app) {
+int CursorOverGoodHostWindow(OvButtons& buttons) {
     POINT p;
     if (!GetCursorPos(&p)) {
         OutputDebugStringW(L"Error getting cursor position\n");
-        app.LogText(L"CursorOverGoodAdobeWindow:  Error getting cursor position\n");
+        buttons.Log(L"CursorOverGoodAdobeWindow:  Error getting cursor position\n");
         return 0;
     }
-    return IsGoodHostWindow(app, WindowFromPoint(p));
+    return IsGoodHostWindow(buttons, WindowFromPoint(p));
 }
 
-void SendSpaceDrag(COvuiApp& app, int which, float v) {
-    if (!GetForegroundWindow() || !FocusOnGoodHostWindow(app)) return;
+void SendSpaceDrag(OvButtons& buttons, int which, float v) {
+    if (!GetForegroundWindow() || !FocusOnGoodHostWindow(buttons)) return;
     int dx, dy;
     if (!g_spaceDrag.Take(which, v, &dx, &dy)) return;
     if (!g_spaceDrag.active) {
-        if (!CursorOverGoodHostWindow(app)) return;
+        if (!CursorOverGoodHostWindow(buttons)) return;
         g_spaceDrag.active = true;
         if (!GetCursorPos(&g_spaceDrag.saved)) OutputDebugStringW(L"Error saving cursor position\n");
         INPUT press[2] = {SpaceInput(false), MouseInput(MOUSEEVENTF_LEFTDOWN)};
@@ -231,26 +234,26 @@ void SendLeftDrag(const ZiHvtEvent* event, int which, float v) {
     if (GetCursorPos(&p) && (p.x == 0 || p.x == w - 1 || p.y == 0 || p.y == h - 1)) ReleaseLeftDrag();
 }
 
-void SendAnalogFunction(COvuiApp& app, const TlMotionMap& entry, float x, const ZiHvtEvent* event) {
-    const TlConfig* c = app.config;
-    if (!c || entry.index < 0 || entry.index >= c->analogFunctionCount || app.IsForeground()) return;
+void SendAnalogFunction(OvButtons& buttons, const TlMotionMap& entry, float x, const ZiHvtEvent* event) {
+    const TlConfig* c = buttons.Model().config;
+    if (!c || entry.index < 0 || entry.index >= c->analogFunctionCount || buttons.IsForeground()) return;
     int number = c->analogFunctions[entry.index].number;
     float v = x > entry.rangeLow / 100.0f ? x * entry.repeatRate : 0.0f;
     if (number == 100) return;
-    if (number >= 2001 && number <= 2004) SendSpaceDrag(app, number - 2001, v);
+    if (number >= 2001 && number <= 2004) SendSpaceDrag(buttons, number - 2001, v);
     else if (number >= 2021 && number <= 2024) SendLeftDrag(event, number - 2021, v);
     else OutputDebugStringW(L"SendAnalogFunctionsEvent:  Unhandled analog function number\n");
 }
 
-void Output(COvuiApp& app, const TlMotionMap& entry, float x) {
-    if (entry.type == TL_NUMBER_FUNCTION) SendButtonNumber(app, entry, x);
-    else if (entry.type == TL_MACRO) SendMacroAt(app, entry);
+void Output(OvButtons& buttons, const TlMotionMap& entry, float x) {
+    if (entry.type == TL_NUMBER_FUNCTION) SendButtonNumber(buttons, entry, x);
+    else if (entry.type == TL_MACRO) SendMacroAt(buttons, entry);
 }
 
 }  // namespace
 
 void OvSetMacroClock(OvClockFn fn) { g_clock = fn ? fn : timeGetTime; }
-void OvSetCursorMessage(OvCursorMessageFn fn) { g_cursorMessage = fn ? fn : SendToWindowUnderCursor; }
+void OvSetCursorMessage(OvCursorMessageFn fn) { g_cursorMessage = fn; }
 
 int OvBuildMacroEvent(const TlConfig& config, const TlMacro& macro, int first, ZiHvtEvent* out) {
     memset(out, 0, sizeof(*out));
@@ -270,16 +273,17 @@ int OvBuildMacroEvent(const TlConfig& config, const TlMacro& macro, int first, Z
     return count;
 }
 
-bool OvSendMacro(COvuiApp& app, const TlMacro& macro) {
-    if (!app.config || !app.tableReceived || !app.table.OvCtlSendEvent) return false;
+bool OvButtons::SendMacro(const TlMacro& macro) {
+    if (!model_.config || !server_.tableReceived || !server_.table.OvCtlSendEvent) return false;
     ZiHvtEvent event;
     int first = 0;
-    for (int n; (n = OvBuildMacroEvent(*app.config, macro, first, &event)) > 0; first += n)
-        if (app.table.OvCtlSendEvent(&event) != 0) return false;
+    for (int n; (n = OvBuildMacroEvent(*model_.config, macro, first, &event)) > 0; first += n)
+        if (server_.table.OvCtlSendEvent(&event) != 0) return false;
     return true;
 }
 
-void OvSendMotionMacroEvent(COvuiApp& app, TlMotionMap* entry, float x, const ZiHvtEvent* event) {
+void OvButtons::SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) {
+    OvButtons& buttons = *this;
     if (!entry) return;
     const bool zero = event && event->type == ZI_EVENT_ZERO;
     switch (entry->type) {
@@ -288,7 +292,7 @@ void OvSendMotionMacroEvent(COvuiApp& app, TlMotionMap* entry, float x, const Zi
         OutputDebugStringW(L"SendMotionMacroEvent: Incorrect motionMap->type (TL_UNDEFINED or TL_AXIS)\n");
         return;
     case TL_ANALOG_FUNCTION:
-        if (entry->action == kAnalog) SendAnalogFunction(app, *entry, fabsf(x), event);
+        if (entry->action == kAnalog) SendAnalogFunction(buttons, *entry, fabsf(x), event);
         else OutputDebugStringW(L"SendMotionMacroEvent:  Illegal analog action type\n");
         return;
     case TL_MASK_FUNCTION:
@@ -303,18 +307,18 @@ void OvSendMotionMacroEvent(COvuiApp& app, TlMotionMap* entry, float x, const Zi
     if (x == 0.0f) return;
     switch (entry->action) {
     case kHold:
-        Output(app, *entry, x);
+        Output(buttons, *entry, x);
         return;
     case kSingle:
         if (entry->fired == 0 && x > entry->rangeLow / 100.0f) {
-            Output(app, *entry, x);
+            Output(buttons, *entry, x);
             entry->fired = 1;
         }
         return;
     case kRepeatConstant: {
         DWORD now = g_clock();
         if (Waiting(now, entry->nextTime) && !zero) return;
-        Output(app, *entry, x);
+        Output(buttons, *entry, x);
         entry->nextTime = now + Millis(1000.0f / entry->repeatRate);
         return;
     }
@@ -322,7 +326,7 @@ void OvSendMotionMacroEvent(COvuiApp& app, TlMotionMap* entry, float x, const Zi
         DWORD now = g_clock();
         float c = (x - entry->rangeLow / 100.0f) * entry->repeatRate;
         if (Waiting(now, entry->nextTime) && !zero && fabsf(c - entry->smoothedRate) <= 10.0f * entry->smoothedRate) return;
-        Output(app, *entry, c);
+        Output(buttons, *entry, c);
         entry->smoothedRate = 0.8f * entry->smoothedRate + 0.2f * c;
         entry->nextTime = now + Millis(1.0f / entry->smoothedRate);
         return;

@@ -40,7 +40,7 @@ TEST_F(DriverFunctions, TranslationsOffTurnsRotationsOn) {
     Checks({1, 1, 1, 0, 0, 0});
     app->GuiChecksToConfig();
     g_out.clear();
-    app->ToggleTranslations();
+    app->Buttons().ToggleTranslations();
     EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1, 1}), AxisChecks());
     EXPECT_EQ((std::vector<std::wstring>{L"sync rotations 1", L"sync axes", L"sync translations 0"}), Lines());
     EXPECT_EQ(0, P().Check(OV_CHECK_TRANSLATIONS));
@@ -54,28 +54,28 @@ TEST_F(DriverFunctions, PartlyOnCountsAsOn) {
     app->GuiChecksToConfig();
     EXPECT_EQ(2, P().Check(OV_CHECK_TRANSLATIONS));
     g_out.clear();
-    app->ToggleTranslations();
+    app->Buttons().ToggleTranslations();
     EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1, 1}), AxisChecks());
     EXPECT_EQ((std::vector<std::wstring>{L"sync axes", L"sync translations 0"}), Lines());
     g_out.clear();
-    app->ToggleTranslations();
+    app->Buttons().ToggleTranslations();
     EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1}), AxisChecks());
     EXPECT_EQ((std::vector<std::wstring>{L"beep Cc", L"sync axes", L"sync translations 1"}), Lines());
     g_out.clear();
     Checks({1, 1, 1, 0, 0, 0});
     app->GuiChecksToConfig();
-    app->ToggleRotations();
+    app->Buttons().ToggleRotations();
     EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1}), AxisChecks());
 }
 
 TEST_F(DriverFunctions, DominantAxisFollowsTheBoxAndTheDevice) {
-    app->ToggleDominant();
+    app->Buttons().ToggleDominant();
     EXPECT_EQ(1u, C()->filterBits & 1u);
     EXPECT_EQ(1, P().Check(OV_CHECK_SMALL_DOMINANT));
     EXPECT_EQ((std::vector<std::wstring>{L"beep Cc", L"sync dominant 1"}), Lines());
     EXPECT_TRUE(Has(L"device filter state 7"));
     g_out.clear();
-    app->ToggleDominant();
+    app->Buttons().ToggleDominant();
     EXPECT_EQ(0u, C()->filterBits & 1u);
     EXPECT_EQ((std::vector<std::wstring>{L"sync dominant 0"}), Lines());
 }
@@ -105,14 +105,14 @@ TEST_F(DriverFunctions, SingleAxisModesRestoreTheBoxesOfTheFirstEntry) {
     Checks({1, 0, 1, 1, 1, 0});
     app->SetSingleAxisMode(3);
     EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, 0}), AxisChecks());
-    EXPECT_EQ(3, app->singleAxisMode);
+    EXPECT_EQ(3, app->Model().singleAxisMode);
     app->SetSingleAxisMode(3);
     EXPECT_EQ((std::vector<int>{1, 0, 1, 1, 1, 0}), AxisChecks());
-    EXPECT_EQ(0, app->singleAxisMode);
+    EXPECT_EQ(0, app->Model().singleAxisMode);
     app->SetSingleAxisMode(3);
     app->SetSingleAxisMode(8);
     EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, 0}), AxisChecks());
-    EXPECT_EQ(8, app->singleAxisMode);
+    EXPECT_EQ(8, app->Model().singleAxisMode);
     app->SetSingleAxisMode(8);
     EXPECT_EQ((std::vector<int>{1, 0, 1, 1, 1, 0}), AxisChecks());
     struct Mode { int mode; std::vector<int> axes; } modes[] = {
@@ -127,33 +127,33 @@ TEST_F(DriverFunctions, SingleAxisModesRestoreTheBoxesOfTheFirstEntry) {
     EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0}), AxisChecks());
     EXPECT_EQ((std::vector<std::wstring>{L"sync axes"}), Lines());
     app->SetSingleAxisMode(9);
-    EXPECT_EQ(0, app->singleAxisMode);
+    EXPECT_EQ(0, app->Model().singleAxisMode);
 }
 
 TEST_F(DriverFunctions, SpeedStepsMoveBothSlidersAndShowTheLevel) {
-    app->SpeedUp();
+    app->Buttons().SpeedUp();
     EXPECT_EQ(7, P().SliderPosition(OV_SLIDER_SPEED));
     EXPECT_EQ(7, P().SliderPosition(OV_SLIDER_SMALL_SPEED));
     EXPECT_EQ(2.0f, C()->sensBegUser[row][6]);
     EXPECT_EQ((std::vector<std::wstring>{L"sync overall 200", L"beep Cc", L"level 7/13 20"}), Lines());
     M().SetSliderPosition(OV_SLIDER_SPEED, 12);
     g_out.clear();
-    app->SpeedUp();   // at the top: no click, the bar still shows
+    app->Buttons().SpeedUp();   // at the top: no click, the bar still shows
     EXPECT_EQ((std::vector<std::wstring>{L"level 12/13 20"}), Lines());
     M().SetSliderPosition(OV_SLIDER_SPEED, 0);
     g_out.clear();
-    app->SpeedDown();
+    app->Buttons().SpeedDown();
     EXPECT_EQ((std::vector<std::wstring>{L"level 0/13 20"}), Lines());
 }
 
 TEST_F(DriverFunctions, ScaleSteps) {
-    struct Case { void (COvuiApp::*op)(); std::vector<int> sliders; } cases[] = {
-        {&COvuiApp::TranslationScaleUp, {7, 7, 7, 6, 6, 6}},   {&COvuiApp::RotationScaleDown, {6, 6, 6, 5, 5, 5}},
-        {&COvuiApp::PanScaleUp, {7, 7, 6, 6, 6, 6}},            {&COvuiApp::ZoomScaleDown, {6, 6, 5, 6, 6, 6}},
+    struct Case { void (OvButtons::*op)(); std::vector<int> sliders; } cases[] = {
+        {&OvButtons::TranslationScaleUp, {7, 7, 7, 6, 6, 6}},   {&OvButtons::RotationScaleDown, {6, 6, 6, 5, 5, 5}},
+        {&OvButtons::PanScaleUp, {7, 7, 6, 6, 6, 6}},            {&OvButtons::ZoomScaleDown, {6, 6, 5, 6, 6, 6}},
     };
     for (const Case& c : cases) {
         for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) M().SetSliderPosition(s, 6);
-        (app.get()->*c.op)();
+        (app->Buttons().*c.op)();
         std::vector<int> got;
         for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) got.push_back(P().SliderPosition(s));
         EXPECT_EQ(c.sliders, got);
@@ -161,7 +161,7 @@ TEST_F(DriverFunctions, ScaleSteps) {
     // At the end of the range nothing moves and nothing clicks.
     for (int s = OV_SLIDER_TX; s <= OV_SLIDER_RZ; ++s) M().SetSliderPosition(s, 0);
     g_out.clear();
-    app->TranslationScaleDown();
+    app->Buttons().TranslationScaleDown();
     EXPECT_TRUE(Lines().empty());
 }
 
@@ -169,24 +169,24 @@ TEST_F(DriverFunctions, PanStepsTxTwiceWhenTheMapSendsItToPositionOne) {
     TlAxisMap* map = C()->currentAxisMap[row];
     map->source[0] = 1;
     map->source[1] = 0;
-    app->PanScaleDown();
+    app->Buttons().PanScaleDown();
     EXPECT_EQ(4, P().SliderPosition(OV_SLIDER_TX));
     EXPECT_EQ(6, P().SliderPosition(OV_SLIDER_TY));
     // Tx now lives in output position 1.
-    EXPECT_EQ(C()->sensBegUser[row][1], app->speeds[4]);
+    EXPECT_EQ(C()->sensBegUser[row][1], app->Model().speeds[4]);
 }
 
 TEST_F(DriverFunctions, FirmwareModeOnlyOnItsModels) {
-    app->device.type = OV_DEVICE_HELMORA;
-    app->FirmwareModeToggle();
-    EXPECT_EQ(0, app->firmwareMode);
+    app->Model().device.type = OV_DEVICE_HELMORA;
+    app->Buttons().FirmwareModeToggle();
+    EXPECT_EQ(0, app->Model().firmwareMode);
     EXPECT_TRUE(g_out.empty());
-    app->device.type = OV_DEVICE_KESTROW;
-    app->FirmwareModeToggle();
-    EXPECT_EQ(1, app->firmwareMode);
+    app->Model().device.type = OV_DEVICE_KESTROW;
+    app->Buttons().FirmwareModeToggle();
+    EXPECT_EQ(1, app->Model().firmwareMode);
     EXPECT_EQ((std::vector<std::wstring>{L"text ", L"beep Cc"}), g_out);
-    app->FirmwareModeToggle();
-    EXPECT_EQ(0, app->firmwareMode);
+    app->Buttons().FirmwareModeToggle();
+    EXPECT_EQ(0, app->Model().firmwareMode);
 }
 
 TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
@@ -223,20 +223,20 @@ TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
 
 TEST_F(DriverFunctions, PanelToggle) {
     app->TogglePanel();
-    EXPECT_EQ(1, app->panelShown);
+    EXPECT_EQ(1, app->Model().panelShown);
     app->TogglePanel();
-    EXPECT_EQ(0, app->panelShown);
+    EXPECT_EQ(0, app->Model().panelShown);
     EXPECT_EQ(std::wstring(L"HideSettingsDialogs"), panelCalls.back());
 }
 
 TEST_F(DriverFunctions, ClickOnlyWhenBeepsAreOn) {
-    app->beepsDisabled = 1;
+    app->Model().beepsDisabled = 1;
     app->BeepClick();
-    app->beepsDisabled = 0;
-    app->initialised = 0;
+    app->Model().beepsDisabled = 0;
+    app->Model().initialised = 0;
     app->BeepClick();
     EXPECT_TRUE(g_out.empty());
-    app->initialised = 1;
+    app->Model().initialised = 1;
     app->BeepClick();
     EXPECT_EQ((std::vector<std::wstring>{L"beep Cc"}), g_out);
 }
