@@ -39,6 +39,7 @@ COvuiApp::COvuiApp()
       catalogue_(model_, server_, texts_, *this),
       shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
       buttons_(model_, server_, texts_, *this),
+      motion_(model_, server_, *this),
       services_(CreateLayerServices(*this)) {
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
@@ -215,6 +216,38 @@ int COvuiApp::RunSaveDialog() {
     BringPanelToFront();
     if (windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
     return presenter_.RunSaveDialog();
+}
+
+HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
+    if (!initialised || !e) return HVT_OK;
+    switch (e->type) {
+    case ZI_EVENT_MOTION:
+        return motion_.FilterMotion(e);
+    case ZI_EVENT_ORIENTATION:
+        if (orientationFixed) return HVT_EVENT_SKIP;
+        if (e->u.orientation != 0 && e->u.orientation != 1) return HVT_UNSUPPORTED;
+        OnOrientationChange((int)e->u.orientation);
+        LogText(L"OvUi->OvUiFilter: Orientation change\n");
+        return HVT_EVENT_SKIP;
+    case ZI_EVENT_BUTTON:
+        return buttons_.FilterButtons(e);
+    case ZI_EVENT_OUT_OF_BAND:
+        if (e->u.outOfBand.subCommand != OV_OOB_FILTER_STATE) return HVT_OK;
+        buttons_.ApplyFilterState(e->u.outOfBand.args[0]);
+        return HVT_EVENT_SKIP;
+    case ZI_EVENT_ZERO:
+        motion_.HandleMotionMacros(e);
+        return HVT_OK;
+    default:
+        return HVT_OK;
+    }
+}
+
+void COvuiApp::OnOrientationChange(int value) {
+    if ((value != 0 && value != 1) || value == orientation) return;
+    orientation = value;
+    SetOrientation();
+    BringPanelToFront();
 }
 
 void COvuiApp::TogglePanel() {

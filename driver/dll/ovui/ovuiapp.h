@@ -9,6 +9,7 @@
 #include "catalogue.h"
 #include "localefolders.h"
 #include "model.h"
+#include "motion.h"
 #include "ovuilayer.h"
 #include "presenter.h"
 #include "serverlink.h"
@@ -19,7 +20,8 @@
 #include "uiservices.h"
 #include "uiwin.h"
 
-class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost {
+class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost,
+                 private OvMotionHost {
 public:
     COvuiApp();
     ~COvuiApp();
@@ -50,11 +52,10 @@ public:
     void RestoreMotionDefaults() { catalogue_.RestoreMotionDefaults(); }
     void RestoreSensitivityDefaults() override { catalogue_.RestoreSensitivityDefaults(); }
 
-    // Event filter (ovfilter.cpp).
+    // The event filter: motion to the motion part, buttons to the buttons, the device's
+    // orientation to the panel.
     HvtErrorCode FilterEvent(ZiHvtEvent* event);
-    void ApplyNonlinearResponse(int32_t axes[TL_AXES]);
-    HvtErrorCode HandleMotionMacros(ZiHvtEvent* event);
-    void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event);
+    void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }
     void OnOrientationChange(int value);
 
     // Buttons and driver functions (the buttons' and the model's).
@@ -116,9 +117,14 @@ public:
     OvCatalogue& Catalogue() { return catalogue_; }
     OvShell& Shell() { return shell_; }
     OvButtons& Buttons() { return buttons_; }
+    OvMotion& Motion() { return motion_; }
     HWND MessageOwner() const override { return messageOwner; }
 
 private:
+    // OvMotionHost
+    void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) override {
+        buttons_.SendMotionMacroEvent(entry, x, event);
+    }
     // OvCatalogueHost
     void ShowInstructions(const TlStringList& lines) override { presenter_.ShowInstructions(lines); }
     int RunSaveDialog() override;
@@ -130,6 +136,7 @@ private:
     OvCatalogue catalogue_;
     OvShell shell_;
     OvButtons buttons_;
+    OvMotion motion_;
 
 public:
     // State (names as the rest of the layer uses them).

@@ -92,7 +92,7 @@ protected:
         m.repeatRate = 20;
         ZiHvtEvent motion = {};
         motion.type = ZI_EVENT_MOTION;
-        app->SendMotionMacroEvent(&m, x, event ? event : &motion);
+        app->Buttons().SendMotionMacroEvent(&m, x, event ? event : &motion);
     }
     POINT Cursor() {
         POINT p = {};

@@ -62,7 +62,7 @@ protected:
         ZiHvtEvent e;
         memset(&e, 0, sizeof(e));
         e.type = type;
-        app->SendMotionMacroEvent(&m, x, &e);
+        app->Buttons().SendMotionMacroEvent(&m, x, &e);
     }
 };
 

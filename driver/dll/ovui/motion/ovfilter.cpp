@@ -1,14 +1,10 @@
-// The event filter: every device event passes here before the server sends it to an
-// application. Motion gets the dead band, the radial shrink, the response curve and
-// the motion pipeline of the current configuration; the device's orientation events
-// reach the panel.
+// The motion steps of the event filter: the dead band, the radial shrink, the response
+// curve and the motion pipeline of the current configuration, or its motion-map actions.
 #define STRSAFE_NO_DEPRECATE
 #include <math.h>
 #include <strsafe.h>
 #include <initializer_list>
-#include "ovfilter.h"
-#include "macroout.h"
-#include "ovuiapp.h"
+#include "motion.h"
 #include "tlmotion.h"
 
 namespace {
@@ -23,18 +19,6 @@ int16_t PipelineCount(int32_t v) {
     if (v > 32767) return 32767;
     if (v < -32767) return -32767;
     return (int16_t)v;
-}
-
-// Runs the pipeline of the current configuration on the event's axes; the values
-// are left in `buffer`, their truncations in the event.
-void RunPipeline(COvuiApp& app, ZiHvtEvent* e, TlMotionBuffer* buffer) {
-    int32_t* axes = Axes(e);
-    for (int i = 0; i < TL_AXES; ++i) {
-        buffer->count[i] = PipelineCount(axes[i]);
-        buffer->value[i] = (float)buffer->count[i];
-    }
-    TlFilterMotion(buffer, app.config, app.deviceRow);
-    for (int i = 0; i < TL_AXES; ++i) axes[i] = TlTruncateValue(buffer->value[i]);
 }
 
 }  // namespace
@@ -64,48 +48,41 @@ void OvResponseCurve(int32_t axes[TL_AXES], float factor) {
     for (int i = 0; i < TL_AXES; ++i) axes[i] = TlTruncateValue(axes[i] * (i < 3 ? fT : fR));
 }
 
-void COvuiApp::ApplyNonlinearResponse(int32_t axes[TL_AXES]) { OvResponseCurve(axes, nonlinearFactor); }
+OvMotion::OvMotion(OvModel& model, OvServerLink& server, OvMotionHost& host) : model_(model), server_(server), host_(host) {}
 
-HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
-    if (!initialised || !e) return HVT_OK;
-    switch (e->type) {
-    case ZI_EVENT_MOTION: {
-        int32_t* axes = Axes(e);
-        if (OvWithinDeadBand(axes, deadBand)) return HVT_EVENT_SKIP;
-        OvRadialShrink(axes, deadBand);
-        if (!linear && device.type != 13) ApplyNonlinearResponse(axes);
-        if (wcscmp(device.port, L"USB") == 0) return HandleMotionMacros(e) == HVT_EVENT_SKIP ? HVT_EVENT_SKIP : HVT_OK;
-        TlMotionBuffer buffer;
-        RunPipeline(*this, e, &buffer);
-        return HVT_OK;
+// Runs the pipeline of the current configuration on the event's axes; the values
+// are left in `buffer`, their truncations in the event.
+void OvMotion::RunPipeline(ZiHvtEvent* e, TlMotionBuffer* buffer) {
+    int32_t* axes = Axes(e);
+    for (int i = 0; i < TL_AXES; ++i) {
+        buffer->count[i] = PipelineCount(axes[i]);
+        buffer->value[i] = (float)buffer->count[i];
     }
-    case ZI_EVENT_ORIENTATION:
-        if (orientationFixed) return HVT_EVENT_SKIP;
-        if (e->u.orientation != 0 && e->u.orientation != 1) return HVT_UNSUPPORTED;
-        OnOrientationChange((int)e->u.orientation);
-        LogText(L"OvUi->OvUiFilter: Orientation change\n");
-        return HVT_EVENT_SKIP;
-    case ZI_EVENT_BUTTON:
-        return buttons_.FilterButtons(e);
-    case ZI_EVENT_OUT_OF_BAND:
-        if (e->u.outOfBand.subCommand != OV_OOB_FILTER_STATE) return HVT_OK;
-        buttons_.ApplyFilterState(e->u.outOfBand.args[0]);
-        return HVT_EVENT_SKIP;
-    case ZI_EVENT_ZERO:
-        HandleMotionMacros(e);
-        return HVT_OK;
-    default:
-        return HVT_OK;
-    }
+    TlFilterMotion(buffer, model_.config, model_.deviceRow);
+    for (int i = 0; i < TL_AXES; ++i) axes[i] = TlTruncateValue(buffer->value[i]);
 }
 
-HvtErrorCode COvuiApp::HandleMotionMacros(ZiHvtEvent* e) {
+void OvMotion::ApplyNonlinearResponse(int32_t axes[TL_AXES]) { OvResponseCurve(axes, model_.nonlinearFactor); }
+
+HvtErrorCode OvMotion::FilterMotion(ZiHvtEvent* e) {
+    int32_t* axes = Axes(e);
+    const OvDeviceInfo& device = model_.device;
+    if (OvWithinDeadBand(axes, model_.deadBand)) return HVT_EVENT_SKIP;
+    OvRadialShrink(axes, model_.deadBand);
+    if (!model_.linear && device.type != 13) ApplyNonlinearResponse(axes);
+    if (wcscmp(device.port, L"USB") == 0) return HandleMotionMacros(e) == HVT_EVENT_SKIP ? HVT_EVENT_SKIP : HVT_OK;
+    TlMotionBuffer buffer;
+    RunPipeline(e, &buffer);
+    return HVT_OK;
+}
+
+HvtErrorCode OvMotion::HandleMotionMacros(ZiHvtEvent* e) {
     HvtErrorCode result = HVT_EVENT_SKIP;
     TlMotionBuffer buffer;
-    RunPipeline(*this, e, &buffer);
+    RunPipeline(e, &buffer);
     int32_t* axes = Axes(e);
-    TlConfig* c = config;
-    int row = deviceRow;
+    TlConfig* c = model_.config;
+    int row = model_.deviceRow;
     if (!c || row < 0 || row >= TL_ROWS) return result;
     for (int i = 0; i < TL_AXES; ++i) {
         float v = buffer.value[i];
@@ -128,23 +105,12 @@ HvtErrorCode COvuiApp::HandleMotionMacros(ZiHvtEvent* e) {
                 wchar_t line[128];
                 StringCchPrintfW(line, ARRAYSIZE(line), L"HandleMotionMacros: %s axis %d: sending motion macro %d\n",
                                  positive ? L"pos" : L"neg", i, k);
-                LogText(line);
-                SendMotionMacroEvent(&entry, x, e);
+                server_.Log(line);
+                host_.SendMotionMacroEvent(&entry, x, e);
                 axes[i] = 0;
                 break;
             }
         }
     }
     return result;
-}
-
-void COvuiApp::SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) {
-    buttons_.SendMotionMacroEvent(entry, x, event);
-}
-
-void COvuiApp::OnOrientationChange(int value) {
-    if ((value != 0 && value != 1) || value == orientation) return;
-    orientation = value;
-    SetOrientation();
-    BringPanelToFront();
 }
