@@ -2,7 +2,6 @@
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 #include "ovuiapp.h"
-#include "sync.h"
 
 namespace {
 
@@ -101,7 +100,7 @@ HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) {
     case ZI_SYNC_OP_COMMAND:
     case ZI_SYNC_OP_GET:
     case ZI_SYNC_OP_SET:
-        return OvSyncHandlePacket(TheApp(), packet, nullptr);
+        return TheApp().Sync().HandlePacket(packet, nullptr);
     default:
         SyncLog(L"OvUiHandleSyncPacket:  Invalid opCode\n");
         return HVT_OK;
@@ -117,7 +116,7 @@ HvtErrorCode OVAPI OvUiHandleSyncPacketReply(ZiSyncPacket* packet, uint32_t* len
     switch (packet->opCode) {
     case ZI_SYNC_OP_GET:
         if (!length) return HVT_INVALID_ARGUMENT;
-        return OvSyncHandlePacket(TheApp(), packet, length);
+        return TheApp().Sync().HandlePacket(packet, length);
     case ZI_SYNC_OP_COMMAND:
     case ZI_SYNC_OP_SET:
         return HVT_OK;

@@ -1,6 +1,5 @@
 // The layer's own services: each call goes to the part that carries it out.
 #include "layerservices.h"
-#include "sync.h"
 #include "ovuiapp.h"
 
 namespace {
@@ -9,12 +8,12 @@ class LayerServices : public UiServices {
 public:
     explicit LayerServices(COvuiApp& app) : app_(app) {}
 
-    void SendSyncFilterTranslations(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_TRANSLATIONS, state); }
-    void SendSyncFilterRotations(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_ROTATIONS, state); }
-    void SendSyncFilterDominant(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_DOMINANT, state); }
-    void SendSyncAxesState() override { OvSyncSendAxesState(app_); }
-    void SyncScaleOverall(float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_OVERALL); }
-    void SyncScaleAxis(int axis, float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_TX + axis); }
+    void SendSyncFilterTranslations(int state) override { app_.Sync().SendFilter(ZI_SYNC_FILTER_TRANSLATIONS, state); }
+    void SendSyncFilterRotations(int state) override { app_.Sync().SendFilter(ZI_SYNC_FILTER_ROTATIONS, state); }
+    void SendSyncFilterDominant(int state) override { app_.Sync().SendFilter(ZI_SYNC_FILTER_DOMINANT, state); }
+    void SendSyncAxesState() override { app_.Sync().SendAxesState(); }
+    void SyncScaleOverall(float) override { app_.Sync().SendScale(ZI_SYNC_ITEM_SCALE_OVERALL); }
+    void SyncScaleAxis(int axis, float) override { app_.Sync().SendScale(ZI_SYNC_ITEM_SCALE_TX + axis); }
     void SendMacroEvent(const TlConfig&, const TlMacro& macro) override { app_.Buttons().SendMacro(macro); }
 
     void ExecuteCatiaCommand(int command) override { app_.Shell().ExecuteCatiaCommand(command); }

@@ -40,6 +40,7 @@ COvuiApp::COvuiApp()
       shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
       buttons_(model_, server_, texts_, *this),
       motion_(model_, server_, *this),
+      sync_(model_, server_, *this),
       services_(CreateLayerServices(*this)) {
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
@@ -248,6 +249,12 @@ void COvuiApp::OnOrientationChange(int value) {
     orientation = value;
     SetOrientation();
     BringPanelToFront();
+}
+
+void COvuiApp::SetFilter(int filter, int on) {
+    if (filter == ZI_SYNC_FILTER_TRANSLATIONS) buttons_.SetTranslations(on);
+    else if (filter == ZI_SYNC_FILTER_ROTATIONS) buttons_.SetRotations(on);
+    else buttons_.SetDominant(on);
 }
 
 void COvuiApp::TogglePanel() {

@@ -14,6 +14,7 @@
 #include "presenter.h"
 #include "serverlink.h"
 #include "shell.h"
+#include "sync.h"
 #include "stringlist.h"
 #include "texts.h"
 #include "tlconfig.h"
@@ -21,7 +22,7 @@
 #include "uiwin.h"
 
 class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost,
-                 private OvMotionHost {
+                 private OvMotionHost, private OvSyncHost {
 public:
     COvuiApp();
     ~COvuiApp();
@@ -67,6 +68,8 @@ public:
     void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
     int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
     int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
+    int SyncNumberOfFunctions() { return sync_.SendNumberOfFunctions(); }
+    void SendSyncOrientation() { sync_.SendOrientation(); }
     int IsConfigModified() const { return model_.IsConfigModified(); }
 
     // Panel and configuration kept in step (panelsync.cpp).
@@ -118,9 +121,13 @@ public:
     OvShell& Shell() { return shell_; }
     OvButtons& Buttons() { return buttons_; }
     OvMotion& Motion() { return motion_; }
+    OvSync& Sync() { return sync_; }
     HWND MessageOwner() const override { return messageOwner; }
 
 private:
+    // OvSyncHost
+    void SetFilter(int filter, int on) override;
+    void InvokeAbsoluteFunction(int number) override { buttons_.InvokeAbsoluteFunction(number); }
     // OvMotionHost
     void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) override {
         buttons_.SendMotionMacroEvent(entry, x, event);
@@ -137,6 +144,7 @@ private:
     OvShell shell_;
     OvButtons buttons_;
     OvMotion motion_;
+    OvSync sync_;
 
 public:
     // State (names as the rest of the layer uses them).

@@ -3,7 +3,6 @@
 #include <string.h>
 #include "hvtini.h"
 #include "ovuiapp.h"
-#include "sync.h"
 
 void COvuiApp::GuiChecksToConfig() {
     int state = model_.ChecksToConfig();
@@ -37,7 +36,7 @@ void COvuiApp::ConfigToGUI() {
     model_.ShowOrientation();
     if (config->appControlsButtons) {
         LogText(L"ovui:ConfigToGUI: b4 QueryAppForGuiSync\n");
-        OvSyncQueryApp(*this);
+        sync_.QueryApp();
         LogText(L"ovui:ConfigToGUI: after QueryAppForGuiSync\n");
     }
 }

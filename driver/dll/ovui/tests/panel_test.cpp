@@ -86,7 +86,7 @@ protected:
         p.itemCode = ZI_SYNC_ITEM_BUTTON_NAME;
         p.data.words[0] = n;
         memcpy(&p.data.words[1], name, bytes);
-        return OvSyncHandlePacket(*app, &p, nullptr);
+        return app->Sync().HandlePacket(&p, nullptr);
     }
     std::wstring Selected(int list) const {
         const OvPanel::ButtonList* l = panel->ButtonListAt(list);

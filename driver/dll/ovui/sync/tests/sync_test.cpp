@@ -63,11 +63,11 @@ protected:
     // A get in reply mode with a buffer of the packet's own room.
     HvtErrorCode Reply(Packet& k, uint32_t room = sizeof(ZiSyncPacket)) {
         uint32_t length = room;
-        HvtErrorCode r = OvSyncHandlePacket(*app, &k.p, &length);
+        HvtErrorCode r = app->Sync().HandlePacket(&k.p, &length);
         lastLength = length;
         return r;
     }
-    HvtErrorCode Handle(Packet& k) { return OvSyncHandlePacket(*app, &k.p, nullptr); }
+    HvtErrorCode Handle(Packet& k) { return app->Sync().HandlePacket(&k.p, nullptr); }
     uint32_t lastLength = 0;
 };
 
@@ -143,13 +143,13 @@ TEST_F(Sync, ScalesNeedAnApplicationThatTakesPart) {
     Packet k = Get(ZI_SYNC_ITEM_SCALE_TX);
     EXPECT_EQ(HVT_OK, Reply(k));
     EXPECT_EQ((uint32_t)ZI_SYNC_OP_GET, k.p.opCode);   // nothing answered
-    OvSyncSendScale(*app, ZI_SYNC_ITEM_SCALE_OVERALL);
-    OvSyncSendFilter(*app, ZI_SYNC_FILTER_DOMINANT, 1);
-    OvSyncSendAxesState(*app);
-    OvSyncSendOrientation(*app);
+    app->Sync().SendScale(ZI_SYNC_ITEM_SCALE_OVERALL);
+    app->Sync().SendFilter(ZI_SYNC_FILTER_DOMINANT, 1);
+    app->Sync().SendAxesState();
+    app->Sync().SendOrientation();
     EXPECT_TRUE(g_sent.empty());
     // The number of functions goes out regardless.
-    EXPECT_EQ(0, OvSyncSendNumberOfFunctions(*app));
+    EXPECT_EQ(0, app->Sync().SendNumberOfFunctions());
     ASSERT_EQ(1u, g_sent.size());
     EXPECT_EQ(20u, g_sent[0].size());
 }
@@ -166,12 +166,12 @@ TEST_F(Sync, GetsInSendModeGoThroughTheServer) {
 
 TEST_F(Sync, PacketsTheLayerStarts) {
     C()->filterBits = (1u << 5) | (1u << 10);
-    OvSyncQueryApp(*app);
-    OvSyncSendFilter(*app, ZI_SYNC_FILTER_ROTATIONS, 2);
-    OvSyncSendAxesState(*app);
+    app->Sync().QueryApp();
+    app->Sync().SendFilter(ZI_SYNC_FILTER_ROTATIONS, 2);
+    app->Sync().SendAxesState();
     C()->sensBegUser[row][TL_SENS_VALUES - 1] = 4.0f;
-    OvSyncSendScale(*app, ZI_SYNC_ITEM_SCALE_OVERALL);
-    OvSyncSendOrientation(*app);
+    app->Sync().SendScale(ZI_SYNC_ITEM_SCALE_OVERALL);
+    app->Sync().SendOrientation();
     ASSERT_EQ(5u, g_sent.size());
     auto words = [](const std::vector<uint8_t>& b) {
         return std::vector<int32_t>(reinterpret_cast<const int32_t*>(b.data()), reinterpret_cast<const int32_t*>(b.data() + b.size()));
