@@ -14,7 +14,7 @@ void SyncLog(const wchar_t* text) {
 
 // Sync packets are accepted only with the hash code of the current application.
 bool HashAccepted(const ZiSyncPacket* packet) {
-    const OvCtlFunctionTable& t = TheApp().table;
+    const OvCtlFunctionTable& t = TheApp().Server().table;
     return t.OvCtlCheckSyncHash && t.OvCtlCheckSyncHash((uint16_t)(packet->hashCode & 0xFFFF)) != 0;
 }
 
@@ -37,7 +37,7 @@ HvtErrorCode OVAPI OvUiFilter(ZiHvtEvent* event) { return TheApp().FilterEvent(e
 
 HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
     COvuiApp& app = TheApp();
-    if (!app.initialised) return HVT_OK;
+    if (!app.Model().initialised) return HVT_OK;
     if (mode == ZI_UI_NO_CONTROLS) {
         app.HidePanel();
         app.uiMode = ZI_UI_NO_CONTROLS;
@@ -54,7 +54,7 @@ HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
 }
 
 HvtErrorCode OVAPI OvUiServiceRequest(MSG* message) {
-    if (!TheApp().initialised) return HVT_OK;
+    if (!TheApp().Model().initialised) return HVT_OK;
     return UiWindow::PreTranslate(message) ? HVT_EVENT_SKIP : HVT_OK;
 }
 

@@ -1,4 +1,5 @@
-// Start-up, shut-down and the small services of the UI layer.
+// The application object: the parts wired together, the start-up and shut-down, the
+// event filter's routing and the panel shown and hidden.
 #define STRSAFE_NO_DEPRECATE
 #include "ovuiapp.h"
 #include <shellapi.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include "hvtini.h"
 #include "layerservices.h"
+#include "localefolders.h"
 #include "tltext.h"
 #include "uiprompt.h"
 #include "hvtsrvres.h"
@@ -45,9 +47,9 @@ COvuiApp::COvuiApp()
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
     model_.AddListener(&shell_);
-    OvInitGetDeadBand(&deadBand);
-    flags.eventsPerSecond = 0;
-    flags.beepsDisabled = 1;
+    OvInitGetDeadBand(&model_.deadBand);
+    server_.flags.eventsPerSecond = 0;
+    server_.flags.beepsDisabled = 1;
     TlSetLogSink(ConfigLog);
 }
 
@@ -59,41 +61,37 @@ COvuiApp::~COvuiApp() {
 
 void COvuiApp::SetServices(UiServices* services) { services_.reset(services ? services : CreateLayerServices(*this)); }
 
-void COvuiApp::LogText(const wchar_t* text) { server_.Log(text); }
-
-void COvuiApp::LogFormat(const wchar_t* format, const wchar_t* text) { server_.LogFormat(format, text); }
-
 HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* const* commandLine) {
-    if (initialised) {
+    if (model_.initialised) {
         if (given && given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: UI already initialized.");
         return HVT_FAILED;
     }
     if (!given) return HVT_FAILED;
-    table = *given;
-    tableReceived = 1;
-    if (!table.OvCtlGetDeviceInfo || table.OvCtlGetDeviceInfo(&device) != 0) {
+    server_.table = *given;
+    server_.tableReceived = 1;
+    if (!server_.table.OvCtlGetDeviceInfo || server_.table.OvCtlGetDeviceInfo(&model_.device) != 0) {
         if (given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: Unable to get device information");
         return HVT_FAILED;
     }
-    deviceRow = OvDeviceRowFromType(device.type);
-    orientation = device.orientation;
+    model_.deviceRow = OvDeviceRowFromType(model_.device.type);
+    model_.orientation = model_.device.orientation;
 
     // The switches are found anywhere in an upper-cased copy of the server's command line.
     std::wstring upper = commandLine && *commandLine ? *commandLine : L"";
     for (wchar_t& c : upper) c = (wchar_t)towupper(c);
-    orientationFixed = 0;
+    model_.orientationFixed = 0;
     if (FindSwitch(upper.c_str(), L"RIGHT")) {
-        orientation = 1;
-        orientationFixed = 1;
+        model_.orientation = 1;
+        model_.orientationFixed = 1;
         LogText(L"OvUi->OvUiInit: UI Will remain in RIGHT orientation by command line -right\n");
     }
     if (FindSwitch(upper.c_str(), L"LEFT")) {
-        orientation = 0;
-        orientationFixed = 1;
+        model_.orientation = 0;
+        model_.orientationFixed = 1;
         LogText(L"OvUi->OvUiInit: UI Will remain in LEFT orientation by command line -left\n");
     }
     if (FindSwitch(upper.c_str(), L"NOBEEP")) {
-        beepsDisabled = 1;
+        model_.beepsDisabled = 1;
         LogText(L"OvUi->OvUiInit: Beeping disabled by command line -nobeep\n");
     }
     if (const wchar_t* eps = FindSwitch(upper.c_str(), L"EPS")) {
@@ -109,10 +107,10 @@ HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* cons
             if (value > 60) value = 60;
             epsGiven = 1;
             eventsPerSecond = (int)value;
-            if (table.OvCtlGetFlags && table.OvCtlSetFlags) {
-                table.OvCtlGetFlags(&flags);
-                flags.eventsPerSecond = eventsPerSecond;
-                table.OvCtlSetFlags(&flags);
+            if (server_.table.OvCtlGetFlags && server_.table.OvCtlSetFlags) {
+                server_.table.OvCtlGetFlags(&server_.flags);
+                server_.flags.eventsPerSecond = eventsPerSecond;
+                server_.table.OvCtlSetFlags(&server_.flags);
             }
         }
     }
@@ -120,17 +118,17 @@ HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* cons
 }
 
 int COvuiApp::InitDLL() {
-    if (initialised) return 1;
+    if (model_.initialised) return 1;
     LogText(L"OvUi->InitDLL: UI DLL Initializing\n");
-    initialised = 1;
-    resources = LoadResourceDll();
-    if (!resources) {
+    model_.initialised = 1;
+    texts_.resources = LoadResourceDll();
+    if (!texts_.resources) {
         LogText(L"OvUi->InitDLL: Unable to load resource DLL.\n");
         return 1;
     }
-    StringCchCopyW(markerText, ARRAYSIZE(markerText), LoadText(IDS_MARKER));
-    StringCchCopyW(onText, ARRAYSIZE(onText), LoadText(IDS_SUFFIX_ON));
-    StringCchCopyW(offText, ARRAYSIZE(offText), LoadText(IDS_SUFFIX_OFF));
+    StringCchCopyW(texts_.markerText, ARRAYSIZE(texts_.markerText), LoadText(IDS_MARKER));
+    StringCchCopyW(texts_.onText, ARRAYSIZE(texts_.onText), LoadText(IDS_SUFFIX_ON));
+    StringCchCopyW(texts_.offText, ARRAYSIZE(texts_.offText), LoadText(IDS_SUFFIX_OFF));
     catalogue_.FindLocaleFolder();
     catalogue_.GetAppDataDir();
     catalogue_.FindUserName();
@@ -138,56 +136,56 @@ int COvuiApp::InitDLL() {
         LogText(L"OvUi->InitDLL: Unable to create system tray window.\n");
         return 1;
     }
-    panelShown = 0;
+    model_.panelShown = 0;
 
     if (!catalogue_.BuildAppNameLists()) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Unable to build application name list.\n");
         return 1;
     }
-    if (!config) config = new (std::nothrow) TlConfig;
-    if (!savedConfig) savedConfig = new (std::nothrow) TlConfig;
-    if (!config || !savedConfig) {
+    if (!model_.config) model_.config = new (std::nothrow) TlConfig;
+    if (!model_.savedConfig) model_.savedConfig = new (std::nothrow) TlConfig;
+    if (!model_.config || !model_.savedConfig) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Not enough memory.\n");
         return 1;
     }
-    TlInitConfig(config);
-    TlInitConfig(savedConfig);
+    TlInitConfig(model_.config);
+    TlInitConfig(model_.savedConfig);
 
-    configFileName[0] = 0;
-    if (KnownApplication() && OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0)
+    model_.configFileName[0] = 0;
+    if (model_.KnownApplication() && OvInitGetCurrentConfigExW(model_.currentApp, model_.configFileName, MAX_PATH) != 0)
         catalogue_.FindDefaultConfig();
-    configFileName[MAX_PATH - 1] = 0;
-    if (!configFileName[0]) catalogue_.FindDefaultConfig();
+    model_.configFileName[MAX_PATH - 1] = 0;
+    if (!model_.configFileName[0]) catalogue_.FindDefaultConfig();
     catalogue_.ReadCurrentConfigFile();
     catalogue_.ResetAppNameBox();
     SetOrientation();   // the panel windows exist from here on
-    if (!windowsCreated) {
+    if (!model_.windowsCreated) {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
         return 1;
     }
-    if (config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(config->instructions);
+    if (model_.config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(model_.config->instructions);
     return 0;
 }
 
 void COvuiApp::TermDLL() {
-    if (!initialised) return;
-    initialised = 0;
+    if (!model_.initialised) return;
+    model_.initialised = 0;
     LogText(L"OvUi->TermDLL: TermDLL About to uninitialize.\n");
-    catalogue_.OfferToSaveChanges(messageOwner, true);
-    if (panelShown) HidePanel();
-    if (windowsCreated) {
+    catalogue_.OfferToSaveChanges(messageOwner_, true);
+    if (model_.panelShown) HidePanel();
+    if (model_.windowsCreated) {
         presenter_.DestroyFrame();
-        windowsCreated = 0;
+        model_.windowsCreated = 0;
     }
     shell_.DestroyTray();
-    if (resources) {
-        FreeLibrary(resources);
-        resources = nullptr;
+    if (texts_.resources) {
+        FreeLibrary(texts_.resources);
+        texts_.resources = nullptr;
     }
     catalogue_.Clear();
-    for (TlConfig** record : {&config, &savedConfig}) {
+    for (TlConfig** record : {&model_.config, &model_.savedConfig}) {
         if (*record) {
             TlFreeConfig(*record);
             delete *record;
@@ -198,34 +196,34 @@ void COvuiApp::TermDLL() {
 }
 
 void COvuiApp::ShowPanel() {
-    if (windowsCreated) {
-        messageOwner = presenter_.FrameWindow();
+    if (model_.windowsCreated) {
+        messageOwner_ = presenter_.FrameWindow();
         presenter_.ShowFrame();
         BringPanelToFront();
     }
-    panelShown = 1;
+    model_.panelShown = 1;
 }
 
 void COvuiApp::HidePanel() {
-    if (windowsCreated) presenter_.HideFrame();
+    if (model_.windowsCreated) presenter_.HideFrame();
     presenter_.HideSettingsDialogs();
-    panelShown = 0;
-    messageOwner = nullptr;
+    model_.panelShown = 0;
+    messageOwner_ = nullptr;
 }
 
 int COvuiApp::RunSaveDialog() {
     BringPanelToFront();
-    if (windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
+    if (model_.windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
     return presenter_.RunSaveDialog();
 }
 
 HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
-    if (!initialised || !e) return HVT_OK;
+    if (!model_.initialised || !e) return HVT_OK;
     switch (e->type) {
     case ZI_EVENT_MOTION:
         return motion_.FilterMotion(e);
     case ZI_EVENT_ORIENTATION:
-        if (orientationFixed) return HVT_EVENT_SKIP;
+        if (model_.orientationFixed) return HVT_EVENT_SKIP;
         if (e->u.orientation != 0 && e->u.orientation != 1) return HVT_UNSUPPORTED;
         OnOrientationChange((int)e->u.orientation);
         LogText(L"OvUi->OvUiFilter: Orientation change\n");
@@ -245,8 +243,8 @@ HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
 }
 
 void COvuiApp::OnOrientationChange(int value) {
-    if ((value != 0 && value != 1) || value == orientation) return;
-    orientation = value;
+    if ((value != 0 && value != 1) || value == model_.orientation) return;
+    model_.orientation = value;
     SetOrientation();
     BringPanelToFront();
 }
@@ -258,7 +256,7 @@ void COvuiApp::SetFilter(int filter, int on) {
 }
 
 void COvuiApp::TogglePanel() {
-    if (panelShown) {
+    if (model_.panelShown) {
         HidePanel();
     } else {
         ShowPanel();
@@ -267,18 +265,18 @@ void COvuiApp::TogglePanel() {
 }
 
 void COvuiApp::BringPanelToFront() {
-    if (windowsCreated) presenter_.BringFrameToFront();
+    if (model_.windowsCreated) presenter_.BringFrameToFront();
 }
 
 bool COvuiApp::IsForeground() const {
-    return initialised && windowsCreated && presenter_.FrameWindow() &&
+    return model_.initialised && model_.windowsCreated && presenter_.FrameWindow() &&
            GetForegroundWindow() == presenter_.FrameWindow();
 }
 
 void COvuiApp::BuildPanelTitle() {
-    if (!windowsCreated) return;
+    if (!model_.windowsCreated) return;
     StringCchCopyW(panelTitle, ARRAYSIZE(panelTitle), LoadText(IDS_TITLE_PREFIX));
-    if (config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
+    if (model_.config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), model_.config->applicationName);
 }
 
 HMODULE COvuiApp::LoadResourceDll() {

@@ -1,13 +1,25 @@
-// The UI layer's one application object: all state of the layer, its start-up and
-// shut-down, and the small services every other part of the layer uses.
+// The UI layer's application object: the composition root. It owns the parts of the
+// layer and wires them: the link to the server and the locale library's texts
+// (common/), the model of the configuration and of what the panel shows (model/), the
+// presenter with the panel (panel/), the catalogue of configurations (catalogue/), the
+// shell side (shell/), the buttons (buttons/), the motion steps of the event filter
+// (motion/) and settings sync (sync/). Each part reaches the others only through its
+// own host interface, which this object implements by handing the call on; the entry
+// points (exports.cpp) call it or its parts.
+//
+// Lifecycle and threads: one object per loaded library (TheApp); tests build their own.
+// OvUiInit (Init) copies the server's table and runs the start-up (InitDLL): the locale
+// library, the folders and lists, the tray, the current configuration, the panel's
+// windows (SetOrientation), in that order; OvUiTerm or an explicit unload (TermDLL)
+// offers to save and takes everything down again. Between them every entry point, the
+// panel's and the tray's window procedures and the parts run on the server's thread;
+// nothing here locks. The model tells the presenter and the device display of every
+// change before the call that made it returns.
 #pragma once
 #include <windows.h>
-#include <shellapi.h>
-#include <functional>
 #include <memory>
 #include "buttons.h"
 #include "catalogue.h"
-#include "localefolders.h"
 #include "model.h"
 #include "motion.h"
 #include "ovuilayer.h"
@@ -15,32 +27,79 @@
 #include "serverlink.h"
 #include "shell.h"
 #include "sync.h"
-#include "stringlist.h"
 #include "texts.h"
-#include "tlconfig.h"
 #include "uiservices.h"
-#include "uiwin.h"
 
 class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost,
                  private OvMotionHost, private OvSyncHost {
 public:
     COvuiApp();
-    ~COvuiApp();
+    ~COvuiApp() override;
+    COvuiApp(const COvuiApp&) = delete;
+    COvuiApp& operator=(const COvuiApp&) = delete;
 
-    // Entry points (the exports forward here).
+    // The parts.
+    OvServerLink& Server() { return server_; }
+    OvTexts& Texts() { return texts_; }
+    OvModel& Model() { return model_; }
+    const OvModel& Model() const { return model_; }
+    OvCatalogue& Catalogue() { return catalogue_; }
+    OvShell& Shell() { return shell_; }
+    OvButtons& Buttons() { return buttons_; }
+    OvMotion& Motion() { return motion_; }
+    OvSync& Sync() { return sync_; }
+    UiServices& Services() override { return *services_; }
+
+    // Start-up and shut-down, the event filter.
     HvtErrorCode Init(const OvCtlFunctionTable* table, const wchar_t* const* commandLine);
     int InitDLL();
     void TermDLL();
+    HMODULE LoadResourceDll();
+    // Motion to the motion part, buttons to the buttons, the device's orientation to the
+    // panel's windows, its filter-state report to the driver functions.
+    HvtErrorCode FilterEvent(ZiHvtEvent* event);
+    void OnOrientationChange(int value);
+    void LogText(const wchar_t* text) { server_.Log(text); }
+    void LogFormat(const wchar_t* format, const wchar_t* text) { server_.LogFormat(format, text); }   // one %s
+    const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
+
+    // The panel: shown, hidden, its windows made once for the device (the button page
+    // of its layout, the dialogs, the frame), the reset hooks, the menu's check marks.
     void ShowPanel() override;
     void HidePanel() override;
+    void TogglePanel() override;
     void BringPanelToFront();
-    void LogText(const wchar_t* text);
-    void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
+    bool IsForeground() const override;   // the frame is the foreground window
+    HWND PanelFrame() const override { return presenter_.FrameWindow(); }
+    HWND MessageOwner() const override { return messageOwner_; }   // the frame while shown
     void BuildPanelTitle();
-    HMODULE LoadResourceDll();
-    bool IsForeground() const override;
+    void SetOrientation();
+    bool CreateButtonPage();
+    void ResetDialogControls();
+    void UpdateAutoSaveMenu();
+    void UpdateBeepsMenu();
+    void UpdateLedsMenu();
+    void UpdateLogFileMenu();
+    void EmptyOrientationHook() {}
+    void EmptyFilterHook() {}
 
-    // Configuration choice, saving and restoring (the catalogue's).
+    // The panel and the configuration kept in step: the model derives one from the
+    // other, the device and the application hear of the result.
+    void ConfigToGUI() override;
+    void GuiChecksToConfig() override;
+    void GuiSlidersToConfig() override;
+    void ResetZeroZoneAndPrecision() override;
+    int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
+
+    // The operations the panel's dialogs call, by the names they know (each hands on to
+    // its part).
+    void RebuildButtonList() { model_.RebuildButtonList(); }
+    void RebuildOneButtonList(int list) { model_.RebuildOneButtonList(list); }
+    void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
+    void UpdateButtonSelections() { model_.UpdateButtonSelections(); }
+    int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
+    int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
+    int IsConfigModified() const { return model_.IsConfigModified(); }
     int BuildAppNameLists() { return catalogue_.BuildAppNameLists(); }
     void FindDefaultConfig() { catalogue_.FindDefaultConfig(); }
     int ReadConfigFile(const wchar_t* path) { return catalogue_.ReadConfigFile(path); }
@@ -52,77 +111,32 @@ public:
     void ResetButtonRowToDefaults() override { catalogue_.ResetButtonRowToDefaults(); }
     void RestoreMotionDefaults() { catalogue_.RestoreMotionDefaults(); }
     void RestoreSensitivityDefaults() override { catalogue_.RestoreSensitivityDefaults(); }
-
-    // The event filter: motion to the motion part, buttons to the buttons, the device's
-    // orientation to the panel.
-    HvtErrorCode FilterEvent(ZiHvtEvent* event);
-    void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }
-    void OnOrientationChange(int value);
-
-    // Buttons and driver functions (the buttons' and the model's).
     void BeepClick() { buttons_.BeepClick(); }
     void ShowDeviceMessage(const wchar_t* text) { buttons_.ShowDeviceMessage(text); }
     void SetSingleAxisMode(int mode) override { buttons_.SetSingleAxisMode(mode); }
     void SelectNextApplication() { buttons_.SelectNextApplication(); }
-    void TogglePanel() override;
     void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
-    int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
-    int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
+    void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }
     int SyncNumberOfFunctions() { return sync_.SendNumberOfFunctions(); }
     void SendSyncOrientation() { sync_.SendOrientation(); }
-    int IsConfigModified() const { return model_.IsConfigModified(); }
-
-    // Panel and configuration kept in step (panelsync.cpp).
-    void ConfigToGUI() override;
-    void GuiChecksToConfig() override;
-    void GuiSlidersToConfig() override;
-    int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
-    void ResetZeroZoneAndPrecision() override;
-
-    // The panel windows for the device, created once; reset hooks; menu check marks
-    // (orientation.cpp).
-    void SetOrientation();
-    bool CreateButtonPage();   // the page and its lists of the device's layout
-    void ResetDialogControls();
-    void UpdateAutoSaveMenu();
-    void UpdateBeepsMenu();
-    void UpdateLedsMenu();
-    void UpdateLogFileMenu();
-    void EmptyOrientationHook() {}
-    void EmptyFilterHook() {}
-
-    // The button page's function lists (the model's); `list` is a placement position.
-    void RebuildButtonList() { model_.RebuildButtonList(); }
-    void RebuildOneButtonList(int list) { model_.RebuildOneButtonList(list); }
-    void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
-    void UpdateButtonSelections() { model_.UpdateButtonSelections(); }
-
-    // Help and the device display (the shell's).
     void Help() { shell_.Help(); }
     void LaunchKvoHelp() { shell_.LaunchKvoHelp(); }
     void SendDisplayLayout(const int values[9], const wchar_t* face) { shell_.SendDisplayLayout(values, face); }
     void ShowDeviceText(int tenths, const wchar_t* text) { shell_.ShowDeviceText(tenths, text); }
     void RefreshDeviceDisplay(int flags) { shell_.RefreshDeviceDisplay(flags); }
 
-    // Test seams: the server's executable path (default: the process's), the panel.
+    // Test seams: the server's executable path (default: the process's), the panel, the
+    // services.
     void SetServerPath(const wchar_t* path) { server_.SetExecutable(path); }
     void SetPanel(OvPanel* panel) { presenter_.SetPanel(panel); }   // takes ownership; null: the basic panel
     void SetServices(UiServices* services);   // takes ownership; null restores the default
-    UiServices& Services() override { return *services_; }
-    const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
-    HWND PanelFrame() const override { return presenter_.FrameWindow(); }
 
-    // The parts.
-    OvModel& Model() { return model_; }
-    const OvModel& Model() const { return model_; }
-    OvServerLink& Server() { return server_; }
-    OvTexts& Texts() { return texts_; }
-    OvCatalogue& Catalogue() { return catalogue_; }
-    OvShell& Shell() { return shell_; }
-    OvButtons& Buttons() { return buttons_; }
-    OvMotion& Motion() { return motion_; }
-    OvSync& Sync() { return sync_; }
-    HWND MessageOwner() const override { return messageOwner; }
+    // The layer's own state: the panel mode the server asked for, the command line's
+    // event rate, the panel's title.
+    int uiMode = ZI_UI_NO_CONTROLS;
+    int epsGiven = 0;
+    int eventsPerSecond = 0;
+    wchar_t panelTitle[512] = {};
 
 private:
     // OvSyncHost
@@ -145,48 +159,8 @@ private:
     OvButtons buttons_;
     OvMotion motion_;
     OvSync sync_;
-
-public:
-    // State (names as the rest of the layer uses them).
-    wchar_t (&markerText)[64] = texts_.markerText;
-    wchar_t (&onText)[64] = texts_.onText;
-    wchar_t (&offText)[64] = texts_.offText;
-    int uiMode = ZI_UI_NO_CONTROLS;
-    float (&factorySpeeds)[TL_SPEED_STEPS] = model_.factorySpeeds;
-    float (&speeds)[TL_SPEED_STEPS] = model_.speeds;
-    float (&precisions)[TL_SPEED_STEPS] = model_.precisions;
-    int epsGiven = 0;
-    int eventsPerSecond = 0;
-    int32_t& deadBand = model_.deadBand;
-    TlConfig*& config = model_.config;
-    TlConfig*& savedConfig = model_.savedConfig;
-    wchar_t (&displayName)[MAX_PATH] = model_.displayName;
-    wchar_t (&configFileName)[MAX_PATH] = model_.configFileName;
-    wchar_t (&configPath)[MAX_PATH] = model_.configPath;
-    wchar_t (&currentApp)[MAX_PATH] = model_.currentApp;
-    int& windowsCreated = model_.windowsCreated;
-    int& autoSave = model_.autoSave;
-    int& beepsDisabled = model_.beepsDisabled;
-    int& ledsDisabled = model_.ledsDisabled;
-    int& linear = model_.linear;
-    float& nonlinearFactor = model_.nonlinearFactor;
-    OvCtlFlags& flags = server_.flags;
-    int& firmwareMode = model_.firmwareMode;
-    int& tableReceived = server_.tableReceived;
-    OvCtlFunctionTable& table = server_.table;
-    OvDeviceInfo& device = model_.device;
-    int& deviceRow = model_.deviceRow;
-    int& orientation = model_.orientation;
-    int& orientationFixed = model_.orientationFixed;
-    HMODULE& resources = texts_.resources;
-    int& initialised = model_.initialised;
-    int& panelShown = model_.panelShown;
-    HWND messageOwner = nullptr;
-    wchar_t panelTitle[512] = {};
-
-private:
-    bool KnownApplication() const { return model_.KnownApplication(); }
     std::unique_ptr<UiServices> services_;
+    HWND messageOwner_ = nullptr;
 };
 
 COvuiApp& TheApp();

@@ -7,18 +7,18 @@
 void COvuiApp::GuiChecksToConfig() {
     int state = model_.ChecksToConfig();
     // The device shows the filter state with its LEDs and display icons.
-    if (state < 0 || !table.OvCtlOutOfBand) return;
+    if (state < 0 || !server_.table.OvCtlOutOfBand) return;
     ZiHvtEvent e;
     memset(&e, 0, sizeof(e));
     e.type = ZI_EVENT_OUT_OF_BAND;
     e.u.outOfBand.subCommand = OV_OOB_FILTER_STATE;
     e.u.outOfBand.args[0] = (uint8_t)state;
-    table.OvCtlOutOfBand(&e);
+    server_.table.OvCtlOutOfBand(&e);
 }
 
 void COvuiApp::GuiSlidersToConfig() {
     model_.SlidersToConfig([this](int axis) {
-        float* sens = config->sensBegUser[deviceRow];
+        float* sens = model_.config->sensBegUser[model_.deviceRow];
         if (axis < 0) services_->SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
         else services_->SyncScaleAxis(axis, sens[model_.GetAxisMapPosition(axis)]);
     });
@@ -34,7 +34,7 @@ void COvuiApp::ConfigToGUI() {
     RebuildButtonList();
     if (shell_.trayCreated) shell_.tray.UpdateTooltip();
     model_.ShowOrientation();
-    if (config->appControlsButtons) {
+    if (model_.config->appControlsButtons) {
         LogText(L"ovui:ConfigToGUI: b4 QueryAppForGuiSync\n");
         sync_.QueryApp();
         LogText(L"ovui:ConfigToGUI: after QueryAppForGuiSync\n");
@@ -42,8 +42,8 @@ void COvuiApp::ConfigToGUI() {
 }
 
 void COvuiApp::ResetZeroZoneAndPrecision() {
-    deadBand = 0;
-    nonlinearFactor = 1.7f;
+    model_.deadBand = 0;
+    model_.nonlinearFactor = 1.7f;
     OvInitSetDeadBand(0);
     OvInitSetNonlinearFactor(1.7f);
     model_.ShowZeroZoneAndPrecisionReset();

@@ -1,5 +1,5 @@
 // The locale the layer works in and the folders named after locales beside the server.
-// Plain functions, callable on any thread.
+// Plain functions without state of their own, callable on any thread.
 #pragma once
 #include <stddef.h>
 #include <functional>

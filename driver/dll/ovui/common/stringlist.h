@@ -1,4 +1,5 @@
-// A list of owned wide strings (one of the application lists). Not thread-safe.
+// A list of owned wide strings (one of the catalogue's application lists), used on one
+// thread at a time.
 #pragma once
 
 struct OvStringList {

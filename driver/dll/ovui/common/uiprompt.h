@@ -1,5 +1,6 @@
 // Every modal prompt and message box of the UI layer goes through this seam, so that
-// tests answer them without a window ever blocking.
+// tests answer them without a window ever blocking. The prompt in use is process-wide;
+// a message box blocks the calling thread (the server's) until it is answered.
 #pragma once
 #include <windows.h>
 

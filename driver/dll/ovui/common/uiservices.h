@@ -1,8 +1,12 @@
-// What the button dispatch and the driver functions hand to other parts of the layer:
-// settings sync with the application, the device display, keyboard macros, the CAD
-// host commands, help and the saving of configurations. The layer calls these through
-// one object (layerservices.cpp); calls whose part has not joined the layer yet keep
-// the defaults below, which do nothing. Tests record them.
+// What the parts hand to one another through the application object: settings sync
+// with the application, the device display, keyboard macros, the CAD host commands,
+// help and the saving of configurations. The layer's own object (layerservices.cpp)
+// hands each call to the part that carries it out; the defaults below do nothing.
+// Tests put a recording object in its place.
+//
+// Lifecycle and threads: the application object owns the one in use (SetServices
+// replaces it); parts ask their host for it at each call and keep no reference. Every
+// call on the server's thread.
 #pragma once
 #include <windows.h>
 #include "tlconfig.h"

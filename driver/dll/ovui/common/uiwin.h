@@ -1,6 +1,7 @@
 // A thin layer over Win32 windows and modeless dialogs: one object per window, its
 // messages delivered to a virtual handler, and the keyboard navigation of every open
-// modeless dialog for the server's message loop.
+// modeless dialog for the server's message loop. Windows are created, used and
+// destroyed on the thread whose messages they receive (the server's).
 #pragma once
 #include <windows.h>
 

@@ -2,6 +2,12 @@
 // memory) with its device rows, the small list types that go with it, and the
 // configuration file reader and writer. Results: 0 success, small negative numbers
 // for failures (each function lists its own).
+//
+// Lifecycle and threads: a record is the caller's: TlInitConfig before first use,
+// TlReadConfigFile to fill it, TlFreeConfig to release what it owns. The functions keep
+// no state of their own except the reader's file cache (TlEnableCache, TlDisableCache)
+// and the log sink (tltext.h), both process-wide: one thread at a time (the UI layer's
+// is the server's thread).
 #pragma once
 #include <stdint.h>
 #include <wchar.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "dispatch_fixture.h"
 #include "hvtini.h"
+#include "localefolders.h"
 
 using namespace ovt;
 

@@ -7,19 +7,19 @@
 #include "hvtsrvres.h"
 #include "ovuiapp.h"
 
-bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(device.type); }
+bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(model_.device.type); }
 
 void COvuiApp::SetOrientation() {
     LogText(L"OvUi->SetOrientation: About to create windows.\n");
-    if (windowsCreated) {
+    if (model_.windowsCreated) {
         LogText(L"OvUi->SetOrientation: Already exists, not changing.\n");
         return;
     }
     CreateButtonPage();
     // The dialogs, then the frame under the tray window; the page moves into the frame.
-    if (presenter_.CreateWindows(shell_.tray.Hwnd(), deviceRow)) windowsCreated = 1;
+    if (presenter_.CreateWindows(shell_.tray.Hwnd(), model_.deviceRow)) model_.windowsCreated = 1;
     LogText(L"SetOrientation: B4 ResetAppNameBox call\n");
-    LogText(currentApp);
+    LogText(model_.currentApp);
     ResetAppNameBox();
     LogText(L"SetOrientation: After ResetAppNameBox call\n");
     ResetDialogControls();
@@ -28,12 +28,12 @@ void COvuiApp::SetOrientation() {
     UpdateLedsMenu();
     UpdateLogFileMenu();
     EmptyOrientationHook();
-    if (panelShown) ShowPanel();
+    if (model_.panelShown) ShowPanel();
     LogText(L"OvUi->SetOrientation: Windows Created.\n");
 }
 
 void COvuiApp::ResetDialogControls() {
-    if (!windowsCreated) return;
+    if (!model_.windowsCreated) return;
     for (int dialog = 0; dialog < OV_DIALOGS; ++dialog) {
         model_.ResetControls(dialog);
         presenter_.ResetControls(dialog);
@@ -41,32 +41,32 @@ void COvuiApp::ResetDialogControls() {
 }
 
 void COvuiApp::UpdateAutoSaveMenu() {
-    if (!windowsCreated) return;
-    model_.SetMenuMark(IDM_PANEL_AUTOSAVE, autoSave != 0);
-    OvInitSetAutoSave(autoSave);
+    if (!model_.windowsCreated) return;
+    model_.SetMenuMark(IDM_PANEL_AUTOSAVE, model_.autoSave != 0);
+    OvInitSetAutoSave(model_.autoSave);
 }
 
 // The driver flags with one of the layer's switches written into them.
-static void WriteFlag(COvuiApp& app, uint32_t OvCtlFlags::*field, int value) {
-    if (app.table.OvCtlGetFlags) app.table.OvCtlGetFlags(&app.flags);
-    app.flags.*field = value ? 1 : 0;
-    if (app.table.OvCtlSetFlags) app.table.OvCtlSetFlags(&app.flags);
+static void WriteFlag(OvServerLink& server, uint32_t OvCtlFlags::*field, int value) {
+    if (server.table.OvCtlGetFlags) server.table.OvCtlGetFlags(&server.flags);
+    server.flags.*field = value ? 1 : 0;
+    if (server.table.OvCtlSetFlags) server.table.OvCtlSetFlags(&server.flags);
 }
 
 void COvuiApp::UpdateBeepsMenu() {
-    if (!windowsCreated) return;
-    model_.SetMenuMark(IDM_PANEL_BEEPS, !beepsDisabled);
-    WriteFlag(*this, &OvCtlFlags::beepsDisabled, beepsDisabled);
+    if (!model_.windowsCreated) return;
+    model_.SetMenuMark(IDM_PANEL_BEEPS, !model_.beepsDisabled);
+    WriteFlag(server_, &OvCtlFlags::beepsDisabled, model_.beepsDisabled);
 }
 
 void COvuiApp::UpdateLedsMenu() {
-    if (!windowsCreated) return;
-    model_.SetMenuMark(IDM_PANEL_LEDS, !ledsDisabled);
-    WriteFlag(*this, &OvCtlFlags::ledsDisabled, ledsDisabled);
+    if (!model_.windowsCreated) return;
+    model_.SetMenuMark(IDM_PANEL_LEDS, !model_.ledsDisabled);
+    WriteFlag(server_, &OvCtlFlags::ledsDisabled, model_.ledsDisabled);
 }
 
 void COvuiApp::UpdateLogFileMenu() {
-    if (!windowsCreated) return;
-    if (table.OvCtlGetFlags) table.OvCtlGetFlags(&flags);
-    model_.SetMenuMark(IDM_PANEL_LOG, flags.logMask != 0);
+    if (!model_.windowsCreated) return;
+    if (server_.table.OvCtlGetFlags) server_.table.OvCtlGetFlags(&server_.flags);
+    model_.SetMenuMark(IDM_PANEL_LOG, server_.flags.logMask != 0);
 }
