@@ -40,7 +40,10 @@ void OvPanel::SelectApplicationAt(int index) {
 }
 
 void OvPanel::OnSelchangeApplication() {
-    if (owner_) owner_->ApplicationChosen(ApplicationPath(ApplicationSelection()));
+    if (!owner_) return;
+    // The user's pick: the model's selection first, then the layer loads it.
+    owner_->Model().SelectApplicationAt(ApplicationSelection());
+    owner_->ApplicationChosen(ApplicationPath(ApplicationSelection()));
 }
 
 int OvPanel::Check(int id) const { return id >= 0 && id < OV_CHECKS ? checks_[id] : 0; }

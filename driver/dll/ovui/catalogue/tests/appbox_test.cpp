@@ -1,6 +1,7 @@
 // Configurations disabled per application, the application box, and saving a changed
 // configuration when the target application changes.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "app_fixture.h"
 #include "dispatch_fixture.h"
 #include "hvtini.h"
@@ -94,9 +95,21 @@ TEST_F(DisabledConfigs, ApplicationBoxGreysDisabledConfigurations) {
                                          L"SelectApplication Cad"}),
               panelCalls);
     EXPECT_EQ(1, panel->ApplicationSelection());
+    EXPECT_EQ(1, app->Model().ApplicationSelection());
     // The next-application function skips the greyed entries.
-    panel->forwardSelchange = false;
     app->SelectNextApplication();
+    EXPECT_EQ(1, panel->ApplicationSelection());
+    // The user's pick in the box goes to the model and loads that configuration; one
+    // that cannot be read leaves the current one selected.
+    g_logLines.clear();
+    panelCalls.clear();
+    panel->SelectApplicationAt(2);
+    panel->OnSelchangeApplication();
+    ASSERT_FALSE(panelCalls.empty());
+    EXPECT_EQ(L"OnSelchangeApplication 2", panelCalls.front());
+    EXPECT_EQ(1, std::count(g_logLines.begin(), g_logLines.end(), L"OvUi->ReadConfigFile: Unable to read C:\\u\\user00.scg\n"));
+    EXPECT_EQ(L"SelectApplication Cad", panelCalls.back());
+    EXPECT_EQ(1, app->Model().ApplicationSelection());
     EXPECT_EQ(1, panel->ApplicationSelection());
 }
 

@@ -44,7 +44,7 @@ public:
     }
     void OnSelchangeApplication() override {
         calls->push_back(L"OnSelchangeApplication " + std::to_wstring(ApplicationSelection()));
-        if (forwardSelchange) OvPanel::OnSelchangeApplication();
+        OvPanel::OnSelchangeApplication();
     }
     int SelectButtonEntry(int list, const wchar_t* text) override {
         if (recordSelections) calls->push_back(L"SelectButtonEntry " + std::to_wstring(list) + L" " + text);
@@ -62,6 +62,5 @@ public:
     DWORD pageError = 0;
     HWND attachedTo = nullptr;
     void ResetZeroZoneAndPrecision() override { calls->push_back(L"ResetZeroZoneAndPrecision"); }
-    bool forwardSelchange = true;
     bool recordSelections = false;   // every configuration change reselects all of them
 };
