@@ -67,8 +67,9 @@ CVlnObj::CVlnObj(CVlnOwner* owner, VlnRpc& rpc) : owner_(owner), rpc_(rpc) {
     wc.hInstance = module;
     wc.lpszClassName = kWindowClass;
     RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, kWindowClass, kWindowName, WS_CHILD, 10, 10, 10, 10, GetDesktopWindow(), nullptr, module,
-                              this);
+    // A hidden top-level window: a restarted driver's broadcast reaches top-level
+    // windows only, never a child window (not even one of the desktop).
+    window_ = CreateWindowExW(0, kWindowClass, kWindowName, WS_POPUP, 10, 10, 10, 10, nullptr, nullptr, module, this);
     wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (wake_) {
         thread_ = CreateThread(nullptr, 0, ListenerThread, this, CREATE_SUSPENDED, nullptr);

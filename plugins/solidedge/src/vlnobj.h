@@ -1,7 +1,7 @@
 // The add-in's link to the driver over the window-message protocol (vwmprotocol.h).
 //
-// Lifecycle: construct (the hidden window "Marovin Interface", the wake event and the
-// listener thread) -> Connect (the RPC binding, then the driver window found by its
+// Lifecycle: construct (the hidden top-level window "Marovin Interface", the wake event
+// and the listener thread) -> Connect (the RPC binding, then the driver window found by its
 // class, registration and a device-type request) -> the driver's messages arrive on the
 // window -> destroy (stops the listener within 10 s, destroys the window). A
 // "CommandEvent" 27704 from a restarted driver connects again; every Connect frees the
