@@ -32,6 +32,7 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"OvDev\\HidPort.dll", L"OvDev\\SerPort.dll",
         L"OvTrans\\h80trans.dll", L"OvTrans\\vwmtrans.dll",
         L"OvUi\\ovui.dll",
+        L"vlnse.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
         expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");
