@@ -111,6 +111,7 @@ bool SendChannel::Pop(std::vector<uint8_t>* packet) {
 void SendChannel::Send(const std::vector<uint8_t>& packet) {
     const ZiSyncPacket* p = Header(packet);
     HWND driver = driver_;
+    if (!driver) return;
     if (p->itemCode == ZI_SYNC_ITEM_BUTTON_ASSIGNMENT) {
         PostMessageW(driver, syncSet_, VwmSyncWParam(p->hashCode, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT),
                      static_cast<LPARAM>(static_cast<LONG>(VwmPack16(p->data.words[1], p->data.words[0]))));

@@ -108,13 +108,15 @@ int CVlnObj::Connect(const wchar_t* title) {
 }
 
 bool CVlnObj::Beep(int duration) {
-    return PostMessageW(driverWindow_, g_messages.command, VWM_CMD_BEEP, duration) != FALSE;
+    return driverWindow_ && PostMessageW(driverWindow_, g_messages.command, VWM_CMD_BEEP, duration);
 }
 
 size_t CVlnObj::PendingPackets() const { return channel_ ? channel_->Pending() : 0; }
 
+// A post to a null window would land in this thread's own queue: without a driver window
+// nothing is posted.
 void CVlnObj::PostToDriver(UINT message, WPARAM wParam, LPARAM lParam) {
-    PostMessageW(driverWindow_, message, wParam, lParam);
+    if (driverWindow_) PostMessageW(driverWindow_, message, wParam, lParam);
 }
 
 void CVlnObj::PostSyncGet(uint32_t item, LPARAM lParam) {
