@@ -54,6 +54,7 @@ CBroadcast::CBroadcast(CVlnObj* owner) : owner_(owner) {
 
 CBroadcast::~CBroadcast() {
     if (m_hWnd) DestroyWindow();
+    UnregisterClassW(kBroadcastClass, comkit::ThisModule());
 }
 
 BOOL CBroadcast::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -91,6 +92,7 @@ CVlnObj::~CVlnObj() {
     if (channel_) channel_->Close(10000);
     channel_ = nullptr;
     if (m_hWnd) DestroyWindow();
+    UnregisterClassW(kLinkClass, comkit::ThisModule());
 }
 
 int CVlnObj::Connect(const wchar_t* title) {

@@ -181,7 +181,7 @@ void FakeSolidWorks::Build() {
     app.Add(SWAPP_TOOLBAR_STATE, Kind::Call, [this](Invocation& c) {
         if (!Enough(c, 3)) return DISP_E_BADPARAMCOUNT;
         if (!toolbar_ || Number(c, 1) != toolbarId_) return E_INVALIDARG;
-        return Return(c, IsWindowVisible(toolbar_) ? 1L : 0L);
+        return Return(c, (GetWindowLongW(toolbar_, GWL_STYLE) & WS_VISIBLE) ? 1L : 0L);
     });
     app.Add(SWAPP_SHOW_TOOLBAR, Kind::Call, [this](Invocation& c) {
         bool ok = toolbar_ && Enough(c, 2) && Number(c, 1) == toolbarId_;
@@ -207,7 +207,7 @@ void FakeSolidWorks::Build() {
         if (!Enough(c, 3)) return DISP_E_BADPARAMCOUNT;
         const long type = Number(c, 0);
         int at = type >= 0 && type < 4 ? MenuPosition(type, Text(c, 1)) : -1;
-        if (at >= 0) DeleteMenu(bars_[type], static_cast<UINT>(at), MF_BYPOSITION);
+        if (at >= 0) DeleteMenu(Bar(type), static_cast<UINT>(at), MF_BYPOSITION);
         if (at >= 0 && active_ && active_->type == type) DrawMenuBar(frame_);
         return Return(c, at >= 0);
     });
@@ -233,7 +233,7 @@ void FakeSolidWorks::Build() {
         if (!Enough(c, 2)) return DISP_E_BADPARAMCOUNT;
         const long type = active_ ? active_->type : 0;
         const long position = Number(c, 1);
-        InsertMenuW(bars_[type], static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,
+        InsertMenuW(Bar(type), static_cast<UINT>(position), MF_BYPOSITION | MF_POPUP | MF_STRING,
                     reinterpret_cast<UINT_PTR>(CreatePopupMenu()), Text(c, 0).c_str());
         DrawMenuBar(frame_);
         menus_.push_back({type, Text(c, 0), position, MenuPosition(type, Text(c, 0))});
@@ -344,9 +344,11 @@ HWND FakeSolidWorks::AddView(Document* doc) {
     return window;
 }
 
+HMENU FakeSolidWorks::Bar(long docType) const { return bars_[docType >= 0 && docType < 4 ? docType : 0]; }
+
 void FakeSolidWorks::SetActive(Document* doc) {
     active_ = doc;
-    SetMenu(frame_, bars_[doc ? doc->type : 0]);
+    SetMenu(frame_, Bar(doc ? doc->type : 0));
     if (doc && doc->ActiveWindow()) BringWindowToTop(doc->ActiveWindow());
 }
 
@@ -413,10 +415,10 @@ size_t FakeSolidWorks::AppSinks() const { return app_->SinkCount(DIID_DSwApplica
 // Menus and toolbar
 
 int FakeSolidWorks::MenuPosition(long docType, const std::wstring& text) const {
-    const int n = GetMenuItemCount(bars_[docType]);
+    const int n = GetMenuItemCount(Bar(docType));
     for (int i = 0; i < n; ++i) {
         wchar_t name[128] = {};
-        GetMenuStringW(bars_[docType], static_cast<UINT>(i), name, 128, MF_BYPOSITION);
+        GetMenuStringW(Bar(docType), static_cast<UINT>(i), name, 128, MF_BYPOSITION);
         if (text == name) return i;
     }
     return -1;
@@ -424,7 +426,7 @@ int FakeSolidWorks::MenuPosition(long docType, const std::wstring& text) const {
 
 HMENU FakeSolidWorks::FindPopup(long docType, const std::wstring& text) const {
     const int at = MenuPosition(docType, text);
-    return at < 0 ? nullptr : GetSubMenu(bars_[docType], at);
+    return at < 0 ? nullptr : GetSubMenu(Bar(docType), at);
 }
 
 const MenuItemRecord* FakeSolidWorks::FindItem(const std::wstring& text) const {

@@ -111,7 +111,8 @@ public:
     // Menus and toolbar as the add-in built them.
     const std::vector<MenuRecord>& Menus() const { return menus_; }
     const std::vector<MenuItemRecord>& MenuItems() const { return menuItems_; }
-    HMENU MenuBar(long docType) const { return bars_[docType]; }
+    // The menu bar of a document type (types beyond 3 have that of no document).
+    HMENU Bar(long docType) const;
     // The position of a pop-up of a menu bar by its text; -1 when absent.
     int MenuPosition(long docType, const std::wstring& text) const;
     // The handler of an item of the add-in's menu of the active type; false when absent.
