@@ -6,8 +6,8 @@
 //
 // Log lines: "init N" (InitUserDLL3's result), "service N N N" (the three service
 // exports' results), "motion TX TY TZ RX RY RZ", "button N PRESSED", "msg NAME hash=H
-// item=I l=L" (a sync message), "msg NAME W L" (another registered message), "msg
-// copydata item=I" and at the end "exit N", "end". It runs until its frame is closed.
+// item=I l=L" (a posted sync message), "msg NAME W L" (another posted message of the
+// protocol but motion) and at the end "exit N", "end". It runs until its frame is closed.
 #include <windows.h>
 #include <stdint.h>
 #include <string>
@@ -37,13 +37,9 @@ void RegisterNames() {
     for (int i = 0; i < 7; ++i) g_names[i] = {RegisterWindowMessageW(names[i]), narrow[i]};
 }
 
+// A posted message of the protocol. (Sent ones, WM_COPYDATA from the driver, cannot be
+// watched this way: a hook sees the data of another process's WM_COPYDATA empty.)
 void Spy(UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_COPYDATA) {
-        const COPYDATASTRUCT* cds = (const COPYDATASTRUCT*)l;
-        if (cds && cds->dwData == VWM_COPYDATA_SYNC && cds->lpData && cds->cbData >= 16)
-            Append("msg copydata item=" + std::to_string(((const uint32_t*)cds->lpData)[3]));
-        return;
-    }
     for (const Names& n : g_names) {
         if (n.id != message) continue;
         const std::string name = n.name;
@@ -61,14 +57,6 @@ LRESULT CALLBACK PostedSpy(int code, WPARAM remove, LPARAM data) {
         Spy(m->message, m->wParam, m->lParam);
     }
     return CallNextHookEx(nullptr, code, remove, data);
-}
-
-LRESULT CALLBACK SentSpy(int code, WPARAM sent, LPARAM data) {
-    if (code >= 0) {
-        const CWPSTRUCT* m = (const CWPSTRUCT*)data;
-        if (m->message == WM_COPYDATA) Spy(m->message, m->wParam, m->lParam);
-    }
-    return CallNextHookEx(nullptr, code, sent, data);
 }
 
 void __cdecl OnMotion(void*, const int16_t* axes) {
@@ -97,7 +85,6 @@ int wmain(int argc, wchar_t** argv) {
         SetForegroundWindow(host.Frame());
         host.OpenDocument(1, L"Part1");
         HHOOK posted = SetWindowsHookExW(WH_GETMESSAGE, PostedSpy, nullptr, GetCurrentThreadId());
-        HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, SentSpy, nullptr, GetCurrentThreadId());
         if (!host.Load(argv[1])) {
             code = 5;
         } else {
@@ -118,7 +105,6 @@ int wmain(int argc, wchar_t** argv) {
             Append("exit " + std::to_string(host.Exit()));
         }
         UnhookWindowsHookEx(posted);
-        UnhookWindowsHookEx(sent);
     }
     Append("end");
     CoUninitialize();
