@@ -2,6 +2,7 @@
 // menus and toolbar it adds with their callbacks, the update callbacks' states and the
 // sensitivity buttons' bounds.
 #include <time.h>
+#include <stdexcept>
 #include "hostfixture.h"
 
 namespace {
@@ -90,6 +91,47 @@ TEST_F(Host, TheServiceExportsAnswerByTheirState) {
     EXPECT_EQ(0, host->Call("TerminateServiceCB"));
     EXPECT_EQ(2, host->Call("TerminateServiceCB"));
     EXPECT_EQ(4, motion(nullptr));
+}
+
+// Service callbacks that count their calls and raise.
+int g_motionCalls = 0, g_buttonCalls = 0;
+void __cdecl ThrowingMotion(void*, const int16_t*) {
+    ++g_motionCalls;
+    throw std::runtime_error("a callback that fails");
+}
+void __cdecl RaisingMotion(void*, const int16_t*) {
+    ++g_motionCalls;
+    RaiseException(0xE0534B31, 0, 0, nullptr);
+}
+void __cdecl RaisingButton(void*, int, int) {
+    ++g_buttonCalls;
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+}
+
+TEST_F(Host, ACallbackThatRaisesIsCleared) {
+    ASSERT_NO_FATAL_FAILURE(StartDriver());
+    ASSERT_GT(Start(), 0);
+    ASSERT_TRUE(Until([&] { return InPrefix("CommandEvent 27706 ") > 0; })) << DriverLog();
+    typedef int(__cdecl * RegisterMotion)(void(__cdecl*)(void*, const int16_t*));
+    typedef int(__cdecl * RegisterButton)(void(__cdecl*)(void*, int, int));
+    RegisterMotion motion = reinterpret_cast<RegisterMotion>(host->Export("RegisterMotionCallback"));
+    RegisterButton button = reinterpret_cast<RegisterButton>(host->Export("RegisterButtonCallback"));
+    ASSERT_EQ(0, host->Call("InitializeServiceCB"));
+    for (auto callback : {ThrowingMotion, RaisingMotion}) {
+        g_motionCalls = 0;
+        ASSERT_EQ(0, motion(callback));
+        ASSERT_EQ("ok", driver.Command("motion 10 0 0 0 0 0"));
+        ASSERT_TRUE(Until([&] { return g_motionCalls == 1; })) << DriverLog();
+        ASSERT_EQ("ok", driver.Command("motion 20 0 0 0 0 0"));
+        Pump(300);
+        EXPECT_EQ(1, g_motionCalls);   // cleared after the first
+    }
+    ASSERT_EQ(0, button(RaisingButton));
+    ASSERT_EQ("ok", driver.Command("press 1"));
+    ASSERT_EQ("ok", driver.Command("release 1"));
+    Pump(300);
+    EXPECT_EQ(1, g_buttonCalls);
+    EXPECT_EQ(1, host->UpdateToolbar(7));   // the host goes on
 }
 
 TEST_F(Host, EveryCallbackTextResolvesToTheAddinsExports) {

@@ -31,7 +31,7 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"KvoSrv.exe", L"hvtini.dll", L"ziappdll.dll", L"ridavud.exe",
         L"OvDev\\HidPort.dll", L"OvDev\\SerPort.dll",
         L"OvTrans\\h80trans.dll", L"OvTrans\\vwmtrans.dll",
-        L"OvUi\\ovui.dll", L"kof_core_proxy.dll",
+        L"OvUi\\ovui.dll", L"kof_core_proxy.dll", L"vlnsw20u.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
         expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");
