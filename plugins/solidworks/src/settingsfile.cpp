@@ -91,6 +91,24 @@ HiveFiles& Hives() {
 
 HiveFiles* SetHives(HiveFiles* hives) { return g_hives.exchange(hives); }
 
+// The hive call on the settings tree, under the privilege it needs: true when it
+// succeeded, else its failure (or that of opening the tree) shown.
+template <class Call>
+bool OnTree(HWND owner, const wchar_t* privilege, Call call) {
+    Privilege held(privilege);
+    HKEY key = nullptr;
+    LONG error = RegOpenKeyExW(HKEY_CURRENT_USER, kTree, 0, KEY_ALL_ACCESS, &key);
+    if (error != ERROR_SUCCESS) {
+        ShowError(owner, IDS_MSG_REGISTRY, error);
+        return false;
+    }
+    error = call(key);
+    RegCloseKey(key);
+    if (error == ERROR_SUCCESS) return true;
+    ShowError(owner, IDS_MSG_SETTINGS_FILE, error);
+    return false;
+}
+
 void ExportSettings(CSwtestApp* app, HWND owner) {
     if (app) {
         if (app->Commands()) app->Commands()->SaveAll();
@@ -98,35 +116,16 @@ void ExportSettings(CSwtestApp* app, HWND owner) {
     }
     std::wstring path;
     if (!AskFile(true, owner, &path)) return;
-    Privilege backup(SE_BACKUP_NAME);
-    HKEY key = nullptr;
-    LONG error = RegOpenKeyExW(HKEY_CURRENT_USER, kTree, 0, KEY_ALL_ACCESS, &key);
-    if (error != ERROR_SUCCESS) {
-        ShowError(owner, IDS_MSG_REGISTRY, error);
-        return;
-    }
-    DeleteFileW(path.c_str());
-    error = Hives().SaveKey(key, path.c_str());
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS) ShowError(owner, IDS_MSG_SETTINGS_FILE, error);
+    OnTree(owner, SE_BACKUP_NAME, [&](HKEY key) {
+        DeleteFileW(path.c_str());
+        return Hives().SaveKey(key, path.c_str());
+    });
 }
 
 void ImportSettings(CSwtestApp* app, HWND owner) {
     std::wstring path;
     if (!AskFile(false, owner, &path)) return;
-    Privilege restore(SE_RESTORE_NAME);
-    HKEY key = nullptr;
-    LONG error = RegOpenKeyExW(HKEY_CURRENT_USER, kTree, 0, KEY_ALL_ACCESS, &key);
-    if (error != ERROR_SUCCESS) {
-        ShowError(owner, IDS_MSG_REGISTRY, error);
-        return;
-    }
-    error = Hives().RestoreKey(key, path.c_str());
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS) {
-        ShowError(owner, IDS_MSG_SETTINGS_FILE, error);
-        return;
-    }
+    if (!OnTree(owner, SE_RESTORE_NAME, [&](HKEY key) { return Hives().RestoreKey(key, path.c_str()); })) return;
     if (!app) return;
     if (CCommands* commands = app->Commands()) {
         commands->LoadAll();
