@@ -70,7 +70,6 @@ BOOL CBroadcast::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam,
 // The link window
 
 CVlnObj::CVlnObj(LinkOwner* owner) : owner_(owner) {
-    for (std::wstring& name : buttonNames_) name.clear();
     hostMainWindow_ = ThreadMainWindow();
     broadcast_ = new CBroadcast(this);
     HWND window = MakeWindow(kLinkClass, L"", WS_CHILD);
