@@ -8,31 +8,48 @@ namespace {
 using kof::KeyHeld;
 using kof::KeyRecord;
 
-void Press(std::vector<INPUT>& records, WORD key) { records.push_back(KeyRecord(key, false)); }
-void Release(std::vector<INPUT>& records, WORD key) { records.push_back(KeyRecord(key, true)); }
+// The records of a shortcut: the keys the user holds that it must not see (lifted) are
+// released first and pressed again after it, in reverse order; the modifier (0: none) is
+// pressed and released around the key unless the user holds it already.
+std::vector<INPUT> Shortcut(const std::vector<WORD>& lifted, WORD modifier, bool modifierHeld, WORD key)
+{
+    std::vector<INPUT> records;
+    for (WORD k : lifted)
+        records.push_back(KeyRecord(k, true));
+    bool pressModifier = modifier != 0 && !modifierHeld;
+    if (pressModifier)
+        records.push_back(KeyRecord(modifier, false));
+    records.push_back(KeyRecord(key, false));
+    records.push_back(KeyRecord(key, true));
+    if (pressModifier)
+        records.push_back(KeyRecord(modifier, true));
+    for (auto k = lifted.rbegin(); k != lifted.rend(); ++k)
+        records.push_back(KeyRecord(*k, false));
+    return records;
+}
 
-// The page key with one modifier, in one call: modifiers the user holds are lifted for
-// the shortcut and put back after it; the wanted one is pressed only when not held.
+// The held keys among the candidates, in their order.
+std::vector<WORD> Held(std::initializer_list<std::pair<WORD, bool>> candidates)
+{
+    std::vector<WORD> held;
+    for (const auto& c : candidates)
+        if (c.second)
+            held.push_back(c.first);
+    return held;
+}
+
+void SendEach(const std::vector<INPUT>& records)
+{
+    for (const INPUT& record : records)
+        kof::SendRecord(record);
+}
+
+// The page key with one modifier, in one call; the other modifier and Shift are lifted.
 void ModifiedPage(WORD modifier, WORD other, WORD page)
 {
     bool altHeld = KeyHeld(VK_MENU), ctrlHeld = KeyHeld(VK_CONTROL), shiftHeld = KeyHeld(VK_SHIFT);
     bool modifierHeld = modifier == VK_MENU ? altHeld : ctrlHeld, otherHeld = other == VK_MENU ? altHeld : ctrlHeld;
-    std::vector<INPUT> records;
-    if (otherHeld)
-        Release(records, other);
-    if (shiftHeld)
-        Release(records, VK_SHIFT);
-    if (!modifierHeld)
-        Press(records, modifier);
-    Press(records, page);
-    Release(records, page);
-    if (!modifierHeld)
-        Release(records, modifier);
-    if (shiftHeld)
-        Press(records, VK_SHIFT);
-    if (otherHeld)
-        Press(records, other);
-    kof::SendRecords(records);
+    kof::SendRecords(Shortcut(Held({{other, otherHeld}, {VK_SHIFT, shiftHeld}}), modifier, modifierHeld, page));
 }
 
 // Alt + the arrow key; Alt is pressed and released around it unless the user holds it.
@@ -55,19 +72,7 @@ void History(WORD arrow)
 void Clipboard(WORD letter)
 {
     bool altHeld = KeyHeld(VK_MENU), ctrlHeld = KeyHeld(VK_CONTROL);
-    std::vector<INPUT> records;
-    if (altHeld)
-        Release(records, VK_MENU);
-    if (!ctrlHeld)
-        Press(records, VK_CONTROL);
-    Press(records, letter);
-    Release(records, letter);
-    if (!ctrlHeld)
-        Release(records, VK_CONTROL);
-    if (altHeld)
-        Press(records, VK_MENU);
-    for (const INPUT& record : records)
-        kof::SendRecord(record);
+    SendEach(Shortcut(Held({{VK_MENU, altHeld}}), VK_CONTROL, ctrlHeld, letter));
 }
 
 }  // namespace
@@ -109,88 +114,30 @@ void CKof_Plugin::cursor(const CKof_Event& event)
     cursorUpDown(swapped);
 }
 
-void CKof_Plugin::pageUp(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        kof::SendRecords({KeyRecord(VK_PRIOR, false), KeyRecord(VK_PRIOR, true)});
-}
-
-void CKof_Plugin::pageDown(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        kof::SendRecords({KeyRecord(VK_NEXT, false), KeyRecord(VK_NEXT, true)});
-}
-
-void CKof_Plugin::ctrlPageUp(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        ModifiedPage(VK_CONTROL, VK_MENU, VK_PRIOR);
-}
-
-void CKof_Plugin::ctrlPageDown(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        ModifiedPage(VK_CONTROL, VK_MENU, VK_NEXT);
-}
-
-void CKof_Plugin::altPageUp(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        ModifiedPage(VK_MENU, VK_CONTROL, VK_PRIOR);
-}
-
-void CKof_Plugin::altPageDown(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        ModifiedPage(VK_MENU, VK_CONTROL, VK_NEXT);
-}
-
-void CKof_Plugin::back(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        History(VK_LEFT);
-}
-
-void CKof_Plugin::forward(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        History(VK_RIGHT);
-}
-
-void CKof_Plugin::copy(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        Clipboard('C');
-}
-
-void CKof_Plugin::cut(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        Clipboard('X');
-}
-
-void CKof_Plugin::paste(const CKof_Event& event)
-{
-    if (kof::OnPress(event))
-        Clipboard('V');
-}
+// The members that act on a press: the shortcut, once.
+#define KOF_ON_PRESS(member, action)                  \
+    void CKof_Plugin::member(const CKof_Event& event) \
+    {                                                 \
+        if (kof::OnPress(event))                      \
+            action;                                   \
+    }
+KOF_ON_PRESS(pageUp, kof::SendRecords({KeyRecord(VK_PRIOR, false), KeyRecord(VK_PRIOR, true)}))
+KOF_ON_PRESS(pageDown, kof::SendRecords({KeyRecord(VK_NEXT, false), KeyRecord(VK_NEXT, true)}))
+KOF_ON_PRESS(ctrlPageUp, ModifiedPage(VK_CONTROL, VK_MENU, VK_PRIOR))
+KOF_ON_PRESS(ctrlPageDown, ModifiedPage(VK_CONTROL, VK_MENU, VK_NEXT))
+KOF_ON_PRESS(altPageUp, ModifiedPage(VK_MENU, VK_CONTROL, VK_PRIOR))
+KOF_ON_PRESS(altPageDown, ModifiedPage(VK_MENU, VK_CONTROL, VK_NEXT))
+KOF_ON_PRESS(back, History(VK_LEFT))
+KOF_ON_PRESS(forward, History(VK_RIGHT))
+KOF_ON_PRESS(copy, Clipboard('C'))
+KOF_ON_PRESS(cut, Clipboard('X'))
+KOF_ON_PRESS(paste, Clipboard('V'))
+#undef KOF_ON_PRESS
 
 void CKof_Plugin::escape(const CKof_Event& event)
 {
     if (!kof::OnPress(event))
         return;
     bool altHeld = KeyHeld(VK_MENU), ctrlHeld = KeyHeld(VK_CONTROL);
-    std::vector<INPUT> records;
-    if (ctrlHeld)
-        Release(records, VK_CONTROL);
-    if (altHeld)
-        Release(records, VK_MENU);
-    Press(records, VK_ESCAPE);
-    Release(records, VK_ESCAPE);
-    if (altHeld)
-        Press(records, VK_MENU);
-    if (ctrlHeld)
-        Press(records, VK_CONTROL);
-    for (const INPUT& record : records)
-        kof::SendRecord(record);
+    SendEach(Shortcut(Held({{VK_CONTROL, ctrlHeld}, {VK_MENU, altHeld}}), 0, false, VK_ESCAPE));
 }

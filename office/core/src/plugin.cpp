@@ -158,7 +158,7 @@ HWND CKof_Plugin::getMouseCursorPanFocus(CKofWindow& window, DWORD flags)
 
 bool CKof_Plugin::isWindowScrollable(CKofWindow& window, DWORD flags)
 {
-    HWND parent = GetAncestor(window, GA_PARENT);
+    HWND parent = Parent(window);  // a top-level window has none (not the desktop)
     if (window.IsWindowClass(L"MsoCommand") || CKofHWND(parent).IsWindowClass(L"MsoCommand"))
         return false;
     if (window.IsWindowClass(L"Internet Explorer_Server"))

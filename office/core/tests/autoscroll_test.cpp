@@ -24,6 +24,8 @@ const char kWindows[] =
     "window RichC RichEdit20W Frame 380 480 240 200 autoscroll=click\n"
     "window Stuck KofStuck Frame 630 270 170 200 autoscroll=stuck\n"
     "window Mute KofMute Frame 630 480 170 200 style=0x300000\n"
+    "window Browser Internet+Explorer_Server Frame 810 270 200 200 autoscroll=click\n"
+    "window Small KofSmall Frame 810 480 20 20\n"
     "front Frame\n";
 
 RECT ClientOnScreen(HWND window)
@@ -277,6 +279,62 @@ TEST_F(KofAutoscroll, AHeldModeThatDoesNotEndSaysSo)
     EXPECT_EQ(nullptr, recorder.MessageBoxes()[0].owner);
     EXPECT_TRUE(Equal(POINT{900, 700}, recorder.cursor));  // put back regardless
     EXPECT_EQ(nullptr, plugin.Attached());
+}
+
+HCURSOR Arrow()
+{
+    return (HCURSOR)LoadImageW(nullptr, MAKEINTRESOURCEW(32512), IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
+}
+
+TEST_F(KofAutoscroll, OverABrowserTheStartLooksForTheArrowAndTheOffsetsAreQuantised)
+{
+    HWND browser = apps["Browser"];
+    RECT r = ClientOnScreen(browser);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    recorder.cursorShape = Arrow();  // the first probe, at the centre, finds it
+    Drive(&CKof_Plugin::autoScroll, "Browser", Motion(1, 1));
+    EXPECT_TRUE(Has(apps.WaitLog("Browser capture"), "Browser capture"));
+    const auto& probe = recorder.Inputs()[0].inputs[0].mi;
+    EXPECT_EQ(DWORD(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE), probe.dwFlags);
+    EXPECT_EQ(centre.x * 65535 / GetSystemMetrics(SM_CXSCREEN), probe.dx);
+    EXPECT_EQ(centre.y * 65535 / GetSystemMetrics(SM_CYSCREEN), probe.dy);
+    // Inside the dead band the browser still gets its move (its speed levels need it).
+    POINT origin = plugin.Origin();
+    EXPECT_TRUE(Has(apps.WaitLog("Browser mousemove " + ClientXy(browser, origin)), "Browser mousemove " + ClientXy(browser, origin)));
+    // (48, 0) leaves (46, 0) after the dead band: quantised to (24, 4); the axis at 0 gets its
+    // level too.
+    plugin.autoScroll(Motion(48, 0));
+    EXPECT_TRUE(Equal(POINT{origin.x + 24, origin.y + 4}, recorder.cursor)) << Xy(recorder.cursor);
+    plugin.autoScroll(CKof_Event());
+    EXPECT_TRUE(Has(apps.WaitLog("Browser release"), "Browser release"));
+}
+
+TEST_F(KofAutoscroll, TheSearchForTheArrowWalksTheDiagonalsOfGrowingSquares)
+{
+    HWND small = apps["Small"];
+    RECT r = ClientOnScreen(small);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    recorder.cursorShape = nullptr;  // never the arrow
+    EXPECT_FALSE(plugin.findSafeIEPos(small));
+    // Half the size is 10: rings 0, 4 and 8 with steps 1, 2 and 5.
+    std::vector<POINT> expected = {{0, 0}};
+    for (int d : {-4, -2, 0, 2, 4}) {
+        expected.push_back({d, -d});
+        if (d != 0)
+            expected.push_back({d, d});
+    }
+    for (int d : {-8, -3, 2, 7}) {
+        expected.push_back({d, -d});
+        expected.push_back({d, d});
+    }
+    const auto& calls = recorder.Inputs();
+    ASSERT_EQ(expected.size(), calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+        POINT at = {centre.x + expected[i].x, centre.y + expected[i].y};
+        EXPECT_EQ(at.x * 65535 / GetSystemMetrics(SM_CXSCREEN), calls[i].inputs[0].mi.dx) << i;
+        EXPECT_EQ(at.y * 65535 / GetSystemMetrics(SM_CYSCREEN), calls[i].inputs[0].mi.dy) << i;
+    }
+    EXPECT_TRUE(Has(recorder.Log().Lines(), "SetCursorPos (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")"));
 }
 
 }  // namespace

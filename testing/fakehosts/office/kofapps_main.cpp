@@ -9,6 +9,7 @@
 //          [style=<bits>] [exstyle=<bits>] [autoscroll=click|held|stuck]
 //       a top-level window (parent -) or a child at client coordinates of its parent,
 //       titled with its id; style and exstyle add window style bits (decimal or 0x hex).
+//       A '+' in the class stands for a space ("Internet+Explorer_Server").
 //       A class of the system ("ScrollBar") makes that control; other classes are the
 //       fixture's own. autoscroll: a middle click takes the capture and shows a marker
 //       of class "Origin" (20 by 20, centred on the click, beside the window: a child of
@@ -213,6 +214,8 @@ int wmain(int argc, wchar_t** argv)
         if (a.empty())
             continue;
         if (a[0] == L"window" && a.size() >= 8) {
+            for (wchar_t& c : a[2])
+                c = c == L'+' ? L' ' : c;
             RegisterOwnClass(a[2], classes);
             HWND parent = a[3] == L"-" ? nullptr : windows[a[3]];
             bool hidden = false, disabled = false;
