@@ -10,6 +10,7 @@
 #include "acrohost.h"
 #include "fakeacrobat.h"
 #include "fakedriver.h"
+#include "tvtest.h"
 #include "vwmprotocol.h"
 
 extern "C" AcroBool PlugInMain(uint32_t appHandshakeVersion, uint32_t* handshakeVersion, AcroSetupProc* setup,
@@ -17,8 +18,10 @@ extern "C" AcroBool PlugInMain(uint32_t appHandshakeVersion, uint32_t* handshake
 
 namespace acrotest {
 
-void Pump();
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+inline void Pump() { tvt::PumpMessages(); }
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+    return tvt::PumpUntil(condition, timeoutMs);
+}
 
 // A top-level window of the test standing for the host's main window.
 struct MainWindow {

@@ -2,25 +2,6 @@
 
 namespace pstest {
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Pump();
-        if (condition()) return true;
-        const DWORD waited = GetTickCount() - start;
-        if (waited >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 std::vector<std::string> Commands(const FakeDriver& driver) {
     std::vector<std::string> out;
     for (const std::string& line : driver.Inbound())

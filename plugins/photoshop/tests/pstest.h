@@ -9,6 +9,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "fakedriver.h"
+#include "tvtest.h"
 #include "fakephotoshop.h"
 #include "pscontroller.h"
 #include "pshost.h"
@@ -18,8 +19,10 @@ extern "C" PsErr PluginMain(const char* caller, const char* selector, void* mess
 
 namespace pstest {
 
-void Pump();
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+inline void Pump() { tvt::PumpMessages(); }
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+    return tvt::PumpUntil(condition, timeoutMs);
+}
 
 // The "in CommandEvent" lines the fake driver logged, without that prefix.
 std::vector<std::string> Commands(const FakeDriver& driver);

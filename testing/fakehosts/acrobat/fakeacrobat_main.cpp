@@ -7,17 +7,14 @@
 //
 // It runs until its main window is closed.
 #include <windows.h>
+#include "tvtest.h"
 #include "fakeacrobat.h"
 
 namespace {
 
-HANDLE g_log = INVALID_HANDLE_VALUE;
+std::wstring g_log;
 
-void Append(const std::string& line) {
-    std::string text = line + "\n";
-    DWORD written = 0;
-    WriteFile(g_log, text.data(), (DWORD)text.size(), &written, nullptr);
-}
+void Append(const std::string& line) { tvt::AppendFileLine(g_log, line); }
 
 LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -26,14 +23,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) return 2;
-    g_log = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (g_log == INVALID_HANDLE_VALUE) return 3;
+    g_log = argv[2];
     WNDCLASSW wc = {};
     wc.lpfnWndProc = MainProc;
     wc.hInstance = GetModuleHandleW(nullptr);
