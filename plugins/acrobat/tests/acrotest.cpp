@@ -2,6 +2,33 @@
 
 namespace acrotest {
 
+MainWindow::MainWindow() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TarnvikAcroTestMain";
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"Acrobat test host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+}
+
+MainWindow::~MainWindow() { DestroyWindow(hwnd); }
+
+bool Handshake(HWND mainWindow, AcroHandshake* out, uint32_t version) {
+    uint32_t spoken = 0;
+    AcroSetupProc setup = nullptr;
+    AcroWindowsData data = {mainWindow, GetModuleHandleW(nullptr)};
+    if (!PlugInMain(version, &spoken, &setup, &data) || !setup) return false;
+    *out = AcroHandshake();
+    out->version = version;
+    out->host = fakeacro::Table();
+    return setup(version, out) != 0;
+}
+
+UINT CommandMsg() { return RegisterWindowMessageW(VWM_MSG_COMMAND); }
+UINT MotionMsg() { return RegisterWindowMessageW(VWM_MSG_MOTION); }
+UINT PressMsg() { return RegisterWindowMessageW(VWM_MSG_BUTTON_PRESS); }
+
 std::vector<std::string> Commands(const FakeDriver& driver) {
     std::vector<std::string> out;
     for (const std::string& line : driver.Inbound())
