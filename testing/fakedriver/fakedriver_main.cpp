@@ -9,7 +9,8 @@
 //   fakedriver.exe SCRIPT LOG PIPE
 //
 // The script is an ini file, read again at every use (section [driver]; defaults in
-// brackets): broadcast_at_start [0], device_type [29], device_value [0], functions [0],
+// brackets): broadcast_at_start [0], device_type [29], device_value [0], port [0] (the
+// port reply: 0 USB, (n << 16) | 1 serial port n, -1 other), functions [0],
 // function.N ("id,name" of function N), version [196608], scale [1.0], filter.N [1 1 0
 // for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages),
 // hang_copydata [0] (ms the window holds a WM_COPYDATA before answering),
@@ -243,7 +244,8 @@ void OnCommand(WPARAM w, LPARAM l) {
         break;
     }
     case VWM_CMD_GET_DEVICE_PORT: {
-        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, VWM_PORT_USB, {}};
+        const long port = wcstol(ScriptText(L"port", L"0").c_str(), nullptr, 0);
+        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, (LPARAM)(int32_t)port, {}};
         Schedule(a, L"port");
         break;
     }
