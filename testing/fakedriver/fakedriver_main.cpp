@@ -14,21 +14,18 @@
 // function.N ("id,name" of function N), version [196608], scale [1.0], filter.N [1 1 0
 // for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages),
 // hang_copydata [0] (ms the window holds a WM_COPYDATA before answering),
-// copydata_result [1], rpc [1] (read at start: 0 serves no RPC interface, so every
-// call of a client fails), rpc_motion ["0 0 0 0 0 0": the six values OvRpcGetMotion
-// answers], and for each answer kind K of device_type, port, count,
+// copydata_result [1], and for each answer kind K of device_type, port, count,
 // function, version, scale, filter: delay.K (ms) and drop.K (1: no answer); the
 // function answers also take delay.function.N and drop.function.N. The local RPC
 // interface of the transport (vwmrpc.idl, the plain endpoint) is served unless rpc [1] is
-// 0 when the fake starts: rpc_motion ["0 0 0 0 0 0"] is what procedure 3 answers, and
-// rpc_fail [0] makes it raise an RPC error instead.
+// 0 when the fake starts (then every call of a client fails): rpc_motion ["0 0 0 0 0 0"]
+// is what procedure 3 answers, and rpc_fail [0] makes it raise an RPC error instead.
 //
 // Log lines: "in CommandEvent CODE LPARAM", "in SyncGetEvent|SyncSetEvent|
 // SyncCommandEvent hash=H item=I l=LPARAM", "in copydata from=HWND tag=N hex=BYTES",
-// other registered messages "in NAME WPARAM LPARAM"; answers as "out ..."; each RPC
-// motion call as "rpc motion V1 .. V6". Window handles and parameters are decimal.
-// other registered messages "in NAME WPARAM LPARAM", RPC calls "in rpc PROCEDURE";
-// answers as "out ...". Window handles and parameters are decimal.
+// other registered messages "in NAME WPARAM LPARAM", RPC calls "in rpc PROCEDURE" (the
+// motion call then also "rpc motion V1 .. V6" with what it answered); answers as
+// "out ...". Window handles and parameters are decimal.
 //
 // Pipe commands (answer "ok ..." or "error ..."):
 //   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent
@@ -308,19 +305,26 @@ void StopRpc() {
 extern "C" {
 
 void __cdecl OvRpcGetMessageIds(handle_t, ULONG* motion, ULONG* press, ULONG* release, ULONG* command) {
+    Log("in rpc GetMessageIds");
     *motion = g_msg.motion;
     *press = g_msg.press;
     *release = g_msg.release;
     *command = g_msg.command;
 }
 
-void __cdecl OvRpcGetDriverWindow(handle_t, LONG* window) { *window = HandleToLong(g_window); }
+void __cdecl OvRpcGetDriverWindow(handle_t, LONG* window) {
+    Log("in rpc GetDriverWindow");
+    *window = HandleToLong(g_window);
+}
 
 void __cdecl OvRpcPostToDriver(handle_t, ULONG wParam, LONG lParam) {
+    Log("in rpc PostToDriver " + Num(wParam) + " " + Num(lParam));
     PostMessageW(g_window, g_msg.command, (WPARAM)wParam, (LPARAM)lParam);
 }
 
 void __cdecl OvRpcGetMotion(handle_t, short motion[6]) {
+    Log("in rpc GetMotion");
+    if (ScriptInt(L"rpc_fail", 0)) RpcRaiseException(RPC_S_CALL_FAILED);
     std::wstring text = ScriptText(L"rpc_motion", L"0 0 0 0 0 0");
     std::wistringstream in(text);
     std::string line = "rpc motion";
@@ -442,56 +446,7 @@ std::string RunOnWindowThread(const std::string& command) {
     return job.answer;
 }
 
-// ---------------------------------------------------------------------------------
-// The local RPC interface, answered on the runtime's threads.
-
-bool ServeRpc() {
-    if (!ScriptInt(L"rpc", 1)) return true;
-    RPC_STATUS s = RpcServerUseProtseqEpW((RPC_WSTR)VWM_RPC_PROTOCOL_SEQUENCE, 10, (RPC_WSTR)VWM_RPC_ENDPOINT, nullptr);
-    if (s != RPC_S_OK && s != RPC_S_DUPLICATE_ENDPOINT) return false;
-    if (RpcServerRegisterIf(VelarionRPCServerInterface_v1_0_s_ifspec, nullptr, nullptr) != RPC_S_OK) return false;
-    return RpcServerListen(1, 10, TRUE) == RPC_S_OK;
-}
-
 }  // namespace
-
-extern "C" {
-
-void __cdecl OvRpcGetMessageIds(handle_t, ULONG* motion, ULONG* press, ULONG* release, ULONG* command) {
-    Log("in rpc GetMessageIds");
-    *motion = g_msg.motion;
-    *press = g_msg.press;
-    *release = g_msg.release;
-    *command = g_msg.command;
-}
-
-void __cdecl OvRpcGetDriverWindow(handle_t, LONG* window) {
-    Log("in rpc GetDriverWindow");
-    *window = HandleToLong(g_window);
-}
-
-void __cdecl OvRpcPostToDriver(handle_t, ULONG wParam, LONG lParam) {
-    Log("in rpc PostToDriver " + Num(wParam) + " " + Num(lParam));
-    PostMessageW(g_window, g_msg.command, (WPARAM)wParam, (LPARAM)lParam);
-}
-
-void __cdecl OvRpcGetMotion(handle_t, short motion[6]) {
-    Log("in rpc GetMotion");
-    if (ScriptInt(L"rpc_fail", 0)) RpcRaiseException(RPC_S_CALL_FAILED);
-    std::wistringstream values(ScriptText(L"rpc_motion", L"0 0 0 0 0 0"));
-    for (int i = 0; i < 6; ++i) {
-        int v = 0;
-        values >> v;
-        motion[i] = (short)v;
-    }
-}
-
-void* __RPC_USER MIDL_user_allocate(size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
-void __RPC_USER MIDL_user_free(void* p) {
-    if (p) HeapFree(GetProcessHeap(), 0, p);
-}
-
-}  // extern "C"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 4) {
@@ -517,7 +472,6 @@ int wmain(int argc, wchar_t** argv) {
     g_foreign = CreateWindowExW(0, L"STATIC", L"foreign", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (!StartRpc()) return 6;
     if (!tvt::ServeCommandPipe(argv[3], &RunOnWindowThread)) return 5;
-    if (!ServeRpc()) return 6;
     if (ScriptInt(L"broadcast_at_start", 0)) Run("broadcast");
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
