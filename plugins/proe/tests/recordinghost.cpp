@@ -1,21 +1,13 @@
 #include "recordinghost.h"
 #include <stdio.h>
 #include <windows.h>
+#include "fakezi.h"
 
 namespace {
 
 RecordingHost* g_current = nullptr;
 
-std::string Utf8(const wchar_t* text)
-{
-    if (!text)
-        return "null";
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
+std::string Utf8(const wchar_t* text) { return FakeZiUtf8(text); }
 
 std::string Text(const char* text) { return text ? text : "null"; }
 

@@ -74,17 +74,6 @@ UINT EventMessage()
     return id;
 }
 
-std::string Utf8(const wchar_t* text)
-{
-    if (!text)
-        return "null";
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-    out.resize(strlen(out.c_str()));
-    return out;
-}
-
 std::wstring Wide(const std::string& text)
 {
     int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
@@ -99,7 +88,7 @@ void Put(std::string& out, T value)
 {
     char text[64];
     if constexpr (std::is_same_v<T, const wchar_t*> || std::is_same_v<T, wchar_t*>) {
-        out += Utf8(value);
+        out += FakeZiUtf8(value);
         return;
     } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
         out += value ? value : "null";

@@ -84,6 +84,18 @@ struct FakeZiControl {
     }
 };
 
+// A UTF-16 text in UTF-8 as the record writes it ("null" for none).
+inline std::string FakeZiUtf8(const wchar_t* text)
+{
+    if (!text)
+        return "null";
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out((size_t)(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
 // Event records.
 inline ZiHvtEvent FakeZiButtons(uint32_t pressed, uint32_t released = 0)
 {
