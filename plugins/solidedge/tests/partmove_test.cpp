@@ -112,6 +112,17 @@ TEST_F(PartMove, NothingMovableLetsTheViewMove) {
     EXPECT_EQ(0, App().MovePart(host.Application(), motion, frame));
 }
 
+TEST_F(PartMove, AFailedPlacementWriteDropsTheSampleAndTheRestStillReleases) {
+    a->Add(sehost::occurrence::kSetPlacement, comhost::Kind::Call, comhost::Raise(E_FAIL, L"locked"));
+    Sample({1000, 0, 0});
+    EXPECT_EQ(1, HeldOccurrenceId);
+    EXPECT_TRUE(View().sets.empty()) << "neither the view update nor the camera";
+    EXPECT_FALSE(host.Log().Contains("view.A.call 0x00000006"));
+    Sample({0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(0, HeldOccurrenceId);
+    EXPECT_EQ(1u, selected->size());
+}
+
 TEST_F(PartMove, AnOccurrenceThatVanishesIsReleasedAndTheViewMovesAgain) {
     Sample({16384, 0, 0});
     ASSERT_EQ(1, HeldOccurrenceId);

@@ -52,36 +52,48 @@ protected:
     HWND front = nullptr;
 };
 
+// The test build of the add-in loaded in this program and connected to a fake Solid
+// Edge whose main window is the given one (the registry in a sandbox, the module's
+// user-interface seams recorded).
+struct AddInInHost {
+    explicit AddInInHost(HWND main) { host.SetMainWindow(main); }
+    // Connects and runs the host's first command: the start-up with the driver link.
+    void Start() {
+        ASSERT_TRUE(module.Loaded());
+        ASSERT_TRUE(ui.InstallInto(module.Module()));
+        ASSERT_EQ(S_OK, module.CreateObject(kClsid, &addIn));
+        ASSERT_EQ(S_OK, addIn->OnHostConnect(host.Application(), 0, host.AddIn()));
+        EXPECT_EQ(S_OK, host.AfterCommand(1));
+    }
+    void Stop() {
+        EXPECT_EQ(S_OK, addIn->OnHostDisconnect(0));
+        addIn.Reset();
+    }
+
+    tvt::RegistrySandbox sandbox;
+    comhost::InprocServer module{tvt::TestDir() + L"\\vlnsetest.dll"};
+    FakeSolidEdge host;
+    uirecord::UiRecorder ui{&host.Log()};
+    comkit::ComPtr<ISeHostAddIn> addIn;
+};
+
 TEST_F(AddInOnTheDriver, TheFirstHostCommandConnectsWithoutAMessage) {
     StartServer();
-    tvt::RegistrySandbox sandbox;
-    comhost::InprocServer module(tvt::TestDir() + L"\\vlnsetest.dll");
-    ASSERT_TRUE(module.Loaded());
-    FakeSolidEdge host;
-    host.SetMainWindow(front);
-    uirecord::UiRecorder ui(&host.Log());
-    ASSERT_TRUE(ui.InstallInto(module.Module()));
-    comkit::ComPtr<ISeHostAddIn> addIn;
-    ASSERT_EQ(S_OK, module.CreateObject(kClsid, &addIn));
-    ASSERT_EQ(S_OK, addIn->OnHostConnect(host.Application(), 0, host.AddIn()));
-    EXPECT_EQ(S_OK, host.AfterCommand(1));
-    EXPECT_TRUE(ui.MessageBoxes().empty());
+    AddInInHost se(front);
+    ASSERT_NO_FATAL_FAILURE(se.Start());
+    EXPECT_TRUE(se.ui.MessageBoxes().empty());
     // The link's window is this program's application at the driver.
     bool applied = false;
     comhost::PumpMessages(15000, [&] { return applied = CountOf(in.Log(), "vlnseserver.scg") > 0; });
     EXPECT_TRUE(applied) << in.Log();
-    EXPECT_EQ(S_OK, addIn->OnHostDisconnect(0));
-    addIn.Reset();
-    EXPECT_TRUE(ui.MessageBoxes().empty());
+    se.Stop();
+    EXPECT_TRUE(se.ui.MessageBoxes().empty());
 }
 
 TEST_F(AddInOnTheDriver, PushingTheCapMovesTheHostViewAndReleasingItEndsTheViewMotion) {
     StartServer();
-    tvt::RegistrySandbox sandbox;
-    comhost::InprocServer module(tvt::TestDir() + L"\\vlnsetest.dll");
-    ASSERT_TRUE(module.Loaded());
-    FakeSolidEdge host;
-    host.SetMainWindow(front);
+    AddInInHost se(front);
+    FakeSolidEdge& host = se.host;
     HWND view3d = CreateWindowExW(0, L"STATIC", L"part", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, front, nullptr, nullptr, nullptr);
     comkit::ComPtr<comhost::FakeDispatch> part = host.MakeDocument("A", sehost::kPart);
     comkit::ComPtr<comhost::FakeDispatch> window = host.MakeWindow("A", view3d, part.Get());
@@ -89,12 +101,7 @@ TEST_F(AddInOnTheDriver, PushingTheCapMovesTheHostViewAndReleasingItEndsTheViewM
     host.SetDocumentType(sehost::kPart);
     host.SetActiveDocument(part.Get());
     host.SetActiveWindow(window.Get());
-    uirecord::UiRecorder ui(&host.Log());
-    ASSERT_TRUE(ui.InstallInto(module.Module()));
-    comkit::ComPtr<ISeHostAddIn> addIn;
-    ASSERT_EQ(S_OK, module.CreateObject(kClsid, &addIn));
-    ASSERT_EQ(S_OK, addIn->OnHostConnect(host.Application(), 0, host.AddIn()));
-    EXPECT_EQ(S_OK, host.AfterCommand(1));
+    ASSERT_NO_FATAL_FAILURE(se.Start());
     ASSERT_TRUE(ConfigApplied()) << in.Log();
 
     const FakeViewState& view = host.View("A");
@@ -109,8 +116,7 @@ TEST_F(AddInOnTheDriver, PushingTheCapMovesTheHostViewAndReleasingItEndsTheViewM
 
     ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
     EXPECT_TRUE(comhost::PumpMessages(15000, [&] { return host.Log().Contains("view.A.call 0x0000000C"); }));
-    EXPECT_EQ(S_OK, addIn->OnHostDisconnect(0));
-    addIn.Reset();
+    se.Stop();
     DestroyWindow(view3d);
 }
 
