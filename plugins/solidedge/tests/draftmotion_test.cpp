@@ -202,6 +202,14 @@ TEST_F(DraftMotion, AFailingHostCallDropsTheSampleAndNothingReachesTheHost) {
     window->Add(sehost::window::kZoomArea, comhost::Kind::Call, comhost::Raise(E_FAIL, L"no zoom"));
     Sample({100, 0, 0});   // the entry guard contains the host's error
     EXPECT_TRUE(DraftMotionActive);
+    // A window handle the host does not give still ends the motion: the next zero
+    // sample refreshes nothing.
+    window->Add(sehost::window::kHandle, comhost::Kind::Get, comhost::Raise(E_FAIL, L"no handle"));
+    Sample({0, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(DraftMotionActive);
+    host.Log().Take();
+    Sample({0, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(host.Log().Contains("window.A.get 0x00004008"));
     // A window without a selection set gets nothing beyond the two reads.
     window->Property(sehost::window::kSelectSet, comkit::Variant(static_cast<IDispatch*>(nullptr)));
     host.Log().Take();

@@ -208,6 +208,18 @@ TEST_F(ViewChange, AFailedCameraSetIsShownAndAFailedQueryDropsTheSample) {
     EXPECT_TRUE(LinesOf("view.A").empty());
 }
 
+TEST_F(ViewChange, AViewMotionThatCannotBeginDropsTheSample) {
+    host.ViewObject("A").Add(sehost::view::kBeginDynamics, comhost::Kind::Call, comhost::Raise(E_FAIL, L"busy"));
+    Sample({100, 0, 0});
+    EXPECT_FALSE(ViewDynamicsOpen);
+    EXPECT_TRUE(View().sets.empty());
+    EXPECT_TRUE(host.statusTexts.empty());
+    // A zero sample then has no view motion to end.
+    host.Log().Take();
+    Sample({0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(LinesOf("view.A").empty());
+}
+
 TEST_F(ViewChange, NoDocumentAndDraftNeverReachTheCamera) {
     App().seDocumentType = sehost::kNoDocument;
     Sample({100, 0, 0});
@@ -243,6 +255,10 @@ TEST_F(ViewChange, TheCentroidOfTheAssemblyCentresTheRotationWithAutoRot) {
     document->Property(sehost::document::kOccurrences, comkit::Variant(static_cast<IDispatch*>(empty.Get())));
     EXPECT_EQ(0, App().GetAssemblyCentroid(out));
     EXPECT_EQ(0.0, out[0]);
+    // A count the host does not give: no centroid either.
+    occurrences->Add(sehost::collection::kCount, comhost::Kind::Get, comhost::Raise(E_FAIL, L"no count"));
+    document->Property(sehost::document::kOccurrences, comkit::Variant(static_cast<IDispatch*>(occurrences.Get())));
+    EXPECT_EQ(0, App().GetAssemblyCentroid(out));
     Sample({0, 0, 0, 0, 1024, 0});
     EXPECT_EQ(99.0, Record().Centroid[0]);
     // The centroid is the rotation centre: the target turns about (99, 0, 0).

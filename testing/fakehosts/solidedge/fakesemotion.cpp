@@ -69,6 +69,8 @@ void FakeViewState::ToModel(LONG x, LONG y, double p[3]) const {
 
 FakeViewState& FakeSolidEdge::View(const std::string& window) { return *views_.at(window); }
 
+FakeDispatch& FakeSolidEdge::ViewObject(const std::string& window) { return *Find("view." + window); }
+
 void FakeSolidEdge::AddView(FakeDispatch& window, FakeDispatch& view, const std::shared_ptr<FakeViewState>& state) {
     FakeViewState* v = state.get();
     window.Property(sehost::window::kViewLocked, comkit::Variant(0L));

@@ -118,6 +118,8 @@ public:
     // DISPID 0x4018 (0), its size (0x71, 0x72: the view's height and width), a selection
     // set and a sheet (0x4010, 0x64: none) and accepts the zoom area (0x60010024).
     FakeViewState& View(const std::string& window);
+    // The view object itself ("view.<window>"), for a test that changes its members.
+    comhost::FakeDispatch& ViewObject(const std::string& window);
 
     // --- objects of the motion code
     // The application's selection set (DISPID 6) and its status-bar texts (0x2E).
