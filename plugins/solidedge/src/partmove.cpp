@@ -1,7 +1,7 @@
 // Part moving: the selected occurrence of an assembly follows the device in the view's
 // axes, with the host's interference check.
-#include <stdio.h>
-#include <string.h>
+#include <windows.h>
+#include <strsafe.h>
 #include <string>
 #include "comkit/dispatch.h"
 #include "comkit/safearray.h"
@@ -127,9 +127,9 @@ public:
         comkit::Variant n = count_;
         Check(n.ChangeType(VT_I4));
         colliders = V_I4(n.Get());
-        wchar_t head[64];
-        if (colliders == 1) wcscpy(head, kCollidingOne);
-        else _snwprintf(head, 64, kCollidingMany, static_cast<int>(colliders)), head[63] = 0;
+        wchar_t head[64] = {};
+        if (colliders == 1) StringCchCopyW(head, 64, kCollidingOne);
+        else StringCchPrintfW(head, 64, kCollidingMany, static_cast<int>(colliders));
         std::wstring text = head;
         for (LONG i = 0; i < colliders; ++i) {
             comkit::ComPtr<IDispatch> part = Element(i);
