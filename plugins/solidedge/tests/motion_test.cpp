@@ -124,6 +124,37 @@ TEST_F(ViewChange, TheMiddleButtonZoomsAboutThePointUnderTheCursor) {
     EXPECT_NEAR(1.0 - 0.25, LastSet().scale, kTol);
 }
 
+TEST_F(ViewChange, PicksFollowTheInPlacePlacementAndAnUnreadableDocumentTurnsOffTheCursorZoom) {
+    double point[3] = {1, 2, 3};
+    App().ApplyPickTransform(point);
+    EXPECT_EQ(1.0, point[0]) << "not in place: unchanged";
+    Record().InPlace = 1;
+    const double placement[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    memcpy(Record().Placement, placement, sizeof placement);
+    App().ApplyPickTransform(point);
+    EXPECT_EQ(8.0, point[0]);
+    EXPECT_EQ(21.0, point[1]);
+    EXPECT_EQ(33.0, point[2]);
+    App().RevertPickTransform(point);
+    EXPECT_NEAR(1.0, point[0], 1e-12);
+    EXPECT_NEAR(2.0, point[1], 1e-12);
+    EXPECT_NEAR(3.0, point[2], 1e-12);
+
+    // While the host cannot hand out its active document, the middle button is no
+    // concern of a part edited in place: Tz zooms as usual.
+    ui.SetAsyncKeyState(VK_MBUTTON, static_cast<SHORT>(0x8000));
+    ui.cursor = {kLeft + 300, kTop + 100};
+    App().ActiveDocumentUnavailable = 1;
+    Sample({0, 0, 4096});
+    EXPECT_NEAR(1.5, LastSet().scale, kTol);
+    EXPECT_FALSE(host.Log().Contains("view.A.call 0x00000014(I4 300, I4 100, ref R8 0, ref R8 0, ref R8 0)"));
+    App().ActiveDocumentUnavailable = 0;
+    View().camera.scale = 1.0;
+    Sample({0, 0, 4096});
+    EXPECT_NEAR(2.0, LastSet().scale, kTol);
+    EXPECT_TRUE(host.Log().Contains("view.A.call 0x00000014(I4 300, I4 100, ref R8 0, ref R8 0, ref R8 0)"));
+}
+
 TEST_F(ViewChange, KeepInViewBringsAFarRotationPointToTheBorder) {
     App().options.KeepInView = 1;
     Record().RotationPointSet = 1;
