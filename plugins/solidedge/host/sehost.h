@@ -61,12 +61,34 @@ inline HRESULT AddBarButton(IUnknown* addIn, BSTR category, BSTR categoryName, L
 namespace app {
 const DISPID kActiveDocument = 2;        // get, IDispatch
 const DISPID kActiveEnvironment = 3;     // get, the environment's name
+const DISPID kSelectSet = 6;             // get, IDispatch: the selection set
 const DISPID kActiveWindow = 8;          // get, IDispatch
 const DISPID kMainWindow = 0x1C;         // get, VT_I4 window handle
+const DISPID kStatusBar = 0x2E;          // put, text
 const DISPID kVersion = 58;              // get, text "major.minor.…"
 const DISPID kVisible = 59;              // get, bool
 const DISPID kActiveDocumentType = 0x4C; // get, VT_I4
+const DISPID kStartCommand = 0x4F;       // method (VT_I4 command number)
 }  // namespace app
+
+// DISPIDs of every collection (the selection set, occurrences, drawing views, members).
+namespace collection {
+const DISPID kItem = 0;           // method (1-based index), IDispatch
+const DISPID kCount = 3;          // get, VT_I4
+}  // namespace collection
+
+// DISPIDs of a selection set (beside the collection's).
+namespace selectset {
+const DISPID kAdd = 4;            // method (VT_DISPATCH)
+const DISPID kRemove = 5;         // method (VT_I4 index)
+const DISPID kRemoveAll = 6;      // method
+}  // namespace selectset
+
+// The "Type" values (read by name) the motion code tells apart.
+const LONG kTypeDrawingView = 1298446368;
+const LONG kTypePartOccurrence = -1879909117;
+const LONG kTypeSubOccurrence = -1879909116;
+const LONG kTypeGroundMember = 1959028688;
 
 // DISPIDs of an environment, its command bars and a command bar.
 namespace env {
@@ -79,18 +101,55 @@ const DISPID kBarVisible = 11;    // put, VT_I4
 // DISPIDs of a window.
 namespace window {
 const DISPID kView = 4;           // get, IDispatch
+const DISPID kSheet = 0x64;       // get, IDispatch (a Draft window's sheet)
+const DISPID kHeight = 0x71;      // get, VT_I4 pixels
+const DISPID kWidth = 0x72;       // get, VT_I4 pixels
 const DISPID kDocument = 0x4004;  // get, IDispatch
 const DISPID kHandle = 0x4008;    // get, VT_I4 window handle
+const DISPID kSelectSet = 0x4010; // get, IDispatch
+const DISPID kViewLocked = 0x4018;   // get, VT_I4: 1 leaves the view alone
+const DISPID kZoomArea = 0x60010024; // method (four VT_I4: left, top, right, bottom pixels)
 }  // namespace window
+
+// DISPIDs of a sheet and a drawing view.
+namespace sheet {
+const DISPID kDrawingViews = 0x5001;  // get, collection
+}  // namespace sheet
+namespace drawingview {
+const DISPID kScale = 1;                  // get and put, VT_R8
+const DISPID kId = 0x6066;                // get, VT_I4: the index in the sheet's drawing views
+const DISPID kGetOrigin = 0x60010002;     // method (two VT_R8 by reference)
+const DISPID kSetOrigin = 0x60010003;     // method (two VT_R8)
+}  // namespace drawingview
+
+// DISPIDs of an occurrence of an assembly, and of a member of its grounding collection.
+namespace occurrence {
+const DISPID kId = 4;             // get, VT_I4: the index in the document's occurrences
+const DISPID kName = 5;           // get, text
+const DISPID kOrigin = 0xF;       // method (three VT_R8 by reference)
+const DISPID kMembers = 0x11;     // get, collection of the members tested for grounding
+const DISPID kGetPlacement = 0x18;   // method (VT_ARRAY of 16 VT_R8 by reference)
+const DISPID kSetPlacement = 0x17;   // method (that array by reference, VT_BOOL)
+const DISPID kKind = 0x19;        // get, VT_I4: 2 when the ground check applies
+const DISPID kMemberFree = 0xA;   // a member's get, VT_BOOL: false holds it to the ground
+}  // namespace occurrence
 
 // DISPIDs of a document and a view.
 namespace document {
 const DISPID kEventsSource = 71;  // get, IDispatch: the source of the document events
 const DISPID kType = 76;          // get, VT_I4
 const DISPID kInPlace = 78;       // get, bool: a part edited in place
+const DISPID kOccurrences = 0x4006;   // get, collection (an assembly's occurrences)
+const DISPID kCheckInterference = 0x6003;   // method, 15 arguments (see the part moving)
 }  // namespace document
 namespace view {
+const DISPID kUpdate = 6;         // method: redraw after parts moved
+const DISPID kGetCamera = 9;      // method: eye, target, up (nine VT_R8), perspective (VT_BOOL), scale (VT_R8), by reference
+const DISPID kBeginDynamics = 10; // method
+const DISPID kSetCamera = 11;     // method: the same eleven values by value
 const DISPID kEndDynamics = 0xC;  // method
+const DISPID kModelToWindow = 19; // method (x, y, z VT_R8; px, py VT_I4 by reference)
+const DISPID kWindowToModel = 20; // method (px, py VT_I4; x, y, z VT_R8 by reference)
 }  // namespace view
 
 // SE document types (the host's numbers) and the value for "no document window".

@@ -38,7 +38,10 @@ HINSTANCE g_resources = nullptr;
 
 bool DraftMotionSuspended = false;
 int HeldDrawingViewId = 0;
+bool DraftMotionActive = false;
 bool ViewDynamicsOpen = false;
+bool PartMoveToggle = false;
+int HeldOccurrenceId = 0;
 double InPlacePlacement[16] = {};
 
 IDispatch* HostApplication() { return g_application.Get(); }

@@ -28,7 +28,14 @@ std::wstring ModuleFolder();
 extern bool DraftMotionSuspended;
 // The drawing view grabbed by the current Draft motion (0: none).
 extern int HeldDrawingViewId;
+// A Draft motion is running: its next all-zero sample ends it.
+extern bool DraftMotionActive;
 // A view motion has been begun on the host view and not yet ended.
 extern bool ViewDynamicsOpen;
+// The device moves the selected part (and grabs drawing views) instead of the view.
+extern bool PartMoveToggle;
+// The occurrence grabbed by the current part motion (its index in the document's
+// occurrences; 0: none).
+extern int HeldOccurrenceId;
 // The placement of the part edited in place (4x4, row-major; zero at load).
 extern double InPlacePlacement[16];

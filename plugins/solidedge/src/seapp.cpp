@@ -168,8 +168,7 @@ HRESULT CSEApp::OnCommandUpdateUI(LONG, LONG*) { return S_OK; }
 
 // ---------------------------------------------------------------------------------
 // Reports of the driver link. The button assignments are not kept yet, so the driver's
-// function list, its assignments and the device's buttons are taken and dropped; so is
-// motion.
+// function list, its assignments and the device's buttons are taken and dropped.
 
 void CSEApp::OnDeviceType(int type, int extra) {
     deviceType = type;
@@ -181,7 +180,6 @@ void CSEApp::OnButtonRelease(int) {}
 void CSEApp::OnFunctionCount(int) {}
 void CSEApp::OnFunctionEntry(const wchar_t*, int, int) {}
 void CSEApp::OnDriverButtonAssignment(int, int) {}
-void CSEApp::HandleMotion(const MotionSample&) {}
 
 // ---------------------------------------------------------------------------------
 // Requests to the driver link

@@ -12,6 +12,7 @@
 #pragma once
 #include <windows.h>
 #include <oaidl.h>
+#include <stdint.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,8 +83,36 @@ public:
     void OnFunctionCount(int count) override;
     void OnFunctionEntry(const wchar_t* name, int index, int identifier) override;
     void OnDriverButtonAssignment(int button, int function) override;
+    // The motion sample under the entry guard: a failed host call drops the sample.
     void HandleMotion(const MotionSample& sample) override;
     bool BeepEnabled() const override { return options.Beep != 0; }
+
+    // --- motion (all on the host's user-interface thread; a host call that fails where
+    // no guard is stated raises a comkit::ComError, which drops the sample)
+    // One sample Tx, Ty, Tz, Rx, Ry, Rz to the list under the cursor, the Draft motion,
+    // the 3D window drag, the part moving or the active view; may clear it in place.
+    void HandleMotion(int16_t sample[6]);
+    // A Draft document's sample: moves and scales the grabbed drawing view, or pans and
+    // zooms the sheet window. May swap Ty and Tz in place.
+    void HandleDraftMotion(int16_t sample[6]);
+    // Moves the selected occurrence by scaled motion (Tz is cleared in place) in the
+    // view's frame (rows: right, up, backward). 0: nothing to move, the view moves.
+    int MovePart(IDispatch* application, double motion[6], const double frame[9]);
+    // 1 when the cursor is over a tree view, list view or list box of the host's main
+    // window (which scrolls by the sample), else 0.
+    int ScrollListUnderCursor(const int16_t sample[6], bool zero);
+    // 0 when it posted a right-button drag into the host's "OpenGL-Display" window under
+    // the cursor, else 1.
+    int DragGLWindow(const int16_t sample[6]);
+    // Whether the active environment lets the view turn.
+    int IsRotationAllowed() const;
+    // A point by the in-place placement of the current record (only while InPlace), and back.
+    void ApplyPickTransform(double p[3]) const;
+    void RevertPickTransform(double p[3]) const;
+    // The mean origin of the active assembly's occurrences: 1, or 0 with out unchanged.
+    int GetAssemblyCentroid(double out[3]);
+    // 1 when the current record has a rotation axis or a rotation point off its origin.
+    int HasCustomCentre() const;
 
     // --- requests to the driver link (each answers 0 without a link)
     int SendButtonAssignment(int button, int function);
@@ -121,6 +150,15 @@ public:
 
 private:
     friend class CSEAppEvents;
+
+    struct Camera;
+    // The view change of one non-zero sample (scaled values) on the active window's view.
+    void ChangeView(IDispatch* application, IDispatch* window, IDispatch* view, const int16_t sample[6]);
+    // Zoom about the model point under the cursor; false when the window handle, its
+    // rectangle or the cursor is not to be had (the usual change goes on).
+    bool ZoomToCursor(IDispatch* window, IDispatch* view, const Camera& camera, double t2, double distance);
+    // Moves eye and target so that the centre is inside the window.
+    void KeepInView(IDispatch* window, IDispatch* view, const double centre[3], double eye[3], double target[3]);
 
     // The driver link for the start-up: made and connected, the failure shown.
     void StartDriverLink(HWND mainWindow);

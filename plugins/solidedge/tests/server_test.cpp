@@ -1,12 +1,14 @@
 // The add-in on the whole driver: the real server with the window-message transport,
 // the UI layer and the simulated device, and a configuration for this test program that
 // lets it control its buttons. The test program is the host, in front.
+#include <math.h>
 #include <algorithm>
 #include <string>
 #include <vector>
 #include "addin.h"
 #include "fakesolidedge.h"
 #include "recordingowner.h"
+#include "sehost.h"
 #include "stahost.h"
 #include "ui_server_install.h"
 #include "uirecorder.h"
@@ -50,27 +52,72 @@ protected:
     HWND front = nullptr;
 };
 
+// The test build of the add-in loaded in this program and connected to a fake Solid
+// Edge whose main window is the given one (the registry in a sandbox, the module's
+// user-interface seams recorded).
+struct AddInInHost {
+    explicit AddInInHost(HWND main) { host.SetMainWindow(main); }
+    // Connects and runs the host's first command: the start-up with the driver link.
+    void Start() {
+        ASSERT_TRUE(module.Loaded());
+        ASSERT_TRUE(ui.InstallInto(module.Module()));
+        ASSERT_EQ(S_OK, module.CreateObject(kClsid, &addIn));
+        ASSERT_EQ(S_OK, addIn->OnHostConnect(host.Application(), 0, host.AddIn()));
+        EXPECT_EQ(S_OK, host.AfterCommand(1));
+    }
+    void Stop() {
+        EXPECT_EQ(S_OK, addIn->OnHostDisconnect(0));
+        addIn.Reset();
+    }
+
+    tvt::RegistrySandbox sandbox;
+    comhost::InprocServer module{tvt::TestDir() + L"\\vlnsetest.dll"};
+    FakeSolidEdge host;
+    uirecord::UiRecorder ui{&host.Log()};
+    comkit::ComPtr<ISeHostAddIn> addIn;
+};
+
 TEST_F(AddInOnTheDriver, TheFirstHostCommandConnectsWithoutAMessage) {
     StartServer();
-    tvt::RegistrySandbox sandbox;
-    comhost::InprocServer module(tvt::TestDir() + L"\\vlnsetest.dll");
-    ASSERT_TRUE(module.Loaded());
-    FakeSolidEdge host;
-    host.SetMainWindow(front);
-    uirecord::UiRecorder ui(&host.Log());
-    ASSERT_TRUE(ui.InstallInto(module.Module()));
-    comkit::ComPtr<ISeHostAddIn> addIn;
-    ASSERT_EQ(S_OK, module.CreateObject(kClsid, &addIn));
-    ASSERT_EQ(S_OK, addIn->OnHostConnect(host.Application(), 0, host.AddIn()));
-    EXPECT_EQ(S_OK, host.AfterCommand(1));
-    EXPECT_TRUE(ui.MessageBoxes().empty());
+    AddInInHost se(front);
+    ASSERT_NO_FATAL_FAILURE(se.Start());
+    EXPECT_TRUE(se.ui.MessageBoxes().empty());
     // The link's window is this program's application at the driver.
     bool applied = false;
     comhost::PumpMessages(15000, [&] { return applied = CountOf(in.Log(), "vlnseserver.scg") > 0; });
     EXPECT_TRUE(applied) << in.Log();
-    EXPECT_EQ(S_OK, addIn->OnHostDisconnect(0));
-    addIn.Reset();
-    EXPECT_TRUE(ui.MessageBoxes().empty());
+    se.Stop();
+    EXPECT_TRUE(se.ui.MessageBoxes().empty());
+}
+
+TEST_F(AddInOnTheDriver, PushingTheCapMovesTheHostViewAndReleasingItEndsTheViewMotion) {
+    StartServer();
+    AddInInHost se(front);
+    FakeSolidEdge& host = se.host;
+    HWND view3d = CreateWindowExW(0, L"STATIC", L"part", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, front, nullptr, nullptr, nullptr);
+    comkit::ComPtr<comhost::FakeDispatch> part = host.MakeDocument("A", sehost::kPart);
+    comkit::ComPtr<comhost::FakeDispatch> window = host.MakeWindow("A", view3d, part.Get());
+    host.SetActiveEnvironment(L"Part");
+    host.SetDocumentType(sehost::kPart);
+    host.SetActiveDocument(part.Get());
+    host.SetActiveWindow(window.Get());
+    ASSERT_NO_FATAL_FAILURE(se.Start());
+    ASSERT_TRUE(ConfigApplied()) << in.Log();
+
+    const FakeViewState& view = host.View("A");
+    ASSERT_TRUE(in.Play(simdev::Translation(300, 300, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    ASSERT_TRUE(comhost::PumpMessages(15000, [&] { return !view.sets.empty(); })) << in.Log();
+    EXPECT_TRUE(host.Log().Contains("view.A.call 0x0000000A")) << "the view motion began";
+    const FakeCamera& moved = view.sets.back();
+    EXPECT_NE(0.0, moved.target[0]) << "panned";
+    EXPECT_NEAR(10.0, sqrt(pow(moved.eye[0] - moved.target[0], 2) + pow(moved.eye[1] - moved.target[1], 2) +
+                           pow(moved.eye[2] - moved.target[2], 2)), 1e-9);
+    EXPECT_FALSE(host.Log().Contains("view.A.call 0x0000000C"));
+
+    ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    EXPECT_TRUE(comhost::PumpMessages(15000, [&] { return host.Log().Contains("view.A.call 0x0000000C"); }));
+    se.Stop();
+    DestroyWindow(view3d);
 }
 
 TEST_F(AddInOnTheDriver, TheLinkGetsTheDeviceItsFunctionsAndMotionFetchedOverRpc) {

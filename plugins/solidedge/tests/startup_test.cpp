@@ -148,6 +148,30 @@ TEST_F(Startup, TheBannerNeedsTheOptionAndAMainWindow) {
     }
 }
 
+TEST_F(Startup, TwoMovablePartsAskTheDriverForABeepOnEverySampleWhileTheOptionIsOn) {
+    StartDriver();
+    ASSERT_EQ(S_OK, Connect());
+    App().options.Beep = 0;   // no beeps at the connect
+    host.AfterCommand(1);
+    ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
+    ComPtr<FakeDispatch> assembly = host.MakeDocument("assembly", sehost::kAssembly);
+    host.SetActiveDocument(assembly.Get());
+    ComPtr<FakeDispatch> a = host.MakeOccurrence("a", 1, sehost::kTypePartOccurrence);
+    ComPtr<FakeDispatch> b = host.MakeOccurrence("b", 2, sehost::kTypeSubOccurrence);
+    ComPtr<FakeDispatch> selection = host.MakeCollection("selection", {a.Get(), b.Get()}, true);
+    host.SetSelectSet(selection.Get());
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int beep : {0, 1, 1}) {
+        App().options.Beep = beep;
+        double motion[6] = {0.1, 0, 0, 0, 0, 0};
+        EXPECT_EQ(1, App().MovePart(host.Application(), motion, frame));
+    }
+    ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27697", 2));
+    comhost::PumpMessages(200);
+    EXPECT_EQ((std::vector<std::string>{"CommandEvent 27697 70", "CommandEvent 27697 70"}), InboundStarting(driver, "CommandEvent 27697"));
+    EXPECT_EQ(3u, host.statusTexts.size());
+}
+
 // The test build of the module, as the host uses it, through one connection.
 TEST(TestBuild, AConnectionFromFirstCommandToDisconnectLeavesNothingBehind) {
     comhost::Apartment apartment;

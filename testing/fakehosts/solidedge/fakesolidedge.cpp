@@ -58,6 +58,14 @@ FakeSolidEdge::FakeSolidEdge() {
     app_->Property(sehost::app::kActiveWindow, comkit::Variant(static_cast<IDispatch*>(nullptr)));
     app_->Property(sehost::app::kMainWindow, comkit::Variant(0L));
     app_->Property(sehost::app::kVisible, comkit::Variant(false));
+    app_->Property(sehost::app::kSelectSet, comkit::Variant(static_cast<IDispatch*>(nullptr)));
+    app_->Add(sehost::app::kStatusBar, Kind::Put, [this](comhost::Invocation& call) {
+        std::wstring text;
+        comkit::Variant(*call.args.back()).ToString(&text);
+        statusTexts.push_back(text);
+        return S_OK;
+    });
+    app_->Add(sehost::app::kStartCommand, Kind::Call, comhost::Accept());
 
     addInEvents_ = comkit::Make<FakeDispatch>("addinEvents", &log_);
     addInEvents_->AddEvents(IID_ISeHostAddInEvents, "AddInEvents");
@@ -175,10 +183,12 @@ FakeDispatch& FakeSolidEdge::DocumentEvents(const std::string& document) { retur
 ComPtr<FakeDispatch> FakeSolidEdge::MakeWindow(const std::string& name, HWND handle, IDispatch* document) {
     ComPtr<FakeDispatch> window = Make("window." + name);
     ComPtr<FakeDispatch> view = Make("view." + name);
-    view->Add(sehost::view::kEndDynamics, Kind::Call, comhost::Accept());
     window->Property(sehost::window::kDocument, comkit::Variant(document));
     window->Property(sehost::window::kHandle, comkit::Variant(static_cast<long>(HandleToLong(handle))));
     window->Property(sehost::window::kView, comkit::Variant(static_cast<IDispatch*>(view.Get())));
+    auto state = std::make_shared<FakeViewState>();
+    views_[name] = state;
+    AddView(*window.Get(), *view.Get(), state);
     return window;
 }
 

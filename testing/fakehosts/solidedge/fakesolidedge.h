@@ -2,7 +2,9 @@
 // relies on of the host: the application object (DISPIDs), environments with their
 // command bars, windows, documents and views, and the host's add-in object called by
 // vtable position, with the connection points through which the host fires its
-// application, main-window, add-in and document events into the add-in's sinks.
+// application, main-window, add-in and document events into the add-in's sinks; and
+// what the motion code moves: views with their cameras, selection sets, sheets with
+// drawing views, occurrences with placements, and the scripted interference check.
 //
 // Lifecycle: a test makes a FakeSolidEdge (the application answers version
 // "9.00.00.0000", no environment, no document and no window), adds the objects it needs,
@@ -11,12 +13,63 @@
 // the add-in object's calls are also kept as records. Everything on the test's thread.
 #pragma once
 #include <windows.h>
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include "comkit/comptr.h"
 #include "fakedispatch.h"
 #include "vlnse.h"
 #include "vtablefake.h"
+
+// The camera of a fake view, as DISPIDs 9 and 11 exchange it.
+struct FakeCamera {
+    double eye[3], target[3], up[3];
+    bool perspective;
+    double scale;
+};
+
+// A fake view's state. Its pixel map is linear: a model point's pixel is the window's
+// centre (width / 2, height / 2) plus its offset from the target along the camera's
+// right and up directions times the scale (y grows downwards); a pixel's model point
+// lies in the plane through the target.
+struct FakeViewState {
+    FakeCamera camera = {{0, 0, 10}, {0, 0, 0}, {0, 1, 0}, false, 1.0};
+    int width = 400, height = 300;
+    HRESULT queryResult = S_OK, setResult = S_OK;      // DISPIDs 9 and 11
+    HRESULT toWindowResult = S_OK, toModelResult = S_OK; // DISPIDs 19 and 20
+    std::vector<FakeCamera> sets;                        // every camera set (DISPID 11), also failed ones
+
+    void ToWindow(const double p[3], LONG* x, LONG* y) const;
+    void ToModel(LONG x, LONG y, double p[3]) const;
+};
+
+// A collection's items in the order DISPID 0 hands them out (index 1 first).
+typedef std::vector<comkit::ComPtr<IDispatch>> FakeItems;
+
+// An occurrence of an assembly: its placement (DISPIDs 0x18 and 0x17, identity at
+// load) and origin (DISPID 0xF), and every placement written.
+struct FakeOccurrenceState {
+    double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double origin[3] = {0, 0, 0};
+    std::vector<std::vector<double>> written;
+};
+
+// One answer of the interference check (document DISPID 0x6003): its result, the
+// status it writes (1: free), the colliders it hands back and the type of their count.
+struct FakeInterference {
+    HRESULT hr = S_OK;
+    LONG status = 1;
+    std::vector<IDispatch*> colliders;
+    VARTYPE countType = VT_I4;
+};
+
+// A drawing view's origin (DISPIDs 0x60010002 and 0x60010003) and what its read answers.
+struct FakeDrawingViewState {
+    double x = 0, y = 0;
+    HRESULT readResult = S_OK;
+};
 
 class FakeSolidEdge {
 public:
@@ -61,6 +114,34 @@ public:
     comkit::ComPtr<comhost::FakeDispatch> MakeWindow(const std::string& name, HWND handle, IDispatch* document);
     // The source of a document's events (its DISPID 71).
     comhost::FakeDispatch& DocumentEvents(const std::string& document);
+    // The state of a window's view (the window of MakeWindow). The window also answers
+    // DISPID 0x4018 (0), its size (0x71, 0x72: the view's height and width), a selection
+    // set and a sheet (0x4010, 0x64: none) and accepts the zoom area (0x60010024).
+    FakeViewState& View(const std::string& window);
+    // The view object itself ("view.<window>"), for a test that changes its members.
+    comhost::FakeDispatch& ViewObject(const std::string& window);
+
+    // --- objects of the motion code
+    // The application's selection set (DISPID 6) and its status-bar texts (0x2E).
+    void SetSelectSet(IDispatch* set);
+    std::vector<std::wstring> statusTexts;
+    // A collection ("coll.<name>") of the items; a selection set also adds (4), removes
+    // the item at an index (5) and empties (6). items, when given, receives the list the
+    // collection holds (which the test may change).
+    comkit::ComPtr<comhost::FakeDispatch> MakeCollection(const std::string& name, const FakeItems& items,
+                                                         bool selectSet = false, std::shared_ptr<FakeItems>* held = nullptr);
+    // An object whose "Type" (found by name) is the value.
+    comkit::ComPtr<comhost::FakeDispatch> MakeTyped(const std::string& name, LONG type);
+    // An occurrence ("occ.<name>") of the type with its id (DISPID 4), name (5), DISPID
+    // 0x19 (0) and grounding collection (0x11, empty); state receives its placement.
+    comkit::ComPtr<comhost::FakeDispatch> MakeOccurrence(const std::string& name, LONG id, LONG type,
+                                                         std::shared_ptr<FakeOccurrenceState>* state = nullptr);
+    // A drawing view ("dv.<name>") with its id (0x6066) and scale (1, 1.0).
+    comkit::ComPtr<comhost::FakeDispatch> MakeDrawingView(const std::string& name, LONG id,
+                                                          std::shared_ptr<FakeDrawingViewState>* state = nullptr);
+    // The document's interference check answers these in turn (then free, S_OK).
+    void AddInterferenceCheck(comhost::FakeDispatch& document);
+    std::deque<FakeInterference> interference;
 
     // Events of the application, its main window and the add-in object, fired into the
     // advised sinks; the first sink's result (E_UNEXPECTED when none is advised).
@@ -94,6 +175,8 @@ private:
         comkit::ComPtr<comhost::FakeDispatch> object;
     };
     std::vector<Named> objects_;
+    std::map<std::string, std::shared_ptr<FakeViewState>> views_;
+    void AddView(comhost::FakeDispatch& window, comhost::FakeDispatch& view, const std::shared_ptr<FakeViewState>& state);
     comhost::FakeDispatch* Find(const std::string& name);
     comkit::ComPtr<comhost::FakeDispatch> Make(const std::string& name);
 };
