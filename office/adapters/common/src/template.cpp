@@ -1,0 +1,50 @@
+#include "kofadapters/kofadapter.h"
+#include "uiseams/uiseams.h"
+
+void KofPinModuleOf(const void* address)
+{
+    HMODULE module = NULL;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       static_cast<const wchar_t*>(address), &module);
+}
+
+void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose)
+{
+    if (event.isMotionEvent()) {
+        CKofWindow candidate;
+        plugin.getMouseCursorPanFocus(candidate, flags);
+        const CKofWindow& old = plugin.getPanFocus();
+        if (old.HasWindow() && old.m_hWnd != candidate.m_hWnd) {
+            CKofWindow ending(old);
+            (plugin.*choose(ending))(CKof_Event());  // the old window ends its scrolling
+        }
+        plugin.setPanFocus(candidate);
+    }
+    if (!plugin.getPanFocus().HasWindow())
+        return;
+    CKofWindow focus(plugin.getPanFocus());
+    (plugin.*choose(focus))(event);
+    if (event.isZeroEvent() || event.isButtonEvent())
+        plugin.setPanFocus(CKofWindow());
+}
+
+void KofCursorNudge()
+{
+    uiseams::UiSeams& ui = uiseams::Ui();
+    POINT at = {};
+    ui.GetCursorPos(&at);
+    ui.SetCursorPos(at.x + 1, at.y + 1);
+    ui.GetCursorPos(&at);
+    ui.SetCursorPos(at.x - 1, at.y - 1);
+}
+
+GUITHREADINFO KofForegroundGui()
+{
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(GetForegroundWindow(), NULL), &gui)) {
+        gui = GUITHREADINFO();
+        gui.cbSize = sizeof gui;
+    }
+    return gui;
+}
