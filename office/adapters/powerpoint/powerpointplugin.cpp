@@ -30,6 +30,19 @@ CKof_FunctionSetup g_buttons[] = {
     CKof_FunctionSetup(L"Page Down", KOF_EVENT_BUTTON, 3, KOF_BUTTON_PRESS),
 };
 
+// The next sibling after the window whose class is the name (what FindWindowExW with a
+// child-after window does; Wine's finds nothing after a window of another class).
+HWND NextSiblingOfClass(HWND after, const wchar_t* name)
+{
+    for (HWND sibling = GetWindow(after, GW_HWNDNEXT); sibling != NULL; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        wchar_t cls[KOF_WINDOW_TEXT] = L"";
+        GetClassNameW(sibling, cls, KOF_WINDOW_TEXT);
+        if (lstrcmpiW(cls, name) == 0)
+            return sibling;
+    }
+    return NULL;
+}
+
 comkit::ComPtr<IDispatch> ActiveView(IDispatch* app)
 {
     return KofDisp(KofDisp(app).Object(L"ActiveWindow")).Object(L"View");
@@ -79,9 +92,8 @@ bool CKof_PowerPointPlugin::isWindowScrollable(CKofWindow& window, DWORD flags)
 {
     if (window.IsWindowClass(L"paneClassDC")) {
         // The slide pane's scroll bars live in the "paneClass" siblings that follow it.
-        HWND parent = GetAncestor(window, GA_PARENT);
-        for (HWND sibling = FindWindowExW(parent, window, L"paneClass", NULL); sibling != NULL;
-             sibling = FindWindowExW(parent, sibling, L"paneClass", NULL)) {
+        for (HWND sibling = NextSiblingOfClass(window, L"paneClass"); sibling != NULL;
+             sibling = NextSiblingOfClass(sibling, L"paneClass")) {
             if (findDescendantScrollbar(sibling, flags, window) != NULL)
                 return true;
         }
