@@ -2,9 +2,6 @@
 
 namespace kofadtest {
 
-CKof_Event Motion(int value) { return CKof_Event(value, 0, 0, 0, 0, 0, -1, 0); }
-CKof_Event Press(int button) { return CKof_Event(0, 0, 0, 0, 0, 0, button, 1); }
-
 bool Logged(const koftest::Apps& apps, const std::string& line, size_t from, DWORD timeoutMs)
 {
     return koftest::Has(apps.WaitLog(line, timeoutMs, from), line);
