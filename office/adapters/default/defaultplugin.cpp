@@ -11,13 +11,11 @@ CKof_PluginFunction g_functions[] = {
     CKof_PluginFunction(L"Scroll Left/Right", 1, &KofCall<Plugin, &CKof_Plugin::ILineLeftRight>, 11, 11, 13),
 };
 
-const int kTz[KOF_AXES] = {2}, kRx[KOF_AXES] = {3}, kTx[KOF_AXES] = {0}, kRz[KOF_AXES] = {5};
-const int kPlus[KOF_AXES] = {1}, kMinus[KOF_AXES] = {-1};
 CKof_FunctionSetup g_motion[] = {
-    CKof_FunctionSetup(L"Wheel Mouse Up/Down", KOF_EVENT_MOTION, 1, kTz, kPlus, 0),
-    CKof_FunctionSetup(L"Wheel Mouse Up/Down", KOF_EVENT_MOTION, 1, kRx, kPlus, 0),
-    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, kTx, kPlus, 0),
-    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, kRz, kMinus, 0),
+    CKof_FunctionSetup(L"Wheel Mouse Up/Down", KOF_EVENT_MOTION, 1, KOF_AXIS_TZ, KOF_POSITIVE, 0),
+    CKof_FunctionSetup(L"Wheel Mouse Up/Down", KOF_EVENT_MOTION, 1, KOF_AXIS_RX, KOF_POSITIVE, 0),
+    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, KOF_AXIS_TX, KOF_POSITIVE, 0),
+    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, KOF_AXIS_RZ, KOF_NEGATIVE, 0),
 };
 
 bool IsMozilla(const CKofHWND& window) { return window.HasWindow() && window.IsWindowClass(L"Mozilla"); }

@@ -24,14 +24,12 @@ CKof_PluginFunction g_functions[] = {
     CKof_PluginFunction(L"Next Sheet", 0, &KofCall<Plugin, &CKof_Plugin::ctrlPageDown>, 31),
 };
 
-const int kTx[KOF_AXES] = {0}, kTy[KOF_AXES] = {1}, kTz[KOF_AXES] = {2}, kRx[KOF_AXES] = {3}, kRz[KOF_AXES] = {5};
-const int kPlus[KOF_AXES] = {1}, kMinus[KOF_AXES] = {-1};
 CKof_FunctionSetup g_motion[] = {
-    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, kTx, kPlus, 0),
-    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, kRz, kMinus, 0),
-    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, kTz, kPlus, 0),
-    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, kRx, kPlus, 0),
-    CKof_FunctionSetup(L"Zoom In/Out", KOF_EVENT_MOTION, 1, kTy, kPlus, 50),
+    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, KOF_AXIS_TX, KOF_POSITIVE, 0),
+    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, KOF_AXIS_RZ, KOF_NEGATIVE, 0),
+    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, KOF_AXIS_TZ, KOF_POSITIVE, 0),
+    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, KOF_AXIS_RX, KOF_POSITIVE, 0),
+    CKof_FunctionSetup(L"Zoom In/Out", KOF_EVENT_MOTION, 1, KOF_AXIS_TY, KOF_POSITIVE, 50),
 };
 CKof_FunctionSetup g_buttons[] = {
     CKof_FunctionSetup(L"Page Up", KOF_EVENT_BUTTON, 1, KOF_BUTTON_PRESS),
@@ -239,12 +237,7 @@ void CKof_ExcelPlugin::largeScroll(const CKof_Event& event, int toRight)
 void CKof_ExcelPlugin::pageRight(const CKof_Event& event) { largeScroll(event, 1); }
 void CKof_ExcelPlugin::pageLeft(const CKof_Event& event) { largeScroll(event, -1); }
 
-void CKof_ExcelPlugin::zoomInOut(const CKof_Event& event)
-{
-    CKof_Event copy(event);
-    nonLinearTransformationExp(copy, 0, 1.0);
-    m_worker.post(copy.getAxis(0));
-}
+void CKof_ExcelPlugin::zoomInOut(const CKof_Event& event) { KofPostZoom(*this, m_worker, event); }
 
 HRESULT CKof_ExcelPlugin::zoomJob(int v)
 {

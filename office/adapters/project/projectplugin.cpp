@@ -21,14 +21,13 @@ CKof_PluginFunction g_functions[] = {
 };
 
 // The scroll setups carry 1 in the second polarity slot, which is not used.
-const int kTx[KOF_AXES] = {0}, kTy[KOF_AXES] = {1}, kTz[KOF_AXES] = {2}, kRx[KOF_AXES] = {3}, kRz[KOF_AXES] = {5};
-const int kPlus[KOF_AXES] = {1}, kPlusPlus[KOF_AXES] = {1, 1}, kMinusPlus[KOF_AXES] = {-1, 1};
+const int kPlusPlus[KOF_AXES] = {1, 1}, kMinusPlus[KOF_AXES] = {-1, 1};
 CKof_FunctionSetup g_motion[] = {
-    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, kTx, kPlusPlus, 0),
-    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, kRz, kMinusPlus, 0),
-    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, kTz, kPlusPlus, 0),
-    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, kRx, kPlusPlus, 0),
-    CKof_FunctionSetup(L"Zoom In/Out", KOF_EVENT_MOTION, 1, kTy, kPlus, 50),
+    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, KOF_AXIS_TX, kPlusPlus, 0),
+    CKof_FunctionSetup(L"Scroll Left/Right", KOF_EVENT_MOTION, 1, KOF_AXIS_RZ, kMinusPlus, 0),
+    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, KOF_AXIS_TZ, kPlusPlus, 0),
+    CKof_FunctionSetup(L"Scroll Up/Down", KOF_EVENT_MOTION, 1, KOF_AXIS_RX, kPlusPlus, 0),
+    CKof_FunctionSetup(L"Zoom In/Out", KOF_EVENT_MOTION, 1, KOF_AXIS_TY, KOF_POSITIVE, 50),
 };
 CKof_FunctionSetup g_buttons[] = {
     CKof_FunctionSetup(L"Page Up", KOF_EVENT_BUTTON, 1, KOF_BUTTON_PRESS),
@@ -81,9 +80,7 @@ void CKof_ProjectPlugin::zoomInOut(const CKof_Event& event)
         m_zoomGate.ResetTrigger();
     else if (!m_zoomGate.IsTriggered(event.getAxis(0)))
         return;
-    CKof_Event copy(event);
-    nonLinearTransformationExp(copy, 0, 1.0);
-    m_worker.post(copy.getAxis(0));
+    KofPostZoom(*this, m_worker, event);
 }
 
 HRESULT CKof_ProjectPlugin::zoomJob(int v)

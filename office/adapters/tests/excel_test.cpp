@@ -77,6 +77,11 @@ protected:
     KofExcelDialog() : KofExcel("", "Dialog") {}
 };
 
+class KofExcelCaption : public KofExcel {
+protected:
+    KofExcelCaption() : KofExcel("nohwnd") {}
+};
+
 TEST(KofExcelRows, OneGateStepScrollsByTheValue)
 {
     struct Case {
@@ -105,6 +110,16 @@ TEST_F(KofExcelDialog, ADialogInFrontUsesTheFirstInstance)
     comkit::ComPtr<IDispatch> app;
     ASSERT_EQ(S_OK, plugin.findApplication(&app));
     EXPECT_EQ((LONG)(UINT_PTR)apps["Book1"], HandleOf(app.Get()));
+}
+
+TEST_F(KofExcelCaption, AnInstanceWithoutItsHandleIsFoundByItsCaption)
+{
+    comkit::ComPtr<IDispatch> app;
+    ASSERT_EQ(S_OK, plugin.findApplication(&app));
+    std::wstring caption;
+    KofDisp(app).Get(L"Caption").ToString(&caption);
+    EXPECT_EQ(L"Book2", caption);
+    EXPECT_TRUE(Logged(apps, "x2.app.get 0x00000003"));
 }
 
 TEST_F(KofExcel, RowsAndColumnsGoToTheActivePane)

@@ -1,6 +1,10 @@
 #include "kofadapters/kofadapter.h"
 #include "uiseams/uiseams.h"
 
+const int KOF_AXIS_TX[KOF_AXES] = {0}, KOF_AXIS_TY[KOF_AXES] = {1}, KOF_AXIS_TZ[KOF_AXES] = {2},
+          KOF_AXIS_RX[KOF_AXES] = {3}, KOF_AXIS_RZ[KOF_AXES] = {5};
+const int KOF_POSITIVE[KOF_AXES] = {1}, KOF_NEGATIVE[KOF_AXES] = {-1};
+
 void KofPinModuleOf(const void* address)
 {
     HMODULE module = NULL;
@@ -26,6 +30,13 @@ void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flag
     (plugin.*choose(focus))(event);
     if (event.isZeroEvent() || event.isButtonEvent())
         plugin.setPanFocus(CKofWindow());
+}
+
+void KofPostZoom(CKof_Plugin& plugin, CKof_AutomationWorker& worker, const CKof_Event& event)
+{
+    CKof_Event copy(event);
+    plugin.nonLinearTransformationExp(copy, 0, 1.0);
+    worker.post(copy.getAxis(0));
 }
 
 void KofCursorNudge()

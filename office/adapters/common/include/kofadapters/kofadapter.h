@@ -17,6 +17,7 @@
 #pragma once
 #include <windows.h>
 #include <functional>
+#include "kofadapters/automationworker.h"
 #include "kofcore/kofplugin.h"
 
 template <class Plugin>
@@ -82,6 +83,15 @@ void KofCall(const CKof_Event& event)
 typedef void (CKof_Plugin::*KofOperation)(const CKof_Event& event);
 typedef std::function<KofOperation(const CKofWindow& window)> KofChooser;
 void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose);
+
+// The axis slots of one-axis motion setups (Tx, Ty, Tz, Rx, Rz) and their polarities.
+extern const int KOF_AXIS_TX[KOF_AXES], KOF_AXIS_TY[KOF_AXES], KOF_AXIS_TZ[KOF_AXES], KOF_AXIS_RX[KOF_AXES],
+    KOF_AXIS_RZ[KOF_AXES];
+extern const int KOF_POSITIVE[KOF_AXES], KOF_NEGATIVE[KOF_AXES];
+
+// What the automation adapters' zoom handlers hand their worker: the event's axis 0
+// shaped by the exponential response curve (minimum 0, scale 1.0).
+void KofPostZoom(CKof_Plugin& plugin, CKof_AutomationWorker& worker, const CKof_Event& event);
 
 // Moves the cursor one pixel down and right and back (the user-interface seams).
 void KofCursorNudge();
