@@ -24,9 +24,7 @@ bool IsMozilla(const CKofHWND& window) { return window.HasWindow() && window.IsW
 
 CKof_DefaultPlugin::CKof_DefaultPlugin()
 {
-    setName(L"Kof_Default");
-    setFunctions(g_functions, sizeof g_functions);
-    initDefaultConfiguration(g_motion, sizeof g_motion);
+    KofSetTables(*this, L"Kof_Default", g_functions, g_motion);
     init();
 }
 

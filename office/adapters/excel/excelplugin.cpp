@@ -65,10 +65,7 @@ int KofExcelRows(int v) { return v / 100 + v / 200 + (v >= 0 ? 1 : -1); }
 
 CKof_ExcelPlugin::CKof_ExcelPlugin() : m_worker([this](int value) { return zoomJob(value); })
 {
-    setName(L"Kof_Excel");
-    setFunctions(g_functions, sizeof g_functions);
-    initDefaultConfiguration(g_motion, sizeof g_motion);
-    initButtonConfiguration(g_buttons, sizeof g_buttons);
+    KofSetTables(*this, L"Kof_Excel", g_functions, g_motion, g_buttons);
     init();
 }
 

@@ -50,10 +50,7 @@ comkit::ComPtr<IDispatch> ActiveView(IDispatch* app)
 
 CKof_PowerPointPlugin::CKof_PowerPointPlugin() : m_worker([this](int value) { return zoomJob(value); })
 {
-    setName(L"Kof_PowerPoint");
-    setFunctions(g_functions, sizeof g_functions);
-    initDefaultConfiguration(g_motion, sizeof g_motion);
-    initButtonConfiguration(g_buttons, sizeof g_buttons);
+    KofSetTables(*this, L"Kof_PowerPoint", g_functions, g_motion, g_buttons);
     init();
 }
 

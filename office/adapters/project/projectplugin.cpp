@@ -39,10 +39,7 @@ CKof_FunctionSetup g_buttons[] = {
 
 CKof_ProjectPlugin::CKof_ProjectPlugin() : m_worker([this](int value) { return zoomJob(value); })
 {
-    setName(L"Kof_Project");
-    setFunctions(g_functions, sizeof g_functions);
-    initDefaultConfiguration(g_motion, sizeof g_motion);
-    initButtonConfiguration(g_buttons, sizeof g_buttons);
+    KofSetTables(*this, L"Kof_Project", g_functions, g_motion, g_buttons);
     init();
 }
 

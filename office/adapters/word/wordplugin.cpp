@@ -39,10 +39,7 @@ CKof_FunctionSetup g_buttons[] = {
 CKof_WordPlugin::CKof_WordPlugin()
     : m_version(9), m_worker([this](int value) { return zoomJob(value); })
 {
-    setName(L"Kof_Word");
-    setFunctions(g_functions, sizeof g_functions);
-    initDefaultConfiguration(g_motion, sizeof g_motion);
-    initButtonConfiguration(g_buttons, sizeof g_buttons);
+    KofSetTables(*this, L"Kof_Word", g_functions, g_motion, g_buttons);
     init();
 }
 

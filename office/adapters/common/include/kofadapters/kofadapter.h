@@ -76,6 +76,25 @@ void KofCall(const CKof_Event& event)
     extern "C" CKof_Application* __cdecl load(HMODULE) { return KofLoad<Plugin>(); } \
     extern "C" void __cdecl unload() { KofUnload<Plugin>(); }
 
+// The construction steps of the template before the adapter's own init: the plug-in
+// name, the function table, the default motion setups and (when given) the default
+// button setups.
+template <size_t Functions, size_t Motion>
+void KofSetTables(CKof_PluginThread& plugin, const wchar_t* name, CKof_PluginFunction (&functions)[Functions],
+                  CKof_FunctionSetup (&motion)[Motion])
+{
+    plugin.setName(name);
+    plugin.setFunctions(functions, (int)sizeof functions);
+    plugin.initDefaultConfiguration(motion, (int)sizeof motion);
+}
+template <size_t Functions, size_t Motion, size_t Buttons>
+void KofSetTables(CKof_PluginThread& plugin, const wchar_t* name, CKof_PluginFunction (&functions)[Functions],
+                  CKof_FunctionSetup (&motion)[Motion], CKof_FunctionSetup (&buttons)[Buttons])
+{
+    KofSetTables(plugin, name, functions, motion);
+    plugin.initButtonConfiguration(buttons, (int)sizeof buttons);
+}
+
 // The pan-focus wrapper whose scrolling member depends on the class of the pan focus:
 // a motion event chooses the pan focus afresh (a changed one first gets a zero event
 // through the member chosen for it), the member chosen for the pan focus gets the event,
@@ -95,9 +114,6 @@ void KofPostZoom(CKof_Plugin& plugin, CKof_AutomationWorker& worker, const CKof_
 
 // Moves the cursor one pixel down and right and back (the user-interface seams).
 void KofCursorNudge();
-
-// The step gate reset of the handlers: the accumulator at half its threshold.
-inline void KofResetGate(CTrigger& gate) { gate.ResetTrigger(); }
 
 // The GUI state of the foreground window's thread (all empty when it cannot be read).
 GUITHREADINFO KofForegroundGui();
