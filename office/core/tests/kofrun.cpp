@@ -24,6 +24,12 @@ void HostRun::AddProbe(const std::wstring& file, const std::string& config, bool
     tvt::WriteFileBytes(plugins_ + L"\\" + file + L".txt", config.data(), config.size());
 }
 
+void HostRun::AddAdapter(const std::wstring& path)
+{
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    CopyFileW(path.c_str(), (plugins_ + L"\\" + name).c_str(), FALSE);
+}
+
 bool HostRun::Start(tvt::Process& process, const std::string& script, bool withHome)
 {
     std::string text = withHome ? "home " + Narrow(home_) + "\n" + script : script;

@@ -17,6 +17,8 @@ public:
     // Copies the test adapter into the plug-in folder as <file>.dll, with its script
     // (kofprobe.cpp) as <file>.txt; noUnload takes the build without "unload".
     void AddProbe(const std::wstring& file, const std::string& config, bool noUnload = false);
+    // Copies an adapter library (a path) into the plug-in folder.
+    void AddAdapter(const std::wstring& path);
     // Runs kofhost with the script, "home <Home()>" put in front unless withHome is
     // false; the record's lines. The exit code goes to *exitCode.
     std::vector<std::string> Run(const std::string& script, bool withHome = true, DWORD* exitCode = nullptr);

@@ -6,7 +6,7 @@
 //
 // Script lines ('#' starts a comment):
 //   window <id> <class> <parent id | -> <x> <y> <width> <height> [hidden] [disabled]
-//          [style=<bits>] [exstyle=<bits>] [autoscroll=click|held|stuck]
+//          [style=<bits>] [exstyle=<bits>] [autoscroll=click|held|stuck] [activation]
 //       a top-level window (parent -) or a child at client coordinates of its parent,
 //       titled with its id; style and exstyle add window style bits (decimal or 0x hex).
 //       A '+' in the class stands for a space ("Internet+Explorer_Server").
@@ -14,12 +14,14 @@
 //       fixture's own. autoscroll: a middle click takes the capture and shows a marker
 //       of class "Origin" (20 by 20, centred on the click, beside the window: a child of
 //       its parent, or of the window itself when it has none); "click" ends on a left
-//       click, "held" when the middle button goes up, "stuck" never.
+//       click, "held" when the middle button goes up, "stuck" never. activation: the
+//       window logs the WM_ACTIVATEAPP messages it gets.
 //   range <id> ctl|vert|horz <min> <max> <page> <pos>
 //       the scroll range of a scroll-bar control (ctl) or of the window's own bar
 //   front <id>      brings the window to the front
 //   focus <id>      gives the window the keyboard focus
 //   top <id>        puts the window at the top of its siblings' order
+//   automation ...  a fake application's automation objects (kofautomation.h)
 // The ready file gets "<id> <handle>" per window, then "ready".
 //
 // A message WM_APP posted to a window opens a popup menu owned by it (the process then
@@ -29,7 +31,9 @@
 // 0): "<id> vscroll|hscroll <code> <position> <bar>", "<id> mousemove|mbuttondown|
 // mbuttonup|lbuttondown|lbuttonup <x> <y>" (client coordinates), "<id> wheel <delta>",
 // "<id> keydown|keyup <key>", "<id> capture", "<id> release", "origin shown <x> <y>",
-// "origin hidden", "<id> menu open" (once the menu waits for input), "<id> menu closed".
+// "origin hidden", "<id> menu open" (once the menu waits for input), "<id> menu closed",
+// "<id> activateapp <wParam> <lParam>" (activation windows; lParam: "0", or "thread"), and
+// the automation objects' call-log lines.
 #include <windows.h>
 #include <stdio.h>
 #include <map>
@@ -37,12 +41,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "kofautomation.h"
 
 namespace {
 
 FILE* g_log = nullptr;
 std::map<HWND, std::wstring> g_ids;
 std::map<HWND, std::wstring> g_modes;  // autoscroll mode by window
+std::set<HWND> g_activation;           // windows that log WM_ACTIVATEAPP
 HWND g_origin = nullptr;
 HWND g_captured = nullptr;
 bool g_inMenu = false;
@@ -144,6 +150,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (g_modes[g_captured] == L"held")
             EndCapture();
         break;
+    case WM_ACTIVATEAPP:
+        if (g_activation.count(window))
+            Log(Id(window) + L" activateapp " + std::to_wstring(wParam) + (lParam == 0 ? L" 0" : L" thread"));
+        break;
     case WM_MOUSEWHEEL:
         Log(Id(window) + L" wheel " + std::to_wstring((short)HIWORD(wParam)));
         break;
@@ -218,12 +228,13 @@ int wmain(int argc, wchar_t** argv)
                 c = c == L'+' ? L' ' : c;
             RegisterOwnClass(a[2], classes);
             HWND parent = a[3] == L"-" ? nullptr : windows[a[3]];
-            bool hidden = false, disabled = false;
+            bool hidden = false, disabled = false, activation = false;
             DWORD extra = 0, exstyle = 0;
             std::wstring mode;
             for (size_t i = 8; i < a.size(); ++i) {
                 hidden |= a[i] == L"hidden";
                 disabled |= a[i] == L"disabled";
+                activation |= a[i] == L"activation";
                 if (a[i].compare(0, 6, L"style=") == 0)
                     extra |= wcstoul(a[i].c_str() + 6, nullptr, 0);
                 if (a[i].compare(0, 8, L"exstyle=") == 0)
@@ -241,6 +252,8 @@ int wmain(int argc, wchar_t** argv)
             g_ids[window] = a[1];
             if (!mode.empty())
                 g_modes[window] = mode;
+            if (activation)
+                g_activation.insert(window);
             order.push_back(a[1]);
         } else if (a[0] == L"range" && a.size() >= 7) {
             SCROLLINFO info = {};
@@ -256,6 +269,8 @@ int wmain(int argc, wchar_t** argv)
             SetWindowPos(windows[a[1]], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         } else if (a[0] == L"focus" && a.size() >= 2) {
             SetFocus(windows[a[1]]);
+        } else if (a[0] == L"automation" && a.size() >= 2) {
+            kofapps::AddAutomation(std::vector<std::wstring>(a.begin() + 1, a.end()), windows);
         } else if (a[0] == L"front" && a.size() >= 2) {
             SetForegroundWindow(windows[a[1]]);
             SetFocus(windows[a[1]]);
@@ -275,6 +290,11 @@ int wmain(int argc, wchar_t** argv)
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        for (const std::string& line : kofapps::TakeAutomationLog())
+            if (g_log != nullptr) {
+                fprintf(g_log, "%s\n", line.c_str());
+                fflush(g_log);
+            }
     }
     return 0;
 }

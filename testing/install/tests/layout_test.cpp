@@ -32,9 +32,9 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"OvDev\\HidPort.dll", L"OvDev\\SerPort.dll",
         L"OvTrans\\h80trans.dll", L"OvTrans\\vwmtrans.dll",
         L"OvUi\\ovui.dll", L"kof_core_proxy.dll",
-        L"acadkvo17.arx",
-        L"vlnse.dll",
-        L"OvUi\\ovui.dll", L"kof_core_proxy.dll", L"vlnsw20u.dll",
+        L"acadkvo17.arx", L"vlnse.dll", L"vlnsw20u.dll",
+        L"Office\\Plugins\\Kof_Default.dll", L"Office\\Plugins\\Kof_Word.dll", L"Office\\Plugins\\Kof_Excel.dll",
+        L"Office\\Plugins\\Kof_Powerpoint.dll", L"Office\\Plugins\\Kof_Project.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
         expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");

@@ -1,0 +1,65 @@
+// The built adapter libraries with the real core in kofhost: in a scratch home with the
+// Word and Default adapters, a fake Word in front with the cursor over its document pane
+// gets SmallScroll calls under motion and its zoom box written by a Ty push; the Default
+// adapter takes a window no other adapter claims.
+#include <gtest/gtest.h>
+#include "adaptertest.h"
+
+namespace {
+
+using kofadtest::LinesFrom;
+using koftest::Apps;
+using koftest::HostRun;
+
+std::wstring Adapter(const wchar_t* name) { return tvt::BinDir() + L"\\Office\\Plugins\\" + name + L".dll"; }
+
+std::string Repeat(const std::string& line, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += line + "sleep 50\n";
+    return out;
+}
+
+TEST(KofAdaptersInHost, WordScrollsAndZoomsThroughItsAutomation)
+{
+    Apps apps(
+        "window Word OpusApp - 40 40 600 400\n"
+        "window Doc _WwG Word 10 10 400 300 style=0x200000\n"
+        "window Other KofOther - 40 480 300 200 style=0x200000\n"
+        "automation word Word 9.0 100%\n"
+        "front Word\n");
+    ASSERT_TRUE(apps.Ready());
+    ASSERT_TRUE(kofadtest::WaitFront(apps["Word"]));
+    HostRun host(L"adapters");
+    host.AddAdapter(Adapter(L"Kof_Word"));
+    host.AddAdapter(Adapter(L"Kof_Default"));
+    auto record = host.Run("init\n" + apps.CursorOn("Doc") + Repeat("send 2 0 0 0 0 350 0 0 0", 10) + "sleep 300\n" +
+                           Repeat("send 2 0 0 0 350 0 0 0 0", 10) + "sleep 500\nterm\n");
+    std::string all;
+    for (const auto& line : record)
+        all += line + "\n";
+    EXPECT_TRUE(koftest::Has(record, "term -> 1")) << all;
+    auto scrolls = LinesFrom(apps, 0, "word.pane.call 0x00000014(");
+    EXPECT_FALSE(scrolls.empty()) << "SmallScroll under motion";
+    auto zooms = LinesFrom(apps, 0, "word.box.put 0x00000028");
+    EXPECT_FALSE(zooms.empty()) << "the zoom box written";
+}
+
+TEST(KofAdaptersInHost, TheDefaultAdapterTakesOtherWindows)
+{
+    Apps apps(
+        "window Other KofOther - 40 40 400 300\n"
+        "window List KofList Other 10 10 300 200 style=0x200000\n"
+        "range List vert 0 100 10 50\n"
+        "front Other\n");
+    ASSERT_TRUE(apps.Ready());
+    ASSERT_TRUE(kofadtest::WaitFront(apps["Other"]));
+    HostRun host(L"default");
+    host.AddAdapter(Adapter(L"Kof_Default"));
+    host.AddAdapter(Adapter(L"Kof_Word"));
+    host.Run("init\n" + apps.CursorOn("List") + Repeat("send 2 0 0 0 0 0 350 0 0", 10) + "sleep 300\nterm\n");
+    EXPECT_FALSE(LinesFrom(apps, 0, "List wheel").empty()) << "Rx turns the wheel over the list";
+}
+
+}  // namespace

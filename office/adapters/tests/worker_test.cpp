@@ -1,0 +1,104 @@
+// The automation worker: posts during a job merge into one more run with the newest
+// value; a post of 0 wakes it; its priority follows the process's priority class; stop
+// reports a job that does not end.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <vector>
+#include "kofadapters/automationworker.h"
+
+namespace {
+
+struct SlowJob {
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::mutex lock;
+    std::vector<int> values;
+    ~SlowJob()
+    {
+        CloseHandle(release);
+        CloseHandle(started);
+    }
+    HRESULT operator()(int value)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            values.push_back(value);
+        }
+        SetEvent(started);
+        WaitForSingleObject(release, 5000);
+        return S_OK;
+    }
+    std::vector<int> Values()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return values;
+    }
+};
+
+bool WaitRuns(CKof_AutomationWorker& worker, int runs, DWORD timeoutMs = 3000)
+{
+    DWORD start = GetTickCount();
+    while (worker.getRuns() < runs && GetTickCount() - start < timeoutMs)
+        Sleep(5);
+    return worker.getRuns() >= runs;
+}
+
+TEST(KofAutomationWorker, PostsDuringAJobMergeIntoOneRunWithTheLastValue)
+{
+    SlowJob job;
+    CKof_AutomationWorker worker([&job](int value) { return job(value); });
+    ASSERT_NE(nullptr, worker.getThread());
+    EXPECT_TRUE(worker.post(1));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job.started, 3000));
+    for (int i = 2; i <= 11; ++i)
+        worker.post(i * 10);  // ten posts while the first job runs
+    SetEvent(job.release);
+    ASSERT_TRUE(WaitRuns(worker, 2));
+    Sleep(100);
+    EXPECT_EQ((std::vector<int>{1, 110}), job.Values());
+    EXPECT_EQ(2, worker.getRuns());
+    EXPECT_TRUE(worker.stop());
+}
+
+TEST(KofAutomationWorker, AZeroPostWakesTheWorker)
+{
+    std::atomic<int> seen{-1};
+    CKof_AutomationWorker worker([&seen](int value) {
+        seen = value;
+        return S_OK;
+    });
+    worker.post(0);
+    ASSERT_TRUE(WaitRuns(worker, 1));
+    EXPECT_EQ(0, seen.load());
+}
+
+TEST(KofAutomationWorker, RunsAtMinusSevenInARealTimeProcess)
+{
+    DWORD before = GetPriorityClass(GetCurrentProcess());
+    {
+        CKof_AutomationWorker normal([](int) { return S_OK; });
+        EXPECT_EQ(THREAD_PRIORITY_NORMAL, GetThreadPriority(normal.getThread()));
+    }
+    ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS));
+    if (GetPriorityClass(GetCurrentProcess()) == REALTIME_PRIORITY_CLASS) {
+        CKof_AutomationWorker realtime([](int) { return S_OK; });
+        EXPECT_EQ(-7, GetThreadPriority(realtime.getThread()));
+    }
+    SetPriorityClass(GetCurrentProcess(), before);
+}
+
+TEST(KofAutomationWorker, StopReportsAJobThatDoesNotEnd)
+{
+    SlowJob* job = new SlowJob;  // kept: the worker's thread may still use it
+    auto* worker = new CKof_AutomationWorker([job](int value) { return (*job)(value); });
+    worker->post(5);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job->started, 3000));
+    EXPECT_FALSE(worker->stop(50));
+    SetEvent(job->release);
+    EXPECT_TRUE(worker->stop(3000));
+    delete worker;
+    delete job;
+}
+
+}  // namespace
