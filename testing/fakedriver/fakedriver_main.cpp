@@ -10,7 +10,8 @@
 // The script is an ini file, read again at every use (section [driver]; defaults in
 // brackets): broadcast_at_start [0], device_type [29], device_value [0], functions [0],
 // function.N ("id,name" of function N), version [196608], scale [1.0], filter.N [1 1 0
-// for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages),
+// for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages), rpc [0] (1:
+// serve the driver's RPC interface at its plain endpoint, read at start),
 // hang_copydata [0] (ms the window holds a WM_COPYDATA before answering),
 // copydata_result [1], and for each answer kind K of device_type, port, count,
 // function, version, scale, filter: delay.K (ms) and drop.K (1: no answer); the
@@ -18,12 +19,16 @@
 //
 // Log lines: "in CommandEvent CODE LPARAM", "in SyncGetEvent|SyncSetEvent|
 // SyncCommandEvent hash=H item=I l=LPARAM", "in copydata from=HWND tag=N hex=BYTES",
-// other registered messages "in NAME WPARAM LPARAM"; answers as "out ...". Window
-// handles and parameters are decimal.
+// other registered messages "in NAME WPARAM LPARAM"; answers as "out ..."; RPC calls as
+// "rpc ids", "rpc window", "rpc post W L", "rpc motion V0 .. V5". Window handles and
+// parameters are decimal.
 //
 // Pipe commands (answer "ok ..." or "error ..."):
-//   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent
-//   motionraw WPARAM LPARAM [COUNT]
+//   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent; the six
+//                                      values become the RPC motion sample
+//   motionraw WPARAM LPARAM [COUNT]    (the sample: the values unpacked)
+//   sample V0 V1 V2 V3 V4 V5           the RPC motion sample alone
+//   postwin HWND MESSAGE WPARAM LPARAM a window message posted to any window
 //   press N | release N
 //   post NAME WPARAM LPARAM            one of the seven messages to the client
 //   sync ITEM LPARAM                   SyncSetEvent with the script's hash
@@ -42,6 +47,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "fakedriver_rpc.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
 
@@ -275,6 +281,19 @@ bool MakeWindow() {
 
 long long Number(const std::string& s) { return strtoll(s.c_str(), nullptr, 0); }
 
+void SetSample(const std::vector<std::string>& args, size_t first) {
+    int32_t values[6];
+    for (int i = 0; i < 6; ++i) values[i] = (int32_t)Number(args[first + (size_t)i]);
+    fakerpc::SetSample(values);
+}
+
+void SetSampleOf(WPARAM w, LPARAM l) {
+    int32_t values[6];
+    VwmUnpackTriple((uint32_t)w, &values[0], &values[1], &values[2]);
+    VwmUnpackTriple((uint32_t)l, &values[3], &values[4], &values[5]);
+    fakerpc::SetSample(values);
+}
+
 std::string PostToClient(UINT m, WPARAM w, LPARAM l, int count = 1) {
     HWND client = g_client;
     if (!client) return "error no client";
@@ -318,11 +337,26 @@ std::string Run(const std::string& line) {
         WPARAM w = VwmPackTriple((int32_t)Number(args[1]), (int32_t)Number(args[2]), (int32_t)Number(args[3]));
         LPARAM l = (LPARAM)(int32_t)VwmPackTriple((int32_t)Number(args[4]), (int32_t)Number(args[5]),
                                                   (int32_t)Number(args[6]));
+        SetSample(args, 1);
         return PostToClient(g_msg.motion, w, l, args.size() == 8 ? (int)Number(args[7]) : 1);
     }
-    if (verb == "motionraw" && (args.size() == 3 || args.size() == 4))
-        return PostToClient(g_msg.motion, (WPARAM)(uint32_t)Number(args[1]), (LPARAM)(int32_t)Number(args[2]),
-                            args.size() == 4 ? (int)Number(args[3]) : 1);
+    if (verb == "motionraw" && (args.size() == 3 || args.size() == 4)) {
+        const WPARAM w = (WPARAM)(uint32_t)Number(args[1]);
+        const LPARAM l = (LPARAM)(int32_t)Number(args[2]);
+        SetSampleOf(w, l);
+        return PostToClient(g_msg.motion, w, l, args.size() == 4 ? (int)Number(args[3]) : 1);
+    }
+    if (verb == "sample" && args.size() == 7) {
+        SetSample(args, 1);
+        return "ok";
+    }
+    if (verb == "postwin" && args.size() == 5) {
+        const HWND target = (HWND)(LONG_PTR)Number(args[1]);
+        const UINT message = (UINT)Number(args[2]);
+        if (!PostMessageW(target, message, (WPARAM)Number(args[3]), (LPARAM)Number(args[4]))) return "error post failed";
+        Log("out postwin " + args[1] + " " + args[2] + " " + args[3] + " " + args[4]);
+        return "ok";
+    }
     if ((verb == "press" || verb == "release") && args.size() == 2) {
         int n = (int)Number(args[1]);
         if (verb == "release") return PostToClient(g_msg.release, (WPARAM)n, 0);
@@ -394,6 +428,12 @@ int wmain(int argc, wchar_t** argv) {
     wc.lpszClassName = VWM_WINDOW_CLASS;
     if (!RegisterClassW(&wc) || !MakeWindow()) return 4;
     g_foreign = CreateWindowExW(0, L"STATIC", L"foreign", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (ScriptInt(L"rpc", 0)) {
+        const fakerpc::Answers answers = {
+            g_msg.motion, g_msg.press, g_msg.release, g_msg.command, [] { return g_window; },
+            [](WPARAM w, LPARAM l) { PostMessageW(g_window, g_msg.command, w, l); }, Log};
+        if (!fakerpc::Start(answers)) return 6;
+    }
     if (!tvt::ServeCommandPipe(argv[3], &RunOnWindowThread)) return 5;
     if (ScriptInt(L"broadcast_at_start", 0)) Run("broadcast");
     MSG msg;

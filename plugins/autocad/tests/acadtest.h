@@ -12,6 +12,7 @@
 #include "link.h"
 #include "records.h"
 #include "tvtest.h"
+#include "viewcontext.h"
 
 namespace acadtest {
 
@@ -23,6 +24,7 @@ const wchar_t kAppFolder[] = L"C:\\Program Files\\Marovin\\AutoCAD";
 inline void ResetApp() {
     using namespace acadkvo;
     FreeDrawingRecords();
+    ClearViewContexts();
     App().~AppState();
     new (&App()) AppState();
     TheLinkRecord() = LinkRecord();

@@ -31,6 +31,9 @@ protected:
         DriverTest::SetUp();
         driver.Set(L"hash", 0x4321);
         StartDriver();
+        // No drawing view: the motion command these tests start finds nothing to hold
+        // and ends at once (its loop has tests of its own).
+        Host().SetCurrentView(-1);
         Load();
         ASSERT_NE(nullptr, App().linkRecord);
         Host().Take();
