@@ -3,6 +3,7 @@
 // test's thread, which is AutoCAD's main thread; the settings go to a registry sandbox.
 #pragma once
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ protected:
 
     tvt::RegistrySandbox sandbox_;
 };
+
+inline size_t CountLines(const std::vector<std::string>& lines, const std::string& line) {
+    return (size_t)std::count(lines.begin(), lines.end(), line);
+}
 
 inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
