@@ -35,13 +35,19 @@ int ClassifyLoopMessage(const MSG& msg) {
 
 bool IsEscapeMessage(const MSG& msg) { return IsKeyMessage(msg.message) && msg.wParam == VK_ESCAPE; }
 
-void DrainMotionMessages() {
+bool TakeQueuedMotion(HWND window, MSG* message) {
     const AppState& app = App();
     // Without the id the range would be every message.
     const UINT motion = app.linkRecord ? app.linkRecord->motion : 0;
-    if (!motion) return;
+    if (!motion || !PeekMessageW(message, window, motion, motion, PM_REMOVE)) return false;
+    if (message->message != WM_QUIT) return true;
+    PostQuitMessage((int)message->wParam);
+    return false;
+}
+
+void DrainMotionMessages() {
     MSG m;
-    while (PeekMessageW(&m, app.hostMainWindow, motion, motion, PM_REMOVE)) {
+    while (TakeQueuedMotion(App().hostMainWindow, &m)) {
     }
 }
 

@@ -22,6 +22,10 @@ enum LoopMessageClass {
 int ClassifyLoopMessage(const MSG& message);
 // A key message of Escape.
 bool IsEscapeMessage(const MSG& message);
+// Takes the next queued MotionEvent of the window (and its children; null: of any
+// window). A quit, which the system hands out whatever the filter, is not taken: it is
+// left queued for the thread's own loop and ends the taking (false).
+bool TakeQueuedMotion(HWND window, MSG* message);
 // Removes every queued MotionEvent of AutoCAD's main window (and its children).
 void DrainMotionMessages();
 // Posts the stop-motion message, when AutoCAD's main window is known.

@@ -190,7 +190,7 @@ int ProcessDriverEvents(const MSG& msg) {
             // The first motion of a batch checks the hold; one that fails is dropped.
             if (count > 0 || CheckNavigationHold(&context) == kHoldValid) ++count;
         }
-    } while (link->motion && PeekMessageW(&m, msg.hwnd, link->motion, link->motion, PM_REMOVE));
+    } while (TakeQueuedMotion(msg.hwnd, &m));
     if (!handled || count == 0) return handled;
     const bool autoRegenStop = app.current->autoRegen && zero;
     if (app.holdKind == 1) {
@@ -198,7 +198,7 @@ int ProcessDriverEvents(const MSG& msg) {
         if (autoRegenStop) {
             Sleep(20);
             MSG next;
-            if (!PeekMessageW(&next, msg.hwnd, link->motion, link->motion, PM_REMOVE)) EndModelHold(1, context);
+            if (!TakeQueuedMotion(msg.hwnd, &next)) EndModelHold(1, context);
         }
     } else if (app.holdKind == 2) {
         ApplyPaperSpaceMotion(sample, context);

@@ -58,6 +58,9 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_RBUTTONDOWN:
             Record("main rbuttondown");
             return 0;
+        case WM_KEYDOWN:
+            Record("main keydown " + std::to_string((long long)wParam));
+            return 0;
         case WM_DESTROY:
             if (hwnd == S().main) S().main = nullptr;
             return 0;

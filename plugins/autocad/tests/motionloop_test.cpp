@@ -1,0 +1,297 @@
+// The motion command KVO_MOTION on the fake AutoCAD's thread while the fake driver, in
+// a process of its own, posts motion and buttons and answers the motion sample over its
+// RPC interface: batches, buttons, the keys and clicks that end the loop, Auto Regen and
+// a quit.
+#include <atomic>
+#include <thread>
+#include "drivertest.h"
+#include "cmdstate.h"
+#include "eventwindow.h"
+#include "hold.h"
+#include "motion.h"
+#include "vwmprotocol.h"
+
+namespace {
+
+using namespace acadkvo;
+using namespace acadtest;
+
+const std::string kEnded = "ended KVO_MOTION";
+
+class MotionLoopTest : public DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        driver.Set(L"rpc", 1);
+        StartDriver();
+        Load();
+        ASSERT_NE(nullptr, App().linkRecord);
+        // KVO_MOTION runs as the active command; the drawing is a volume.
+        Host().SetVar(L"CMDACTIVE", 1);
+        Host().SetVar(L"CMDNAMES", L"KVO_MOTION");
+        App().motionDimension = 1;
+        view_ = Host().GsView(2);
+        Host().Take();
+    }
+    void TearDown() override {
+        Host().OnGsUpdate(nullptr);
+        DriverTest::TearDown();
+    }
+    void Driver(const std::string& command) { ASSERT_EQ("ok", Command(command)); }
+    void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        ASSERT_TRUE(PostMessageW(window, message, wParam, lParam));
+    }
+    void Key(WPARAM vk) { Post(Host().MainWindow(), WM_KEYDOWN, vk); }
+    // A motion message as the driver posts it, from this thread.
+    void Motion(int32_t tx = 40) {
+        Post(App().eventWindow, App().linkRecord->motion, VwmPackTriple(tx, 0, 0), 0);
+    }
+    // Queues KVO_MOTION, lets `arrange` queue what the command is to find, and runs the
+    // host until the command ended; a watchdog ends a command that never would with
+    // Space. The lines logged meanwhile.
+    std::vector<std::string> Run(const std::function<void()>& arrange) {
+        QueueCommand(L"'KVO_MOTION\n");
+        arrange();
+        std::atomic<bool> done(false), fired(false);
+        const HWND main = Host().MainWindow();
+        std::thread watchdog([&] {
+            for (int i = 0; i < 200 && !done; ++i) Sleep(50);
+            while (!done) {
+                fired = true;
+                PostMessageW(main, WM_KEYDOWN, VK_SPACE, 0);
+                Sleep(200);
+            }
+        });
+        PumpUntil([] { return Host().Logged(kEnded); }, 15000);
+        PumpFor(100);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(fired) << "the command did not end by itself";
+        return Host().Take();
+    }
+    static size_t Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& l : lines) n += l.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+    static size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+        return (size_t)(std::find(lines.begin(), lines.end(), line) - lines.begin());
+    }
+    size_t RpcReads() const {
+        size_t n = 0;
+        for (const std::string& l : driver.Log()) n += l.compare(0, 10, "rpc motion") == 0;
+        return n;
+    }
+
+    AcGsView* view_ = nullptr;
+};
+
+TEST_F(MotionLoopTest, ABatchOfMotionIsOneViewUpdateWithTheLastSample) {
+    const std::vector<std::string> lines = Run([&] {
+        Driver("motion 600 0 0 0 0 0 4");
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(1u, CountLines(lines, "run KVO_MOTION"));
+    EXPECT_EQ(1u, Starting(lines, "gs.update"));
+    EXPECT_EQ(1u, CountLines(lines, "gs.dolly -2 0 0"));   // -600 * 20 / 6000
+    EXPECT_EQ(4u, RpcReads());
+    // The hold began and ended once, the view written back.
+    EXPECT_EQ(1u, CountLines(lines, "gs.beginInteractivity 0"));
+    EXPECT_EQ(1u, CountLines(lines, "gs.endInteractivity"));
+    EXPECT_EQ(1u, CountLines(lines, "setViewParameters 2 view regen=0 rescale=1 sync=0"));
+    EXPECT_EQ(0, App().commandActive);
+    EXPECT_EQ(0, App().commandStarting);
+    EXPECT_EQ(0, App().holdKind);
+    EXPECT_EQ(kStoredMessageConsumed, App().storedMessage.message);
+}
+
+TEST_F(MotionLoopTest, In2DMotionTheSampleIsPanAndZoomOnly) {
+    App().motionDimension = 0;
+    App().onlyVolumeModel = 0;   // still through the graphics view
+    const std::vector<std::string> lines = Run([&] {
+        Driver("motion 1 1 1 1 1 1");
+        Driver("sample 10 20 30 40 50 60");
+        Key(VK_RETURN);
+    });
+    // (10, -30, 20, 0, 0, 0): dolly -10 W / 6000, +30 H / 6000; zoom e^(20 / 2400).
+    EXPECT_EQ(1u, CountLines(lines, "gs.dolly -0.0333333 0.05 0"));
+    EXPECT_EQ(1u, CountLines(lines, "gs.zoom 1.00837"));
+    EXPECT_EQ(0u, Starting(lines, "gs.orbit") + Starting(lines, "gs.roll"));
+}
+
+TEST_F(MotionLoopTest, RotationsFollowTheActiveCommandsRule) {
+    // No ordinary command active: translation only.
+    Host().SetVar(L"CMDACTIVE", 0);
+    std::vector<std::string> lines = Run([&] {
+        Driver("motion 0 0 0 300 0 0");
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(0u, Starting(lines, "gs.orbit"));
+    EXPECT_EQ(1, App().translationOnly);
+    Host().SetVar(L"CMDACTIVE", 1);
+    lines = Run([&] {
+        Driver("motion 0 0 0 300 0 0");
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(1u, CountLines(lines, "gs.orbit 0 0.15"));
+    EXPECT_EQ(1u, CountLines(lines, "setViewParameters 2 view regen=1 rescale=1 sync=0"));
+}
+
+TEST_F(MotionLoopTest, AnOrdinaryMessageHeadingABatchIsNotDispatched) {
+    const UINT ordinary = RegisterWindowMessageW(L"TarnvikTestOrdinary");
+    const std::string dispatched = "main message " + Num(ordinary) + " 5 0";
+    std::vector<std::string> lines = Run([&] {
+        Post(Host().MainWindow(), ordinary, 5);
+        Driver("motion 600 0 0 0 0 0 2");
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(0u, CountLines(lines, dispatched));
+    EXPECT_EQ(1u, Starting(lines, "gs.update"));
+    // Alone it is dispatched and the loop goes on.
+    lines = Run([&] {
+        Post(Host().MainWindow(), ordinary, 5);
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(1u, CountLines(lines, dispatched));
+    EXPECT_LT(IndexOf(lines, dispatched), IndexOf(lines, kEnded));
+}
+
+TEST_F(MotionLoopTest, ViewButtonsEndTheHoldAndComeBackAfterTheCommand) {
+    const std::string again = "main message " + Num(App().linkRecord->press) + " 3 0";
+    const std::vector<std::string> lines = Run([&] {
+        Driver("motion 600 0 0 0 0 0");
+        Driver("press 3");
+    });
+    // The hold ended with the stop-motion message, which ended the loop.
+    EXPECT_EQ(1u, CountLines(lines, "gs.endInteractivity"));
+    EXPECT_EQ(1u, CountLines(lines, again));
+    EXPECT_LT(IndexOf(lines, kEnded), IndexOf(lines, again));
+    EXPECT_EQ(-1, App().pendingButton);
+    EXPECT_EQ(0, App().buttonBusy);
+}
+
+TEST_F(MotionLoopTest, OtherButtonsReachTheButtonCommandsAtOnce) {
+    ASSERT_EQ(29, App().deviceType);   // the fake driver's Helmora
+    const std::string topView = "send 'KVO_TOPVIEW\\n activate=0 wrapUp=1 echo=1";
+    const std::vector<std::string> lines = Run([&] {
+        Driver("motion 600 0 0 0 0 0");
+        Driver("press 7");
+    });
+    EXPECT_EQ(1u, CountLines(lines, topView));
+    EXPECT_LT(IndexOf(lines, topView), IndexOf(lines, kEnded));
+    EXPECT_EQ(1u, CountLines(lines, "main lbuttondown"));
+    EXPECT_EQ(0u, CountLines(lines, "main message " + Num(App().linkRecord->press) + " 7 0"));
+}
+
+TEST_F(MotionLoopTest, EscapePutsTheViewBackSpaceAndEnterKeepIt) {
+    struct Case {
+        WPARAM key;
+        bool restored;
+    } cases[] = {{VK_ESCAPE, true}, {VK_SPACE, false}, {VK_RETURN, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        view_->setView(AcGePoint3d(0, 0, 10), AcGePoint3d(), AcGeVector3d(0, 1, 0), 20, 10, AcGsView::kParallel);
+        Host().Take();
+        const std::vector<std::string> lines = Run([&] {
+            Driver("motion 600 0 240 0 0 0");
+            Key(c.key);
+        });
+        EXPECT_EQ(c.restored ? 1u : 0u, Starting(lines, "gs.setView"));
+        EXPECT_EQ(c.restored, (view_->position() - AcGePoint3d(0, 0, 10)).length() < 1e-12);
+        EXPECT_EQ(c.restored, view_->fieldHeight() == 10.0);
+        // The key ended the loop and was not handed on.
+        EXPECT_EQ(0u, Starting(lines, "main keydown"));
+    }
+}
+
+TEST_F(MotionLoopTest, ARightClickInTheViewIsDispatchedElsewhereItEndsTheLoop) {
+    std::vector<std::string> lines = Run([&] {
+        Driver("motion 600 0 0 0 0 0");
+        Post(Host().DrawingView(), WM_RBUTTONDOWN);
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(1u, CountLines(lines, "view rbuttondown"));
+    EXPECT_EQ(0u, Starting(lines, "main keydown"));   // Space ended the loop
+
+    lines = Run([&] {
+        Driver("motion 600 0 0 0 0 0");
+        Post(Host().MainWindow(), WM_RBUTTONDOWN);
+        Key(VK_SPACE);
+    });
+    EXPECT_EQ(1u, CountLines(lines, "main rbuttondown"));
+    EXPECT_LT(IndexOf(lines, "gs.endInteractivity"), IndexOf(lines, "main rbuttondown"));
+    EXPECT_LT(IndexOf(lines, "main rbuttondown"), IndexOf(lines, kEnded));
+    EXPECT_EQ(1u, CountLines(lines, "main keydown 32"));   // left for AutoCAD
+}
+
+TEST_F(MotionLoopTest, AutoRegenEndsTheHoldWhenTheCapComesToRest) {
+    App().current->autoRegen = 1;
+    // A zero sample and nothing after it within 20 ms: the hold ends and its stop-motion
+    // message ends the loop.
+    std::vector<std::string> lines = Run([&] { Driver("motion 0 0 0 0 0 0"); });
+    EXPECT_EQ(1u, Starting(lines, "gs.update"));
+    EXPECT_EQ(1u, CountLines(lines, "gs.endInteractivity"));
+
+    // Another motion arrives while it waits: that one is dropped and the hold stays.
+    Host().OnGsUpdate([this] {
+        Motion();
+        Key(VK_SPACE);
+    });
+    lines = Run([&] { Driver("motion 0 0 0 0 0 0"); });
+    EXPECT_EQ(1u, Starting(lines, "gs.update"));
+    EXPECT_EQ(0u, Starting(lines, "main keydown"));   // the loop took Space
+    EXPECT_EQ(1u, CountLines(lines, "gs.endInteractivity"));
+}
+
+TEST_F(MotionLoopTest, AChangedViewportDropsTheLaterBatches) {
+    Host().OnGsUpdate([this] {
+        Host().SetVar(L"CVPORT", 3);
+        Motion();
+        Motion();
+        Key(VK_SPACE);
+    });
+    const std::vector<std::string> lines = Run([&] { Driver("motion 600 0 0 0 0 0"); });
+    EXPECT_EQ(1u, Starting(lines, "gs.update"));
+    EXPECT_EQ(3u, RpcReads());
+}
+
+TEST_F(MotionLoopTest, AQuitEndsTheLoopAndReachesAutoCAD) {
+    const std::vector<std::string> lines = Run([&] {
+        Driver("motion 600 0 0 0 0 0");
+        PostQuitMessage(7);
+    });
+    EXPECT_EQ(1u, CountLines(lines, "gs.endInteractivity"));
+    EXPECT_EQ(1u, CountLines(lines, "WM_QUIT 7"));
+    EXPECT_LT(IndexOf(lines, kEnded), IndexOf(lines, "WM_QUIT 7"));
+}
+
+TEST_F(MotionLoopTest, ARememberedButtonPressIsHandledWithoutAHold) {
+    App().storedMessage = {App().linkRecord->press, 3, 4};
+    const std::vector<std::string> lines = Run([] {});
+    EXPECT_EQ(0u, Starting(lines, "gs."));
+    EXPECT_EQ(0u, Starting(lines, "writeViewToUndo"));
+    EXPECT_EQ(kStoredMessageConsumed, App().storedMessage.message);
+    EXPECT_EQ(0, App().commandActive);
+}
+
+TEST_F(MotionLoopTest, NestedMessagesAreSwallowedAndRememberAZeroMotion) {
+    App().filterDepth = 1;
+    const MSG zero = {App().eventWindow, App().linkRecord->motion, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(1, FilterMotionMessage(zero));
+    EXPECT_EQ(1, App().zeroMotionSeen);
+    const MSG other = {Host().MainWindow(), WM_LBUTTONDOWN, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(1, FilterMotionMessage(other));
+    EXPECT_EQ(1, App().zeroMotionSeen);
+    const MSG moved = {App().eventWindow, App().linkRecord->motion, 1, 0, 0, {0, 0}};
+    EXPECT_EQ(1, FilterMotionMessage(moved));
+    EXPECT_EQ(0, App().zeroMotionSeen);
+    // The outer call resets the depth.
+    App().filterDepth = 0;
+    const MSG move = {Host().MainWindow(), WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(1, FilterMotionMessage(move));
+    EXPECT_EQ(0, App().filterDepth);
+    const MSG command = {Host().MainWindow(), WM_COMMAND, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(0, FilterMotionMessage(command));
+}
+
+}  // namespace
