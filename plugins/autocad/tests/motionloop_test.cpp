@@ -2,14 +2,8 @@
 // a process of its own, posts motion and buttons and answers the motion sample over its
 // RPC interface: batches, buttons, the keys and clicks that end the loop, Auto Regen and
 // a quit.
-#include <atomic>
-#include <thread>
-#include "drivertest.h"
-#include "cmdstate.h"
-#include "eventwindow.h"
-#include "hold.h"
+#include "looptest.h"
 #include "motion.h"
-#include "vwmprotocol.h"
 
 namespace {
 
@@ -18,14 +12,10 @@ using namespace acadtest;
 
 const std::string kEnded = "ended KVO_MOTION";
 
-class MotionLoopTest : public DriverTest {
+class MotionLoopTest : public LoopTest {
 protected:
     void SetUp() override {
-        DriverTest::SetUp();
-        driver.Set(L"rpc", 1);
-        StartDriver();
-        Load();
-        ASSERT_NE(nullptr, App().linkRecord);
+        LoopTest::SetUp();
         // KVO_MOTION runs as the active command; the drawing is a volume.
         Host().SetVar(L"CMDACTIVE", 1);
         Host().SetVar(L"CMDNAMES", L"KVO_MOTION");
@@ -33,49 +23,8 @@ protected:
         view_ = Host().GsView(2);
         Host().Take();
     }
-    void TearDown() override {
-        Host().OnGsUpdate(nullptr);
-        DriverTest::TearDown();
-    }
-    void Driver(const std::string& command) { ASSERT_EQ("ok", Command(command)); }
-    void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        ASSERT_TRUE(PostMessageW(window, message, wParam, lParam));
-    }
-    void Key(WPARAM vk) { Post(Host().MainWindow(), WM_KEYDOWN, vk); }
-    // A motion message as the driver posts it, from this thread.
-    void Motion(int32_t tx = 40) {
-        Post(App().eventWindow, App().linkRecord->motion, VwmPackTriple(tx, 0, 0), 0);
-    }
-    // Queues KVO_MOTION, lets `arrange` queue what the command is to find, and runs the
-    // host until the command ended; a watchdog ends a command that never would with
-    // Space. The lines logged meanwhile.
     std::vector<std::string> Run(const std::function<void()>& arrange) {
-        QueueCommand(L"'KVO_MOTION\n");
-        arrange();
-        std::atomic<bool> done(false), fired(false);
-        const HWND main = Host().MainWindow();
-        std::thread watchdog([&] {
-            for (int i = 0; i < 200 && !done; ++i) Sleep(50);
-            while (!done) {
-                fired = true;
-                PostMessageW(main, WM_KEYDOWN, VK_SPACE, 0);
-                Sleep(200);
-            }
-        });
-        PumpUntil([] { return Host().Logged(kEnded); }, 15000);
-        PumpFor(100);
-        done = true;
-        watchdog.join();
-        EXPECT_FALSE(fired) << "the command did not end by itself";
-        return Host().Take();
-    }
-    static size_t Starting(const std::vector<std::string>& lines, const std::string& prefix) {
-        size_t n = 0;
-        for (const std::string& l : lines) n += l.compare(0, prefix.size(), prefix) == 0;
-        return n;
-    }
-    static size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
-        return (size_t)(std::find(lines.begin(), lines.end(), line) - lines.begin());
+        return RunCommand(L"'KVO_MOTION\n", kEnded, arrange);
     }
     size_t RpcReads() const {
         size_t n = 0;
