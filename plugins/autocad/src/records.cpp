@@ -23,8 +23,14 @@ const wchar_t* NameOf(const AcApDocument* document) {
     return name ? name : L"";
 }
 
-// Steps 5 to 7 of a new centre: the dialog, the line, the current view's record.
-void AnnounceCentre(const AcGePoint3d& c) {
+// A new rotation centre of the current record, given in the UCS: kept in world
+// coordinates, shown in the dialog and on the command line, and handed to the current
+// view's record.
+void SetRotationCentre(AcGePoint3d c, uint8_t automatic) {
+    UcsToWorld(c, &c);
+    DrawingRecord& record = *App().current;
+    record.rotationCentre = c;
+    record.automaticCentre = automatic;
     ShowRotationPoint();
     acutPrintf(L"\n[%s] New Rotation Center: (%+f, %+f, %+f)\n", kMaker, c.x, c.y, c.z);
     if (ViewContext* record = FindRecordForView(acedGetAcadDwgView())) record->rotationCentre = c;
@@ -91,12 +97,7 @@ void ClassifyDrawingMotionMode(DrawingRecord* record) {
 void ResetRotationCenter() {
     const AcDbDatabase* db = WorkingDatabase();
     if (!db) return;
-    AcGePoint3d c = ExtentsCentre(db);
-    UcsToWorld(c, &c);
-    DrawingRecord& record = *App().current;
-    record.rotationCentre = c;
-    record.automaticCentre = 1;
-    AnnounceCentre(c);
+    SetRotationCentre(ExtentsCentre(db), 1);
 }
 
 void PickRotationCenter() {
@@ -107,13 +108,7 @@ void PickRotationCenter() {
         ResetRotationCenter();
         return;
     }
-    if (result != RTNORM) return;
-    AcGePoint3d c(picked[0], picked[1], picked[2]);
-    UcsToWorld(c, &c);
-    DrawingRecord& record = *App().current;
-    record.rotationCentre = c;
-    record.automaticCentre = 0;
-    AnnounceCentre(c);
+    if (result == RTNORM) SetRotationCentre(AcGePoint3d(picked[0], picked[1], picked[2]), 0);
 }
 
 void SelectLoadedDrawingRecords() {

@@ -540,8 +540,9 @@ T* ObjectOf(AcDbObjectId id) {
 
 template <class T>
 AcDbObjectId Add(T* object) {
-    S().drawing.objects[object->id].reset(object);
-    return AcDbObjectId(object->id);
+    const INT_PTR id = object->id;
+    S().drawing.objects[id].reset(object);
+    return AcDbObjectId(id);
 }
 
 }  // namespace

@@ -12,18 +12,6 @@ namespace {
 
 std::string Id(INT_PTR id) { return std::to_string((long long)id); }
 
-Acad::ErrorStatus Close(OpenState& open, INT_PTR id) {
-    ++open.closes;
-    Record("close " + Id(id));
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus Upgrade(OpenState& open, INT_PTR id) {
-    open.mode = AcDb::kForWrite;
-    Record("upgradeOpen " + Id(id));
-    return Acad::eOk;
-}
-
 AcDbObject* Lookup(AcDbObjectId id) {
     auto found = S().drawing.objects.find(id.stub);
     return found == S().drawing.objects.end() ? nullptr : found->second.get();
@@ -43,15 +31,17 @@ bool IsEntity(AcDbObject* object) { return dynamic_cast<AcDbEntity*>(object) != 
 
 }  // namespace
 
-OpenState* OpenStateOf(AcDbObject* object) {
-    if (FakeEntity* e = dynamic_cast<FakeEntity*>(object)) return &e->open;
-    if (FakeViewport* v = dynamic_cast<FakeViewport*>(object)) return &v->open;
-    if (FakeLayer* l = dynamic_cast<FakeLayer*>(object)) return &l->open;
-    return nullptr;
+Acad::ErrorStatus CloseObject(Tracked& object) {
+    ++object.open.closes;
+    Record("close " + Id(object.id));
+    return Acad::eOk;
 }
 
-Acad::ErrorStatus FakeEntity::close() { return Close(open, id); }
-Acad::ErrorStatus FakeEntity::upgradeOpen() { return Upgrade(open, id); }
+Acad::ErrorStatus UpgradeObject(Tracked& object) {
+    object.open.mode = AcDb::kForWrite;
+    Record("upgradeOpen " + Id(object.id));
+    return Acad::eOk;
+}
 
 Acad::ErrorStatus FakeEntity::getGeomExtents(AcDbExtents& out) const {
     out = AcDbExtents(transform * extents.minPoint(), transform * extents.maxPoint());
@@ -71,9 +61,6 @@ Adesk::Boolean FakeEntity::draw() {
     Record("draw " + Id(id));
     return true;
 }
-
-Acad::ErrorStatus FakeViewport::close() { return Close(open, id); }
-Acad::ErrorStatus FakeViewport::upgradeOpen() { return Upgrade(open, id); }
 
 Acad::ErrorStatus FakeViewport::getGeomExtents(AcDbExtents& out) const {
     out = AcDbExtents(AcGePoint3d(centre.x - height, centre.y - height / 2, 0.0),
@@ -100,9 +87,6 @@ Acad::ErrorStatus FakeViewport::updateDisplay() const {
     Record("viewport.updateDisplay");
     return Acad::eOk;
 }
-
-Acad::ErrorStatus FakeLayer::close() { return Close(open, id); }
-Acad::ErrorStatus FakeLayer::upgradeOpen() { return Upgrade(open, id); }
 
 void FakeLayer::setIsLocked(bool l) {
     locked = l;

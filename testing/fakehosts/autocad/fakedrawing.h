@@ -51,29 +51,43 @@ struct OpenState {
     AcDb::OpenMode mode = AcDb::kForRead;
 };
 
-class FakeEntity : public AcDbEntity {
+// What every object of the fake has: its id and the counts of its opens.
+struct Tracked {
+    explicit Tracked(INT_PTR id) : id(id) {}
+    virtual ~Tracked() {}
+    INT_PTR id;
+    OpenState open;
+};
+
+Acad::ErrorStatus CloseObject(Tracked& object);
+Acad::ErrorStatus UpgradeObject(Tracked& object);
+
+// An object of the host's class Base that the fake tracks.
+template <class Base>
+class FakeObject : public Base, public Tracked {
 public:
-    FakeEntity(INT_PTR id, const AcDbExtents& extents) : id(id), extents(extents) {}
-    Acad::ErrorStatus close() override;
-    Acad::ErrorStatus upgradeOpen() override;
+    explicit FakeObject(INT_PTR id) : Tracked(id) {}
+    Acad::ErrorStatus close() override { return CloseObject(*this); }
+    Acad::ErrorStatus upgradeOpen() override { return UpgradeObject(*this); }
+};
+
+class FakeEntity : public FakeObject<AcDbEntity> {
+public:
+    FakeEntity(INT_PTR id, const AcDbExtents& extents) : FakeObject(id), extents(extents) {}
     AcDbObjectId layerId() const override { return layer; }
     Acad::ErrorStatus getGeomExtents(AcDbExtents& out) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
     Adesk::Boolean draw() override;
 
-    INT_PTR id;
     AcDbExtents extents;          // as created, before any transform
     AcDbObjectId layer;
     AcGeMatrix3d transform;       // every transformBy so far, the last on the left
     int transforms = 0, draws = 0;
-    OpenState open;
 };
 
-class FakeViewport : public AcDbViewport {
+class FakeViewport : public FakeObject<AcDbViewport> {
 public:
-    explicit FakeViewport(INT_PTR id) : id(id) {}
-    Acad::ErrorStatus close() override;
-    Acad::ErrorStatus upgradeOpen() override;
+    explicit FakeViewport(INT_PTR id) : FakeObject(id) {}
     AcDbObjectId layerId() const override { return layer; }
     Acad::ErrorStatus getGeomExtents(AcDbExtents& out) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d&) override { return Acad::eOk; }
@@ -86,25 +100,19 @@ public:
     bool isPerspectiveOn() const override { return perspective; }
     Acad::ErrorStatus updateDisplay() const override;
 
-    INT_PTR id;
     AcDbObjectId layer;
     AcGePoint2d centre = AcGePoint2d(5.0, 5.0);
     double height = 10.0;
     bool ucsIcon = true, perspective = false;
     mutable int displays = 0;
-    OpenState open;
 };
 
-class FakeLayer : public AcDbLayerTableRecord {
+class FakeLayer : public FakeObject<AcDbLayerTableRecord> {
 public:
-    explicit FakeLayer(INT_PTR id) : id(id) {}
-    Acad::ErrorStatus close() override;
-    Acad::ErrorStatus upgradeOpen() override;
+    explicit FakeLayer(INT_PTR id) : FakeObject(id) {}
     bool isLocked() const override { return locked; }
     void setIsLocked(bool l) override;
-    INT_PTR id;
     bool locked = false;
-    OpenState open;
 };
 
 class FakeDatabase : public AcDbDatabase {
@@ -149,7 +157,10 @@ struct Drawing {
 };
 
 // The open counts of an object of the fake, or null.
-OpenState* OpenStateOf(AcDbObject* object);
+inline OpenState* OpenStateOf(AcDbObject* object) {
+    Tracked* tracked = dynamic_cast<Tracked*>(object);
+    return tracked ? &tracked->open : nullptr;
+}
 // Raises an access violation when the call is scripted to fault (once).
 void MaybeFault(const char* call);
 std::string Num(double value);
