@@ -35,10 +35,10 @@
 // " failed" when refused), "editor.addReactor", "editor.removeReactor",
 // "docManager.addReactor", "docManager.removeReactor", "setVar NAME VALUE", "print TEXT",
 // "prompt TEXT", "send TEXT activate=A wrapUp=W echo=E", "run NAME", "text TEXT", "veto",
-// "quit requested", "quit vetoed", "quit", "main lbuttondown", "main rbuttondown", "main keydown VK",
-// "main message ID W L" (a registered message to the main window), "view rbuttondown",
-// "WM_QUIT CODE" (the loop took a quit), "entry CODE RESULT",
-// "ended NAME" (a command function returned); of the drawing: "gs.dolly X Y Z",
+// "quit requested", "quit vetoed", "quit", "main lbuttondown", "main rbuttondown", "main
+// keydown VK", "main message ID W L" (a registered message to the main window), "view
+// rbuttondown", "WM_QUIT CODE" (Pump took a quit), "entry CODE RESULT", "ended NAME" (a
+// command function returned); of the drawing: "gs.dolly X Y Z",
 // "gs.orbit X Y", "gs.roll A", "gs.zoom F", "gs.update VP (EYE)", "gs.setView VP (EYE)
 // (TARGET) W H parallel|perspective", "gs.beginInteractivity RATE",
 // "gs.endInteractivity", "setViewParameters VP view|none regen=R rescale=S sync=Y",
