@@ -3,32 +3,37 @@
 // writes every message it receives (and every answer it gives) to a log, answers the
 // client's requests from a script with delays, drops and a hung send, and on command
 // over a named pipe posts motion, buttons and sync messages, sends sync packets, makes
-// its window again and broadcasts the driver's start.
+// its window again and broadcasts the driver's start. Like the transport it serves the
+// local RPC interface on the plain endpoint, answering the motion from the script.
 //
 //   fakedriver.exe SCRIPT LOG PIPE
 //
 // The script is an ini file, read again at every use (section [driver]; defaults in
-// brackets): broadcast_at_start [0], device_type [29], device_value [0], functions [0],
+// brackets): broadcast_at_start [0], device_type [29], device_value [0], port [0] (the
+// port reply: 0 USB, (n << 16) | 1 serial port n, -1 other), functions [0],
 // function.N ("id,name" of function N), version [196608], scale [1.0], filter.N [1 1 0
-// for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages), rpc [0] (1:
-// serve the driver's RPC interface at its plain endpoint, read at start),
+// for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages),
 // hang_copydata [0] (ms the window holds a WM_COPYDATA before answering),
 // copydata_result [1], and for each answer kind K of device_type, port, count,
 // function, version, scale, filter: delay.K (ms) and drop.K (1: no answer); the
-// function answers also take delay.function.N and drop.function.N.
+// function answers also take delay.function.N and drop.function.N. The local RPC
+// interface of the transport (vwmrpc.idl, the plain endpoint) is served unless rpc [1] is
+// 0 when the fake starts (then every call of a client fails): rpc_motion ["0 0 0 0 0 0"]
+// is what procedure 3 answers (unless the pipe command "sample" set it), and rpc_fail
+// [0] makes it raise an RPC error instead.
 //
 // Log lines: "in CommandEvent CODE LPARAM", "in SyncGetEvent|SyncSetEvent|
 // SyncCommandEvent hash=H item=I l=LPARAM", "in copydata from=HWND tag=N hex=BYTES",
-// other registered messages "in NAME WPARAM LPARAM"; answers as "out ..."; RPC calls as
-// "rpc ids", "rpc window", "rpc post W L", "rpc motion V0 .. V5". Window handles and
-// parameters are decimal.
+// other registered messages "in NAME WPARAM LPARAM", RPC calls "in rpc PROCEDURE" (the
+// motion call then also "rpc motion V1 .. V6" with what it answered); answers as
+// "out ...". Window handles and parameters are decimal.
 //
 // Pipe commands (answer "ok ..." or "error ..."):
-//   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent; the six
-//                                      values become the RPC motion sample
-//   motionraw WPARAM LPARAM [COUNT]    (the sample: the values unpacked)
-//   sample V0 V1 V2 V3 V4 V5           the RPC motion sample alone
+//   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent
+//   motionraw WPARAM LPARAM [COUNT]
 //   postwin HWND MESSAGE WPARAM LPARAM a window message posted to any window
+//   sample V1 .. V6                    what procedure 3 answers from now on, in place
+//                                      of the script's rpc_motion
 //   press N | release N
 //   post NAME WPARAM LPARAM            one of the seven messages to the client
 //   sync ITEM LPARAM                   SyncSetEvent with the script's hash
@@ -47,9 +52,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "fakedriver_rpc.h"
+#include "rpcstubs.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
+#include "vwmrpc.h"
 
 namespace {
 
@@ -58,6 +64,11 @@ HANDLE g_log = INVALID_HANDLE_VALUE;
 CRITICAL_SECTION g_logLock;
 HWND g_window;
 HWND g_foreign;              // a second window, the sender of "foreign" packets
+// The motion sample the pipe set: written on the window thread, read on the RPC
+// runtime's threads.
+SRWLOCK g_sampleLock = SRWLOCK_INIT;
+bool g_sampleSet = false;
+short g_sample[6];
 HWND volatile g_client;      // the last window that registered
 HANDLE g_timers;
 DWORD g_windowThread;
@@ -239,7 +250,8 @@ void OnCommand(WPARAM w, LPARAM l) {
         break;
     }
     case VWM_CMD_GET_DEVICE_PORT: {
-        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, VWM_PORT_USB, {}};
+        const long port = wcstol(ScriptText(L"port", L"0").c_str(), nullptr, 0);
+        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, (LPARAM)(int32_t)port, {}};
         Schedule(a, L"port");
         break;
     }
@@ -277,22 +289,79 @@ bool MakeWindow() {
 }
 
 // ---------------------------------------------------------------------------------
+// The RPC interface, answered on the runtime's threads.
+
+bool StartRpc() {
+    if (!ScriptInt(L"rpc", 1)) {
+        Log("rpc off");
+        return true;
+    }
+    RPC_STATUS s = RpcServerUseProtseqEpW((RPC_WSTR)VWM_RPC_PROTOCOL_SEQUENCE, 10, (RPC_WSTR)VWM_RPC_ENDPOINT, nullptr);
+    if (s == RPC_S_OK || s == RPC_S_DUPLICATE_ENDPOINT) s = RpcServerRegisterIf(VelarionRPCServerInterface_v1_0_s_ifspec, nullptr, nullptr);
+    if (s == RPC_S_OK) s = RpcServerListen(1, 10, TRUE);
+    Log("rpc " + (s == RPC_S_OK ? std::string("on") : "failed " + Num((long long)s)));
+    return s == RPC_S_OK;
+}
+
+void StopRpc() {
+    if (!ScriptInt(L"rpc", 1)) return;
+    RpcMgmtStopServerListening(nullptr);
+    RpcServerUnregisterIf(VelarionRPCServerInterface_v1_0_s_ifspec, nullptr, TRUE);
+}
+
+}  // namespace
+
+extern "C" {
+
+void __cdecl OvRpcGetMessageIds(handle_t, ULONG* motion, ULONG* press, ULONG* release, ULONG* command) {
+    Log("in rpc GetMessageIds");
+    *motion = g_msg.motion;
+    *press = g_msg.press;
+    *release = g_msg.release;
+    *command = g_msg.command;
+}
+
+void __cdecl OvRpcGetDriverWindow(handle_t, LONG* window) {
+    Log("in rpc GetDriverWindow");
+    *window = HandleToLong(g_window);
+}
+
+void __cdecl OvRpcPostToDriver(handle_t, ULONG wParam, LONG lParam) {
+    Log("in rpc PostToDriver " + Num(wParam) + " " + Num(lParam));
+    PostMessageW(g_window, g_msg.command, (WPARAM)wParam, (LPARAM)lParam);
+}
+
+void __cdecl OvRpcGetMotion(handle_t, short motion[6]) {
+    Log("in rpc GetMotion");
+    if (ScriptInt(L"rpc_fail", 0)) RpcRaiseException(RPC_S_CALL_FAILED);
+    std::wstring text = ScriptText(L"rpc_motion", L"0 0 0 0 0 0");
+    std::wistringstream in(text);
+    AcquireSRWLockShared(&g_sampleLock);
+    const bool set = g_sampleSet;
+    std::string line = "rpc motion";
+    for (int i = 0; i < 6; ++i) {
+        long v = 0;
+        in >> v;
+        motion[i] = set ? g_sample[i] : (short)v;
+        line += " " + Num(motion[i]);
+    }
+    ReleaseSRWLockShared(&g_sampleLock);
+    Log(line);
+}
+
+void* __RPC_USER MIDL_user_allocate(size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+void __RPC_USER MIDL_user_free(void* p) {
+    if (p) HeapFree(GetProcessHeap(), 0, p);
+}
+
+}  // extern "C"
+
+namespace {
+
+// ---------------------------------------------------------------------------------
 // Pipe commands, run on the window thread.
 
 long long Number(const std::string& s) { return strtoll(s.c_str(), nullptr, 0); }
-
-void SetSample(const std::vector<std::string>& args, size_t first) {
-    int32_t values[6];
-    for (int i = 0; i < 6; ++i) values[i] = (int32_t)Number(args[first + (size_t)i]);
-    fakerpc::SetSample(values);
-}
-
-void SetSampleOf(WPARAM w, LPARAM l) {
-    int32_t values[6];
-    VwmUnpackTriple((uint32_t)w, &values[0], &values[1], &values[2]);
-    VwmUnpackTriple((uint32_t)l, &values[3], &values[4], &values[5]);
-    fakerpc::SetSample(values);
-}
 
 std::string PostToClient(UINT m, WPARAM w, LPARAM l, int count = 1) {
     HWND client = g_client;
@@ -337,17 +406,16 @@ std::string Run(const std::string& line) {
         WPARAM w = VwmPackTriple((int32_t)Number(args[1]), (int32_t)Number(args[2]), (int32_t)Number(args[3]));
         LPARAM l = (LPARAM)(int32_t)VwmPackTriple((int32_t)Number(args[4]), (int32_t)Number(args[5]),
                                                   (int32_t)Number(args[6]));
-        SetSample(args, 1);
         return PostToClient(g_msg.motion, w, l, args.size() == 8 ? (int)Number(args[7]) : 1);
     }
-    if (verb == "motionraw" && (args.size() == 3 || args.size() == 4)) {
-        const WPARAM w = (WPARAM)(uint32_t)Number(args[1]);
-        const LPARAM l = (LPARAM)(int32_t)Number(args[2]);
-        SetSampleOf(w, l);
-        return PostToClient(g_msg.motion, w, l, args.size() == 4 ? (int)Number(args[3]) : 1);
-    }
+    if (verb == "motionraw" && (args.size() == 3 || args.size() == 4))
+        return PostToClient(g_msg.motion, (WPARAM)(uint32_t)Number(args[1]), (LPARAM)(int32_t)Number(args[2]),
+                            args.size() == 4 ? (int)Number(args[3]) : 1);
     if (verb == "sample" && args.size() == 7) {
-        SetSample(args, 1);
+        AcquireSRWLockExclusive(&g_sampleLock);
+        for (int i = 0; i < 6; ++i) g_sample[i] = (short)Number(args[1 + i]);
+        g_sampleSet = true;
+        ReleaseSRWLockExclusive(&g_sampleLock);
         return "ok";
     }
     if (verb == "postwin" && args.size() == 5) {
@@ -428,12 +496,7 @@ int wmain(int argc, wchar_t** argv) {
     wc.lpszClassName = VWM_WINDOW_CLASS;
     if (!RegisterClassW(&wc) || !MakeWindow()) return 4;
     g_foreign = CreateWindowExW(0, L"STATIC", L"foreign", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (ScriptInt(L"rpc", 0)) {
-        const fakerpc::Answers answers = {
-            g_msg.motion, g_msg.press, g_msg.release, g_msg.command, [] { return g_window; },
-            [](WPARAM w, LPARAM l) { PostMessageW(g_window, g_msg.command, w, l); }, Log};
-        if (!fakerpc::Start(answers)) return 6;
-    }
+    if (!StartRpc()) return 6;
     if (!tvt::ServeCommandPipe(argv[3], &RunOnWindowThread)) return 5;
     if (ScriptInt(L"broadcast_at_start", 0)) Run("broadcast");
     MSG msg;
@@ -450,6 +513,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         DispatchMessageW(&msg);
     }
+    StopRpc();
     Log("quit");
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include "drivertest.h"
 #include "eventwindow.h"
@@ -15,7 +16,6 @@ class LoopTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        driver.Set(L"rpc", 1);
         StartDriver();
         Load();
         ASSERT_NE(nullptr, acadkvo::App().linkRecord);
@@ -24,7 +24,18 @@ protected:
         Host().OnGsUpdate(nullptr);
         DriverTest::TearDown();
     }
-    void Driver(const std::string& command) { ASSERT_EQ("ok", Command(command)); }
+    // A pipe command to the fake driver. "motion TX TY TZ RX RY RZ [COUNT]" first makes
+    // the six values the sample the fake answers over RPC.
+    void Driver(const std::string& command) {
+        std::istringstream in(command);
+        std::string verb, value, sample = "sample";
+        in >> verb;
+        for (int i = 0; i < 6 && in >> value; ++i) sample += " " + value;
+        if (verb == "motion") {
+            ASSERT_EQ("ok", Command(sample));
+        }
+        ASSERT_EQ("ok", Command(command));
+    }
     void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         ASSERT_TRUE(PostMessageW(window, message, wParam, lParam));
     }

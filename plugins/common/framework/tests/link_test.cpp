@@ -5,50 +5,20 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "fakedriver.h"
-#include "fwtest.h"
-#include "hostwindow.h"
+#include "driverfixture.h"
 #include "testlink.h"
-#include "zisynchash.h"
 
 namespace {
 
+using fwtest::Command;
+using fwtest::Get;
+using fwtest::Num;
+using fwtest::OwnHash;
+using fwtest::Packets;
+using fwtest::Posted;
 using fwtest::PumpUntil;
-
-std::string Num(long long v) { return std::to_string(v); }
-std::string Num(HWND h) { return Num((long long)(LONG_PTR)h); }
-
-// The hash the link computes for this program (its executable name is ASCII).
-uint16_t OwnHash()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(NULL, path, MAX_PATH);
-    const char* base = strrchr(path, '\\');
-    return ZiSyncHash(base ? base + 1 : path, 260);
-}
-
-std::string Command(int code, long long l) { return "CommandEvent " + Num(code) + " " + Num(l); }
-std::string Get(int item, long long l, int hash = OwnHash())
-{
-    return "SyncGetEvent hash=" + Num(hash) + " item=" + Num(item) + " l=" + Num(l);
-}
-std::string Set(int item, long long l, int hash = OwnHash())
-{
-    return "SyncSetEvent hash=" + Num(hash) + " item=" + Num(item) + " l=" + Num(l);
-}
-
-// Hex of little-endian 32-bit words.
-std::string Words(const std::vector<uint32_t>& words)
-{
-    std::string hex;
-    char two[3];
-    for (uint32_t w : words)
-        for (int i = 0; i < 4; ++i) {
-            snprintf(two, sizeof two, "%02x", (w >> (8 * i)) & 0xFF);
-            hex += two;
-        }
-    return hex;
-}
+using fwtest::Set;
+using fwtest::Words;
 
 // A function packet: size, hash, set, item 5, index, id, the UTF-16 name (ASCII here)
 // and its terminator.
@@ -63,17 +33,9 @@ std::string FunctionPacket(uint32_t index, int32_t id, const std::string& name, 
     return terminated ? hex + "0000" : hex;
 }
 
-class Link : public ::testing::Test {
+class Link : public DriverFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(NULL, ::FindWindowW(L"VELARION_3D_CONTROLLER", NULL)) << "a driver window exists already";
-        driver.Set(L"functions", 2);
-        driver.Set(L"function.1", L"-5,Fit");
-        driver.Set(L"function.2", L"-9,Panel");
-    }
-
-    void StartDriver() { ASSERT_TRUE(driver.Start()); }
+    Link() : DriverFixture(L"link") {}
 
     // Connects a link with shortened start-up timers and waits until its start-up ended
     // and the driver answered the filter requests (the last dominant-axis state is 0).
@@ -92,34 +54,6 @@ protected:
     {
         return PumpUntil([&] { return link->Count(call) >= count; }, timeoutMs);
     }
-    bool WaitInbound(const std::string& line, DWORD timeoutMs = 5000)
-    {
-        return PumpUntil([&] { return tvt::HasLine(driver.Inbound(), line); }, timeoutMs);
-    }
-    // The messages the driver received after the first `from`.
-    std::vector<std::string> InboundFrom(size_t from)
-    {
-        std::vector<std::string> in = driver.Inbound();
-        return std::vector<std::string>(in.begin() + std::min(from, in.size()), in.end());
-    }
-    // The posted messages and the sent packets of `in`, each in their order. (The
-    // driver takes a sent packet before posts still queued for it.)
-    static std::vector<std::string> Posted(const std::vector<std::string>& in, bool packets = false)
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : in)
-            if ((l.compare(0, 9, "copydata ") == 0) == packets)
-                out.push_back(l);
-        return out;
-    }
-    static std::vector<std::string> Packets(const std::vector<std::string>& in) { return Posted(in, true); }
-    size_t Inbound(const std::string& line)
-    {
-        size_t n = 0;
-        for (const std::string& l : driver.Inbound())
-            n += l == line;
-        return n;
-    }
     std::string Dump()
     {
         std::string s = "calls:";
@@ -131,8 +65,6 @@ protected:
         return s;
     }
 
-    HostWindow host;
-    FakeDriver driver{L"link"};
     std::unique_ptr<RecordingLink> link;
     HWND client = NULL;
 };

@@ -12,10 +12,13 @@ namespace {
 
 const uint16_t kDisplayModel = 0xC625;
 
+// The installation, with a configuration for the host's executable that gives the
+// application the buttons.
 struct HostInstall : ovt::UiServerInstall {
-    HostInstall() : UiServerInstall(L"kvo_framework_host", L"kvofw", L"046D:C625:0310") {
+    explicit HostInstall(const wchar_t* name = L"kvo_framework_host", const wchar_t* exe = L"kvotesthost.exe")
+        : UiServerInstall(name, L"kvofw", L"046D:C625:0310") {
         AddVwmTransport();
-        AddConfig(kConfig, L"Framework test host", L"kvotesthost.exe", L"VWM_TRANSPORT",
+        AddConfig(kConfig, L"Framework test host", exe, L"VWM_TRANSPORT",
                   {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
     }
     std::wstring ConfigPath() const { return Dir() + L"\\en_us\\profiles\\default\\" + kConfig; }
@@ -52,12 +55,16 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return n;
 }
 
+// The six axes of a motion line "<what> 2 tx ty tz rx ry rz".
+bool Axes(const std::string& line, const std::string& what, double* axes) {
+    return sscanf(line.c_str(), (what + " 2 %lf %lf %lf %lf %lf %lf").c_str(), &axes[0], &axes[1], &axes[2], &axes[3],
+                  &axes[4], &axes[5]) == 6;
+}
+
 // The six axes of the host's last motion line "DeliverMotion 2 tx ty tz rx ry rz".
 bool LastMotion(const std::wstring& log, double* axes) {
     std::vector<std::string> motion = Starting(tvt::ReadFileLines(log), "DeliverMotion 2 ");
-    if (motion.empty()) return false;
-    return sscanf(motion.back().c_str(), "DeliverMotion 2 %lf %lf %lf %lf %lf %lf", &axes[0], &axes[1], &axes[2],
-                  &axes[3], &axes[4], &axes[5]) == 6;
+    return !motion.empty() && Axes(motion.back(), "DeliverMotion", axes);
 }
 
 class FrameworkServer : public ServerTest {};
@@ -147,6 +154,63 @@ TEST_F(FrameworkServer, AHostOnTheLinkGetsTheDeviceItsFunctionsMotionAndButtons)
     ASSERT_TRUE(in.Click(0x2));
     got = tvt::WaitForFileText(log, "DeliverButton release 2", 10000);
     EXPECT_NE(std::string::npos, got.find("DeliverButton press 2")) << got << in.Log();
+
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    host.Kill();
+}
+
+// A plug-in's view: the device interface with a controller. The host gives device
+// button 3 the absolute function 7 (application button 7) when it is connected.
+TEST_F(FrameworkServer, APluginThroughTheDeviceInterfaceGetsScaledMotionAndItsOwnButton) {
+    // (The assignment changes the configuration, which the server saves for the user.)
+    ovt::RemoveUserProfiles();
+    struct Cleanup {
+        ~Cleanup() { ovt::RemoveUserProfiles(); }
+    } cleanup;
+    HostInstall in(L"kvo_framework_device", L"kvodevicehost.exe");
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    const std::wstring log = tvt::ScratchDir(L"kvo_framework_device_log") + L"\\host.txt";
+    tvt::Process host;
+    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\kvodevicehost.exe") + L" " + tvt::Quote(log) + L" 3 7"));
+
+    std::string got = tvt::WaitForFileText(log, "assigned", 20000);
+    std::vector<std::string> lines = tvt::ReadFileLines(log);
+    ASSERT_TRUE(tvt::HasLine(lines, "OnConnected")) << got << in.Log();
+    EXPECT_TRUE(tvt::HasLine(lines, "type 29 buttons 15")) << got;
+    EXPECT_TRUE(tvt::HasLine(lines, "assigned")) << got;
+    got = tvt::WaitForFileText(log, "OnFunctionsChanged", 20000);
+    ASSERT_NE(std::string::npos, got.find("OnFunctionsChanged")) << got << in.Log();
+    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "kvotesthost.scg", 10000)) << in.Log();
+    Sleep(300);
+
+    // A push of the cap: what the controller gets is half of what the driver sent.
+    ASSERT_TRUE(in.Play(simdev::Translation(300, 300, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    got = tvt::WaitForFileText(log, "OnMotion 2 ", 10000);
+    lines = tvt::ReadFileLines(log);
+    auto scaled = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.compare(0, 11, "OnMotion 2 ") == 0;
+    });
+    ASSERT_NE(lines.end(), scaled) << got;
+    ASSERT_NE(lines.begin(), scaled);
+    double raw[6] = {}, delivered[6] = {};
+    ASSERT_TRUE(Axes(*(scaled - 1), "FilterMotion", raw)) << got;
+    ASSERT_TRUE(Axes(*scaled, "OnMotion", delivered)) << got;
+    EXPECT_GT(raw[0], 0) << got;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(raw[i] * 0.5, delivered[i]) << i << "\n" << got;
+    ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    got = tvt::WaitForFileText(log, "OnMotion 4 0 0 0 0 0 0", 10000);
+    EXPECT_NE(std::string::npos, got.find("OnMotion 4 0 0 0 0 0 0")) << got;
+
+    // Device button 3 now runs application button 7.
+    ASSERT_TRUE(in.Play(simdev::Buttons(kDisplayModel, 0x4)));
+    Sleep(150);
+    ASSERT_TRUE(in.Play(simdev::Buttons(kDisplayModel, 0)));
+    got = tvt::WaitForFileText(log, "OnButton release 7", 10000);
+    lines = tvt::ReadFileLines(log);
+    EXPECT_EQ(1u, Count(lines, "OnButton press 7")) << got << in.Log();
+    EXPECT_EQ(1u, Count(lines, "OnButton release 7")) << got;
+    EXPECT_EQ(0u, Count(lines, "OnButton press 3")) << got;
 
     ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     host.Kill();

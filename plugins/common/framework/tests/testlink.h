@@ -6,23 +6,21 @@
 #include <string>
 #include <vector>
 #include "kvoframework/kvovelarion.h"
-#include "narrow.h"
+#include "callrecord.h"
+#include "eventtext.h"
 
-class RecordingLink : public CKvoVelarion {
+class RecordingLink : public CKvoVelarion, public CallRecord {
 public:
-    explicit RecordingLink(DWORD startMs = 2000, DWORD requestMs = 1000) : m_thread(::GetCurrentThreadId())
+    explicit RecordingLink(DWORD startMs = 2000, DWORD requestMs = 1000)
     {
         m_dwStartDelay = startMs;
         m_dwRequestDelay = requestMs;
     }
     ~RecordingLink() override { Disconnect(); }
 
-    // What the device half was told, in order ("NotifyConnected", "SetFunction 0 -5 Fit", ...).
-    std::vector<std::string> calls;
-    // When each call came (GetTickCount).
-    std::vector<DWORD> ticks;
-    // Calls that came on another thread than the one that made the link.
-    int foreignThreadCalls = 0;
+    // (The record holds what the device half was told: "NotifyConnected",
+    // "SetFunction 0 -5 Fit", ...)
+
     // NotifyConnected's answer.
     int connectedResult = 1;
     // Runs inside DeliverMotion (a plug-in that pumps messages there).
@@ -35,31 +33,6 @@ public:
     void SetDeviceType(int type) { m_deviceInfo.SetType(type); }
     void Suspend() { ::InterlockedIncrement(&m_nSuspended); }
     void Resume() { ::InterlockedDecrement(&m_nSuspended); }
-
-    size_t Count(const std::string& call) const
-    {
-        size_t n = 0;
-        for (const std::string& c : calls)
-            n += c == call;
-        return n;
-    }
-    // When the first call equal to `call` came; 0 when none did.
-    DWORD TickOf(const std::string& call) const
-    {
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i] == call)
-                return ticks[i];
-        return 0;
-    }
-    // The calls that start with the prefix.
-    std::vector<std::string> Calls(const std::string& prefix) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& c : calls)
-            if (c.compare(0, prefix.size(), prefix) == 0)
-                out.push_back(c);
-        return out;
-    }
 
     LRESULT PreTranslate(int code, WPARAM wParam, MSG* msg) override
     {
@@ -75,10 +48,7 @@ public:
 
     int DeliverMotion(CKvoEvent& e) override
     {
-        char text[160];
-        snprintf(text, sizeof text, "DeliverMotion %d %g %g %g %g %g %g", e.m_nType, e.m_axes[0], e.m_axes[1],
-                 e.m_axes[2], e.m_axes[3], e.m_axes[4], e.m_axes[5]);
-        Record(text);
+        Record(fwtest::MotionText("DeliverMotion", e));
         if (duringMotion)
             duringMotion();
         return 1;
@@ -99,8 +69,7 @@ public:
     }
     void SetFunction(int index, const CKvoFunction& f) override
     {
-        Record("SetFunction " + std::to_string(index) + " " + std::to_string(f.m_nId) + " " +
-               fwtest::Narrow(f.m_strName));
+        Record(fwtest::FunctionText("SetFunction", index, f));
     }
     void SetFunctionCount(int n) override { Record("SetFunctionCount " + std::to_string(n)); }
     void OnDominantChanged(bool on) override { Record(std::string("OnDominantChanged ") + (on ? "1" : "0")); }
@@ -114,14 +83,4 @@ public:
         Record(text);
     }
 
-private:
-    void Record(const std::string& call)
-    {
-        if (::GetCurrentThreadId() != m_thread)
-            ++foreignThreadCalls;
-        calls.push_back(call);
-        ticks.push_back(::GetTickCount());
-    }
-
-    DWORD m_thread;
 };

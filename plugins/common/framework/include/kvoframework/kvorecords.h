@@ -92,6 +92,18 @@ public:
         m_scratch = IsIndex(index) ? m_elements[(size_t)index] : T();
         return m_scratch;
     }
+    // Replaces element index; false outside the list.
+    BOOL SetAt(int index, const T& element)
+    {
+        if (!IsIndex(index))
+            return FALSE;
+        try {
+            m_elements[(size_t)index] = element;
+            return TRUE;
+        } catch (...) {
+            return FALSE;
+        }
+    }
     int GetCount() const { return (int)m_elements.size(); }
     BOOL IsEmpty() const { return m_elements.empty(); }
     BOOL RemoveAll()
