@@ -2,6 +2,7 @@
 // a process of its own, posts motion and buttons and answers the motion sample over its
 // RPC interface: batches, buttons, the keys and clicks that end the loop, Auto Regen and
 // a quit.
+#include "cmdstate.h"
 #include "looptest.h"
 #include "motion.h"
 
@@ -202,6 +203,64 @@ TEST_F(MotionLoopTest, AChangedViewportDropsTheLaterBatches) {
     const std::vector<std::string> lines = Run([&] { Driver("motion 600 0 0 0 0 0"); });
     EXPECT_EQ(1u, Starting(lines, "gs.update"));
     EXPECT_EQ(3u, RpcReads());
+}
+
+TEST_F(MotionLoopTest, InPaperSpaceTheViewportPansAndZoomsAndEscapePutsItBack) {
+    const AcDbObjectId layer = Host().AddLayer(true);
+    const AcDbObjectId viewport = Host().AddViewport(AcGePoint2d(40, 30), 200.0, layer, true);
+    Host().SetViewportId(1, viewport);
+    Host().SetVar(L"CVPORT", 1);
+    struct Case {
+        WPARAM key;
+        double centreX, height;
+    } cases[] = {{VK_ESCAPE, 40.0, 200.0}, {VK_SPACE, 30.0, 190.0}, {VK_RETURN, 30.0, 190.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        AcDbViewport* shown = Host().Viewport(viewport);
+        shown->setViewCenter(AcGePoint2d(40, 30));
+        shown->setViewHeight(200.0);
+        Host().Take();
+        // x pans by h / 20 / 256 per count, tz 128 takes h / 20.
+        const std::vector<std::string> lines = Run([&] {
+            Driver("motion 256 0 128 0 0 0");
+            Key(c.key);
+        });
+        EXPECT_EQ(0u, Starting(lines, "gs."));
+        EXPECT_DOUBLE_EQ(c.centreX, shown->viewCenter().x);
+        EXPECT_DOUBLE_EQ(c.height, shown->viewHeight());
+        // The document is unlocked, the viewport closed, the icon back, the layer left
+        // unlocked.
+        EXPECT_EQ(0, Host().DocumentLocks(0));
+        EXPECT_EQ(0, Host().OpenBalance(viewport));
+        EXPECT_EQ(3, GetSysVarShort(L"UCSICON"));
+        EXPECT_FALSE(Host().LayerLocked(layer));
+        EXPECT_EQ(0, App().holdKind);
+    }
+    // With Auto Regen a zero sample ends the hold, and its stop-motion message the loop.
+    App().current->autoRegen = 1;
+    Run([&] { Driver("motion 0 0 0 0 0 0"); });
+    EXPECT_EQ(0, Host().DocumentLocks(0));
+    EXPECT_EQ(0, Host().OpenBalance(viewport));
+}
+
+TEST_F(MotionLoopTest, AFlatDrawingMovesItsViewRecordAndEscapeKeepsIt) {
+    // Only volumes through the graphics view; the drawing is flat (2D motion).
+    App().onlyVolumeModel = 1;
+    App().motionDimension = 0;
+    for (WPARAM key : {VK_SPACE, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        // VIEWSIZE 100 on a screen of 600 x 400: H 100, W 150, centre (50, 50). The 2D
+        // sample of (600, 240, 0) is (600, 0, 240): dx = -600 W / 6000, height H (1 - 0.1).
+        const std::vector<std::string> lines = Run([&] {
+            Driver("motion 600 240 0 0 0 0");
+            Key(key);
+        });
+        EXPECT_EQ(1u, CountLines(lines, "setCurrentView 35 50 90 135"));
+        EXPECT_EQ(1u, Starting(lines, "setCurrentView"));   // no restore on this path
+        EXPECT_EQ(0u, Starting(lines, "gs."));
+        EXPECT_EQ(3, GetSysVarShort(L"UCSICON"));
+        EXPECT_EQ(0, App().holdKind);
+    }
 }
 
 TEST_F(MotionLoopTest, AQuitEndsTheLoopAndReachesAutoCAD) {
