@@ -19,7 +19,8 @@
 // function answers also take delay.function.N and drop.function.N. The local RPC
 // interface of the transport (vwmrpc.idl, the plain endpoint) is served unless rpc [1] is
 // 0 when the fake starts (then every call of a client fails): rpc_motion ["0 0 0 0 0 0"]
-// is what procedure 3 answers, and rpc_fail [0] makes it raise an RPC error instead.
+// is what procedure 3 answers (unless the pipe command "sample" set it), and rpc_fail
+// [0] makes it raise an RPC error instead.
 //
 // Log lines: "in CommandEvent CODE LPARAM", "in SyncGetEvent|SyncSetEvent|
 // SyncCommandEvent hash=H item=I l=LPARAM", "in copydata from=HWND tag=N hex=BYTES",
@@ -30,6 +31,9 @@
 // Pipe commands (answer "ok ..." or "error ..."):
 //   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent
 //   motionraw WPARAM LPARAM [COUNT]
+//   postwin HWND MESSAGE WPARAM LPARAM a window message posted to any window
+//   sample V1 .. V6                    what procedure 3 answers from now on, in place
+//                                      of the script's rpc_motion
 //   press N | release N
 //   post NAME WPARAM LPARAM            one of the seven messages to the client
 //   sync ITEM LPARAM                   SyncSetEvent with the script's hash
@@ -60,6 +64,11 @@ HANDLE g_log = INVALID_HANDLE_VALUE;
 CRITICAL_SECTION g_logLock;
 HWND g_window;
 HWND g_foreign;              // a second window, the sender of "foreign" packets
+// The motion sample the pipe set: written on the window thread, read on the RPC
+// runtime's threads.
+SRWLOCK g_sampleLock = SRWLOCK_INIT;
+bool g_sampleSet = false;
+short g_sample[6];
 HWND volatile g_client;      // the last window that registered
 HANDLE g_timers;
 DWORD g_windowThread;
@@ -327,13 +336,16 @@ void __cdecl OvRpcGetMotion(handle_t, short motion[6]) {
     if (ScriptInt(L"rpc_fail", 0)) RpcRaiseException(RPC_S_CALL_FAILED);
     std::wstring text = ScriptText(L"rpc_motion", L"0 0 0 0 0 0");
     std::wistringstream in(text);
+    AcquireSRWLockShared(&g_sampleLock);
+    const bool set = g_sampleSet;
     std::string line = "rpc motion";
     for (int i = 0; i < 6; ++i) {
         long v = 0;
         in >> v;
-        motion[i] = (short)v;
+        motion[i] = set ? g_sample[i] : (short)v;
         line += " " + Num(motion[i]);
     }
+    ReleaseSRWLockShared(&g_sampleLock);
     Log(line);
 }
 
@@ -399,6 +411,20 @@ std::string Run(const std::string& line) {
     if (verb == "motionraw" && (args.size() == 3 || args.size() == 4))
         return PostToClient(g_msg.motion, (WPARAM)(uint32_t)Number(args[1]), (LPARAM)(int32_t)Number(args[2]),
                             args.size() == 4 ? (int)Number(args[3]) : 1);
+    if (verb == "sample" && args.size() == 7) {
+        AcquireSRWLockExclusive(&g_sampleLock);
+        for (int i = 0; i < 6; ++i) g_sample[i] = (short)Number(args[1 + i]);
+        g_sampleSet = true;
+        ReleaseSRWLockExclusive(&g_sampleLock);
+        return "ok";
+    }
+    if (verb == "postwin" && args.size() == 5) {
+        const HWND target = (HWND)(LONG_PTR)Number(args[1]);
+        const UINT message = (UINT)Number(args[2]);
+        if (!PostMessageW(target, message, (WPARAM)Number(args[3]), (LPARAM)Number(args[4]))) return "error post failed";
+        Log("out postwin " + args[1] + " " + args[2] + " " + args[3] + " " + args[4]);
+        return "ok";
+    }
     if ((verb == "press" || verb == "release") && args.size() == 2) {
         int n = (int)Number(args[1]);
         if (verb == "release") return PostToClient(g_msg.release, (WPARAM)n, 0);

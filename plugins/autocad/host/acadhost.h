@@ -20,7 +20,10 @@
 // messages and framework), edcommand.h (command stack), edreactor.h (editor and its
 // reactors), docman.h (documents, document manager and its reactors), ads.h (system
 // variables, result buffers, printing, prompts), acadapp.h (main window, message filter,
-// module name, colours, UI library start), gepoint.h (points).
+// module name, colours, UI library start), gegeom.h (points, vectors, matrices: the
+// project's own value classes, no host call), dbobjects.h (database, objects, entities,
+// viewports, view records, transactions), gsview.h (graphics views), edview.h (drawing
+// views, current viewport and view), selset.h (selection sets).
 #pragma once
 #include "acbase.h"
 #include "rxapp.h"
@@ -29,4 +32,8 @@
 #include "docman.h"
 #include "ads.h"
 #include "acadapp.h"
-#include "gepoint.h"
+#include "gegeom.h"
+#include "dbobjects.h"
+#include "gsview.h"
+#include "edview.h"
+#include "selset.h"

@@ -20,6 +20,9 @@ enum ErrorStatus {
     eInvalidInput = 3,
     eKeyNotFound = 21,
     eDuplicateKey = 22,
+    eNullObjectPointer = 24,
+    eNotThatKindOfClass = 26,
+    eNotOpenForWrite = 80,
 };
 }  // namespace Acad
 

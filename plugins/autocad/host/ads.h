@@ -2,6 +2,10 @@
 // command line, and prompts that wait for the user's answer. Results are the RT codes
 // below.
 //
+// Points travel as ads_point (three doubles): acedGetPoint asks the user for one in the
+// UCS; acedTrans converts one between coordinate systems named by result buffers of type
+// RTSHORT (0 world, 1 UCS, 2 display).
+//
 // A result buffer made with acutNewRb is released with acutRelRb, which also releases a
 // text the host put into it; acedGetVar fills the buffer's type and value (a text of the
 // host's own allocation).
@@ -17,10 +21,17 @@
 #define RTREJ (-5003)
 // Value types of a result buffer.
 #define RTREAL 5001
+#define RTPOINT 5002
 #define RTSHORT 5003
 #define RTSTR 5005
 #define RT3DPOINT 5009
 #define RTLONG 5010
+
+typedef double ads_real;
+// A point of three coordinates (a 2D point leaves the third alone).
+typedef ads_real ads_point[3];
+// The host's name of an entity or a selection set.
+typedef INT_PTR ads_name[2];
 
 union ads_u_val {
     double rreal;
@@ -49,4 +60,12 @@ int acutPrintf(const ACHAR* format, ...);
 // Shows the prompt and waits for a text: RTNORM with the answer (at most size - 1
 // characters, terminated), RTCAN when cancelled. allowSpaces 0: a space ends the answer.
 int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t size);
+// Shows the prompt and waits for a point (basePoint null: no rubber band): RTNORM with
+// the point, RTNONE when the user pressed Enter, RTCAN when cancelled.
+int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
+// point from the system `from` to the system `to`; displacement 1: a vector (no origin).
+int acedTrans(const ads_point point, const resbuf* from, const resbuf* to, int displacement, ads_point result);
+// The host's heap.
+void* acad_malloc(size_t bytes);
+void acad_free(void* memory);
 }

@@ -6,16 +6,34 @@
 // inputPending answers the number of characters still waiting (0: none). A leading "'"
 // runs a command transparently.
 //
+// A document locked for write with lockDocument stays so until unlockDocument; the
+// iterator of newAcApDocumentIterator walks the open documents and is the caller's to
+// delete.
+//
 // Reactors are the application's objects, kept from addReactor to removeReactor and
 // notified on the host's main thread; the base class does nothing on any notification.
 #pragma once
 #include "acbase.h"
+#include "dbobjects.h"
 
 // One open drawing.
 class AcApDocument {
+public:
+    // The drawing's file name.
+    virtual const ACHAR* fileName() const = 0;
+    virtual AcTransactionManager* transactionManager() const = 0;
+
 protected:
     AcApDocument() {}
     virtual ~AcApDocument() {}
+};
+
+class AcApDocumentIterator {
+public:
+    virtual ~AcApDocumentIterator() {}
+    virtual bool done() const = 0;
+    virtual void step() = 0;
+    virtual AcApDocument* document() = 0;
 };
 
 namespace AcAp {
@@ -50,6 +68,11 @@ public:
                                                   bool wrapUpInactiveDoc = false, bool echoString = true) = 0;
     virtual void addReactor(AcApDocManagerReactor* reactor) = 0;
     virtual void removeReactor(AcApDocManagerReactor* reactor) = 0;
+    virtual Acad::ErrorStatus lockDocument(AcApDocument* document, AcAp::DocLockMode mode = AcAp::kWrite,
+                                           const ACHAR* globalCommandName = nullptr,
+                                           const ACHAR* localCommandName = nullptr, bool prompt = true) = 0;
+    virtual Acad::ErrorStatus unlockDocument(AcApDocument* document) = 0;
+    virtual AcApDocumentIterator* newAcApDocumentIterator() = 0;
 };
 
 extern "C" {

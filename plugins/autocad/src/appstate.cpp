@@ -13,7 +13,9 @@ AppState::AppState()
       onlyVolumeModel(0), flatnessRatio(0.0), panZoom(0), commandList{{}, 0}, startupRecord(),
       current(&startupRecord), records(), commandActive(0), commandStarting(0), storedMessage{0, 0, 0},
       pendingButton(-1), filterDepth(0), zeroMotionSeen(0), buttonBusy(0), motionDimension(0), translationOnly(0),
-      viewRotated(0), configDialog(nullptr) {}
+      viewRotated(0), rotationEnabled(1), viewContexts(), holdKind(0), holdViewport(-1), holdDocument(nullptr),
+      holdViewportId(), holdGsView(nullptr), drawingView(nullptr), openViewport(nullptr), volumeNavigation(1),
+      partMoveFactor(1.0), configDialog(nullptr) {}
 
 AppState& App() {
     static AppState state;

@@ -104,6 +104,23 @@ struct AppState {
     int translationOnly;
     int viewRotated;
 
+    // View navigation.
+    int rotationEnabled;       // the current record's motion mode: rotations apply
+    std::vector<ViewContext*> viewContexts;   // one per drawing view, in creation order
+
+    // Navigation hold.
+    int holdKind;              // 0 none, 1 model space, 2 paper space
+    int holdViewport;          // CVPORT at the begin; -1: none
+    AcApDocument* holdDocument;
+    AcDbObjectId holdViewportId;
+    AcGsView* holdGsView;
+    CView* drawingView;        // the drawing view found last
+    AcDbViewport* openViewport;   // paper space: open for write during the hold
+    int volumeNavigation;      // 1: through the graphics view; 0: the flat view record
+
+    // Part moving.
+    double partMoveFactor;
+
     // Configuration dialog.
     HWND configDialog;
 };

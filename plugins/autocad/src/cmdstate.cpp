@@ -58,6 +58,26 @@ int SetSysVarShort(const wchar_t* name, int value) {
     return value;
 }
 
+double GetSysVarReal(const wchar_t* name) {
+    resbuf* rb = acutNewRb(RTREAL);
+    if (!rb) return 0.0;
+    const double value = acedGetVar(name, rb) == RTNORM && rb->restype == RTREAL ? rb->resval.rreal : 0.0;
+    acutRelRb(rb);
+    return value;
+}
+
+void GetSysVarPoint(const wchar_t* name, double point[3]) {
+    point[0] = point[1] = point[2] = 0.0;
+    resbuf* rb = acutNewRb(RT3DPOINT);
+    if (!rb) return;
+    if (acedGetVar(name, rb) == RTNORM && (rb->restype == RT3DPOINT || rb->restype == RTPOINT)) {
+        point[0] = rb->resval.rpoint[0];
+        point[1] = rb->resval.rpoint[1];
+        if (rb->restype == RT3DPOINT) point[2] = rb->resval.rpoint[2];
+    }
+    acutRelRb(rb);
+}
+
 int GetCurrentViewport() {
     resbuf* rb = acutNewRb(RTSHORT);
     if (!rb) return -1;

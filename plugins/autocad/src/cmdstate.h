@@ -16,6 +16,10 @@ extern const wchar_t kCommandListLengthValue[];
 // A system variable as a short, sign-extended, whatever type the host reports.
 int GetSysVarShort(const wchar_t* name);
 int SetSysVarShort(const wchar_t* name, int value);
+// A real system variable; 0.0 when the host answers with no real.
+double GetSysVarReal(const wchar_t* name);
+// A point system variable (3D, or 2D with z 0); zeros when the host answers with no point.
+void GetSysVarPoint(const wchar_t* name, double point[3]);
 // CVPORT; -1 when the host does not answer with a short.
 int GetCurrentViewport();
 // Sets UCSICON; the value it had.

@@ -1,4 +1,5 @@
 #include "configdialog.h"
+#include "appstate.h"
 
 namespace acadkvo {
 
@@ -7,5 +8,11 @@ void ToggleConfigDialog() {}
 void ShowConfigDialogModal() {}
 
 void MoveScaleSlider(int, float) {}
+
+void ResetScales() {
+    for (float& scale : App().current->scales) scale = 1.0f;
+}
+
+void ShowRotationPoint() {}
 
 }  // namespace acadkvo

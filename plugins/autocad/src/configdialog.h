@@ -9,5 +9,9 @@ void ToggleConfigDialog();
 void ShowConfigDialogModal();
 // Shows a scale the driver sent on the dialog's slider of that axis (0 Tx ... 5 Rz).
 void MoveScaleSlider(int axis, float value);
+// The current record's six axis scales back to 1.0.
+void ResetScales();
+// Shows the current record's rotation centre in the dialog's fields, when it is open.
+void ShowRotationPoint();
 
 }  // namespace acadkvo

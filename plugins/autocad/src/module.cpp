@@ -1,8 +1,10 @@
-// The module's own start: the settings key is created when the module is loaded, and
-// the host's user-interface library is started.
+// The module's own start and end: the settings key is created when the module is
+// loaded and the host's user-interface library is started; the per-view records go
+// when it is unloaded.
 #include <windows.h>
 #include "acadhost.h"
 #include "settings.h"
+#include "viewcontext.h"
 
 namespace {
 
@@ -14,5 +16,6 @@ struct SettingsKeyCreated {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) InitAcUiDLL();
+    if (reason == DLL_PROCESS_DETACH) acadkvo::ClearViewContexts();
     return TRUE;
 }

@@ -3,6 +3,7 @@
 // test's thread, which is AutoCAD's main thread; the settings go to a registry sandbox.
 #pragma once
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "link.h"
 #include "records.h"
 #include "tvtest.h"
+#include "viewcontext.h"
 
 namespace acadtest {
 
@@ -23,6 +25,7 @@ const wchar_t kAppFolder[] = L"C:\\Program Files\\Marovin\\AutoCAD";
 inline void ResetApp() {
     using namespace acadkvo;
     FreeDrawingRecords();
+    ClearViewContexts();
     App().~AppState();
     new (&App()) AppState();
     TheLinkRecord() = LinkRecord();
@@ -49,6 +52,10 @@ protected:
 
     tvt::RegistrySandbox sandbox_;
 };
+
+inline size_t CountLines(const std::vector<std::string>& lines, const std::string& line) {
+    return (size_t)std::count(lines.begin(), lines.end(), line);
+}
 
 inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 

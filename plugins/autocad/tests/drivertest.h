@@ -11,10 +11,6 @@ namespace acadtest {
 inline std::string Num(long long v) { return std::to_string(v); }
 inline std::string Num(HWND h) { return Num((long long)(LONG_PTR)h); }
 
-inline size_t CountLines(const std::vector<std::string>& lines, const std::string& line) {
-    return (size_t)std::count(lines.begin(), lines.end(), line);
-}
-
 class DriverTest : public HostTest {
 protected:
     void SetUp() override {

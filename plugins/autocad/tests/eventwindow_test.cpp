@@ -6,6 +6,7 @@
 #include <string.h>
 #include "cmdstate.h"
 #include "eventwindow.h"
+#include "motion.h"
 #include "uirecorder.h"
 
 namespace {
@@ -31,6 +32,9 @@ protected:
         DriverTest::SetUp();
         driver.Set(L"hash", 0x4321);
         StartDriver();
+        // No drawing view: the motion command these tests start finds nothing to hold
+        // and ends at once (its loop has tests of its own).
+        Host().SetCurrentView(-1);
         Load();
         ASSERT_NE(nullptr, App().linkRecord);
         Host().Take();
@@ -173,7 +177,9 @@ TEST_F(EventWindow, AViewButtonIsRememberedAndStartsTheMotionCommand) {
     ASSERT_EQ("ok", Command("press 3"));
     const std::vector<std::string> lines = Settle();
     EXPECT_EQ(1u, CountLines(lines, kQueuedMotion));
-    EXPECT_EQ(RegisterWindowMessageW(L"ButtonPressEvent"), App().storedMessage.message);
+    // The command it started took the remembered press (and marked it used).
+    EXPECT_EQ(1u, CountLines(lines, "run KVO_MOTION"));
+    EXPECT_EQ(kStoredMessageConsumed, App().storedMessage.message);
     EXPECT_EQ(3u, App().storedMessage.wParam);
     EXPECT_EQ(4, App().storedMessage.lParam);
     // Other buttons are handled at once and start nothing.

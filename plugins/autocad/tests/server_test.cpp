@@ -1,6 +1,6 @@
 // The module in the fake AutoCAD program against the whole driver: the real server with
-// the window-message transport, the UI layer and a simulated Tactimo Plus, and a
-// configuration for the fake AutoCAD's executable on that transport.
+// the window-message transport (and its RPC interface), the UI layer and a simulated
+// Tactimo Plus, and a configuration for the fake AutoCAD's executable on that transport.
 #include <string>
 #include "ui_server_install.h"
 
@@ -38,7 +38,7 @@ HWND MainWindowOf(DWORD pid) {
 
 class AcadServer : public ServerTest {};
 
-TEST_F(AcadServer, TheModuleAttachesToTheDeviceAndTheCapStartsTheMotionCommand) {
+TEST_F(AcadServer, TheModuleAttachesToTheDeviceAndTheCapStartsTheMotionCommandThatMovesTheView) {
     AcadInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
@@ -67,9 +67,29 @@ TEST_F(AcadServer, TheModuleAttachesToTheDeviceAndTheCapStartsTheMotionCommand) 
     EXPECT_NE(std::string::npos, got.find(queued)) << got << in.Log();
     EXPECT_NE(std::string::npos, got.find("run KVO_MOTION")) << got;
 
-    // Closing AutoCAD: the first quit waits for the application's shutdown, then AutoCAD goes.
+    // While the command runs, pushes of the cap move the view's camera (it starts at
+    // (0,0,10)); the command reads each sample from the server over RPC.
+    const std::string moved = "gs.update 2 (";
+    for (int i = 0; i < 5 && CountOf(got, moved) == CountOf(got, "gs.update 2 (0,0,10)"); ++i) {
+        ASSERT_TRUE(in.Play(simdev::Translation(300, 0, 0)));
+        Sleep(300);
+        ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)));
+        Sleep(200);
+        got = tvt::ReadFileBytes(log);
+    }
+    ASSERT_GT(CountOf(got, moved), CountOf(got, "gs.update 2 (0,0,10)")) << got;
+    EXPECT_NE(std::string::npos, got.find("gs.beginInteractivity 0")) << got;
+    // Space ends the command and keeps the view.
     const HWND main = MainWindowOf(acad.Pid());
     ASSERT_NE(nullptr, main);
+    PostMessageW(main, WM_KEYDOWN, VK_SPACE, 0);
+    got = tvt::WaitForFileText(log, "ended KVO_MOTION", 5000);
+    ASSERT_NE(std::string::npos, got.find("ended KVO_MOTION")) << got;
+    EXPECT_EQ(std::string::npos, got.find("gs.setView")) << got;
+    EXPECT_NE(std::string::npos, got.find("gs.endInteractivity")) << got;
+    Sleep(300);
+
+    // Closing AutoCAD: the first quit waits for the application's shutdown, then AutoCAD goes.
     PostMessageW(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
     ASSERT_TRUE(acad.Wait(10000, &code)) << tvt::ReadFileBytes(log);

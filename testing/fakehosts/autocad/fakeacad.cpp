@@ -55,12 +55,31 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_LBUTTONDOWN:
             Record("main lbuttondown");
             return 0;
+        case WM_RBUTTONDOWN:
+            Record("main rbuttondown");
+            return 0;
+        case WM_KEYDOWN:
+            Record("main keydown " + std::to_string((long long)wParam));
+            return 0;
         case WM_DESTROY:
             if (hwnd == S().main) S().main = nullptr;
             return 0;
         default:
+            // Registered messages (a device button posted to AutoCAD, say).
+            if (message >= 0xC000 && message <= 0xFFFF)
+                Record("main message " + std::to_string(message) + " " + std::to_string((long long)wParam) + " " +
+                       std::to_string((long long)lParam));
             break;
         }
+    } catch (...) {
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        if (message == WM_RBUTTONDOWN) Record("view rbuttondown");
     } catch (...) {
         return 0;
     }
@@ -74,7 +93,7 @@ bool RegisterClasses() {
     wc.lpfnWndProc = MainProc;
     wc.lpszClassName = kMainClass;
     if (!RegisterClassW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = ViewProc;
     wc.lpszClassName = kViewClass;
     return RegisterClassW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
@@ -89,6 +108,18 @@ void SetDefaults(State& s) {
     h.SetVar(L"CMDNAMES", L"");
     h.SetVar(L"PLINETYPE", 2);
     h.SetVar(L"UCSICON", 3);
+    h.SetVar(L"UCSORG", AcGePoint3d(0.0, 0.0, 0.0));
+    h.SetVar(L"UCSXDIR", AcGePoint3d(1.0, 0.0, 0.0));
+    h.SetVar(L"UCSYDIR", AcGePoint3d(0.0, 1.0, 0.0));
+    h.SetVar(L"VIEWDIR", AcGePoint3d(0.0, 0.0, 1.0));
+    h.SetVar(L"VIEWCTR", AcGePoint3d(50.0, 50.0, 0.0));
+    h.SetVar(L"TARGET", AcGePoint3d(0.0, 0.0, 0.0));
+    h.SetVar(L"SCREENSIZE", AcGePoint2d(600.0, 400.0));
+    h.SetRealVar(L"VIEWSIZE", 100.0);
+    h.SetRealVar(L"LENSLENGTH", 50.0);
+    h.SetRealVar(L"VIEWTWIST", 0.0);
+    h.SetRealVar(L"FRONTZ", 0.0);
+    h.SetRealVar(L"BACKZ", 0.0);
     for (int i = 0; i < 24; ++i) s.colours.entries[i] = 0x00101010u * (DWORD)(i + 1);
     h.SetDocuments(1);
 }
@@ -124,7 +155,43 @@ void Editor::addReactor(AcEditorReactor* reactor) { AddReactor(reactors, reactor
 
 void Editor::removeReactor(AcEditorReactor* reactor) { RemoveReactor(reactors, reactor, "editor.removeReactor"); }
 
-AcApDocument* DocManager::curDocument() const { return documents.empty() ? nullptr : documents[0].get(); }
+AcApDocument* DocManager::curDocument() const {
+    return current < documents.size() ? documents[current].get() : nullptr;
+}
+
+FakeDocument* DocManager::Find(AcApDocument* document) const {
+    for (const auto& d : documents)
+        if (d.get() == document) return d.get();
+    return nullptr;
+}
+
+Acad::ErrorStatus DocManager::lockDocument(AcApDocument* document, AcAp::DocLockMode mode, const ACHAR*,
+                                          const ACHAR*, bool) {
+    FakeDocument* d = Find(document);
+    Record("lockDocument " + (d ? Utf8(d->name) : std::string("none")) + " " + std::to_string((int)mode));
+    if (!d) return Acad::eInvalidInput;
+    ++d->locks;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DocManager::unlockDocument(AcApDocument* document) {
+    FakeDocument* d = Find(document);
+    Record("unlockDocument " + (d ? Utf8(d->name) : std::string("none")));
+    if (!d || d->locks == 0) return Acad::eInvalidInput;
+    --d->locks;
+    return Acad::eOk;
+}
+
+AcApDocumentIterator* DocManager::newAcApDocumentIterator() {
+    class Iterator : public AcApDocumentIterator {
+    public:
+        bool done() const override { return at >= S().docManager.documents.size(); }
+        void step() override { ++at; }
+        AcApDocument* document() override { return done() ? nullptr : S().docManager.documents[at].get(); }
+        size_t at = 0;
+    };
+    return new Iterator;
+}
 
 int DocManager::documentCount() const { return (int)documents.size(); }
 
@@ -209,6 +276,7 @@ void RunPendingInput() {
             if (!command.empty() && (Upper(c.globalName) == command || Upper(c.localName) == command)) {
                 Record("run " + Utf8(c.globalName));
                 c.function();
+                Record("ended " + Utf8(c.globalName));
                 return;
             }
         Record("text " + Escaped(text));
@@ -234,6 +302,7 @@ bool Host::Open(bool visible) {
     s.view = CreateWindowExW(0, kViewClass, L"Drawing1.dwg", WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, s.main, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     SetDefaults(s);
+    s.drawing.views.emplace_back(new CView{s.view});
     return s.view != nullptr;
 }
 
@@ -252,6 +321,9 @@ void Host::Close() {
     s.docManager.documents.clear();
     s.filters.clear();
     s.answers.clear();
+    s.pointAnswers.clear();
+    s.drawing = Drawing();
+    s.docManager.current = 0;
     s.log.clear();
     s.taken = 0;
     s.printed.clear();
@@ -302,6 +374,10 @@ void Host::Unload() {
 bool Host::Loaded() const { return S().entry != nullptr; }
 
 void Host::Deliver(MSG& message) {
+    if (message.message == WM_QUIT) {
+        Record("WM_QUIT " + std::to_string((long long)message.wParam));
+        return;
+    }
     const std::vector<AcedFilterWinMsgFn> filters = S().filters;
     for (AcedFilterWinMsgFn filter : filters)
         if (filter(&message)) return;
@@ -343,10 +419,24 @@ bool Host::RequestQuit() {
 
 bool Host::HasQuit() const { return S().quit; }
 
-void Host::SetVar(const std::wstring& name, short value) { S().variables[Upper(name)] = Variable{false, value, L""}; }
+void Host::SetVar(const std::wstring& name, short value) {
+    S().variables[Upper(name)] = Variable{RTSHORT, value, L"", {0.0, 0.0, 0.0}};
+}
 
 void Host::SetVar(const std::wstring& name, const std::wstring& text) {
-    S().variables[Upper(name)] = Variable{true, 0, text};
+    S().variables[Upper(name)] = Variable{RTSTR, 0, text, {0.0, 0.0, 0.0}};
+}
+
+void Host::SetRealVar(const std::wstring& name, double value) {
+    S().variables[Upper(name)] = Variable{RTREAL, 0, L"", {value, 0.0, 0.0}};
+}
+
+void Host::SetVar(const std::wstring& name, const AcGePoint3d& point) {
+    S().variables[Upper(name)] = Variable{RT3DPOINT, 0, L"", {point.x, point.y, point.z}};
+}
+
+void Host::SetVar(const std::wstring& name, const AcGePoint2d& point) {
+    S().variables[Upper(name)] = Variable{RTPOINT, 0, L"", {point.x, point.y, 0.0}};
 }
 
 void Host::RemoveVar(const std::wstring& name) { S().variables.erase(Upper(name)); }
@@ -363,6 +453,17 @@ void Host::SetDocuments(int count) {
 AcApDocument* Host::Document(int index) const {
     const auto& documents = S().docManager.documents;
     return index >= 0 && (size_t)index < documents.size() ? documents[(size_t)index].get() : nullptr;
+}
+
+void Host::SetCurrentDocument(int index) { S().docManager.current = (size_t)index; }
+
+void Host::RenameDocument(int index, const std::wstring& name) {
+    if (FakeDocument* d = S().docManager.Find(Document(index))) d->name = name;
+}
+
+int Host::DocumentLocks(int index) const {
+    const FakeDocument* d = S().docManager.Find(Document(index));
+    return d ? d->locks : 0;
 }
 
 void Host::FailFilterRegistration(bool fail) { S().failFilterRegistration = fail; }
@@ -423,6 +524,126 @@ void Host::SysVarChanged(const std::wstring& name, bool success) {
 
 void Host::LayoutSwitched(const std::wstring& layout) {
     NotifyEditorReactors([&](AcEditorReactor* r) { r->layoutSwitched(layout.c_str()); });
+}
+
+}  // namespace fakeacad
+
+namespace fakeacad {
+
+namespace {
+
+template <class T>
+T* ObjectOf(AcDbObjectId id) {
+    auto found = S().drawing.objects.find(id.stub);
+    return found == S().drawing.objects.end() ? nullptr : dynamic_cast<T*>(found->second.get());
+}
+
+template <class T>
+AcDbObjectId Add(T* object) {
+    const INT_PTR id = object->id;
+    S().drawing.objects[id].reset(object);
+    return AcDbObjectId(id);
+}
+
+}  // namespace
+
+AcGsView* Host::GsView(int viewport) {
+    Drawing& d = S().drawing;
+    std::unique_ptr<FakeGsView>& view = d.gsViews[viewport];
+    if (!view) view.reset(new FakeGsView(viewport));
+    return view.get();
+}
+
+void Host::OnGsUpdate(const std::function<void()>& hook) { S().drawing.onUpdate = hook; }
+
+void Host::MissGsViews(int count) { S().drawing.missingGsViews = count; }
+
+int Host::AddDrawingView() {
+    State& s = S();
+    const int index = (int)s.drawing.views.size();
+    HWND window = CreateWindowExW(0, kViewClass, (L"Drawing view " + std::to_wstring(index)).c_str(),
+                                  WS_CHILD | WS_VISIBLE, 0, 0, 600, 400, s.main, nullptr, GetModuleHandleW(nullptr),
+                                  nullptr);
+    s.drawing.views.emplace_back(new CView{window});
+    return index;
+}
+
+void Host::SetCurrentView(int index) { S().drawing.currentView = index; }
+
+CView* Host::View(int index) const {
+    const auto& views = S().drawing.views;
+    return index >= 0 && (size_t)index < views.size() ? views[(size_t)index].get() : nullptr;
+}
+
+void Host::SetDatabase(bool present) { S().drawing.hasDatabase = present; }
+
+void Host::SetExtents(const AcGePoint3d& min, const AcGePoint3d& max) {
+    S().drawing.database.min = min;
+    S().drawing.database.max = max;
+}
+
+AcDbObjectId Host::AddEntity(const AcDbExtents& extents) { return Add(new FakeEntity(S().drawing.nextId++, extents)); }
+
+AcDbObjectId Host::AddLayer(bool locked) {
+    FakeLayer* layer = new FakeLayer(S().drawing.nextId++);
+    layer->locked = locked;
+    return Add(layer);
+}
+
+AcDbObjectId Host::AddViewport(const AcGePoint2d& centre, double height, AcDbObjectId layer, bool ucsIcon) {
+    FakeViewport* viewport = new FakeViewport(S().drawing.nextId++);
+    viewport->centre = centre;
+    viewport->height = height;
+    viewport->layer = layer;
+    viewport->ucsIcon = ucsIcon;
+    return Add(viewport);
+}
+
+void Host::SetViewportId(int cvport, AcDbObjectId id) { S().drawing.viewportIds[cvport] = id; }
+
+void Host::RemoveObject(AcDbObjectId id) { S().drawing.objects.erase(id.stub); }
+
+void Host::SetSelection(int result, const std::vector<AcDbObjectId>& entities) {
+    S().drawing.selectionResult = result;
+    S().drawing.selection = entities;
+}
+
+void Host::AnswerPoint(int result, const AcGePoint3d& point) { S().pointAnswers.push_back({result, point}); }
+
+void Host::FaultOnce(const std::string& call) { S().drawing.faults.push_back(call); }
+
+AcGeMatrix3d Host::EntityTransform(AcDbObjectId id) const {
+    const FakeEntity* entity = ObjectOf<FakeEntity>(id);
+    return entity ? entity->transform : AcGeMatrix3d();
+}
+
+int Host::OpenBalance(AcDbObjectId id) const {
+    const OpenState* open = OpenStateOf(ObjectOf<AcDbObject>(id));
+    return open ? open->opens - open->closes : 0;
+}
+
+bool Host::LayerLocked(AcDbObjectId id) const {
+    const FakeLayer* layer = ObjectOf<FakeLayer>(id);
+    return layer && layer->locked;
+}
+
+AcDbViewport* Host::Viewport(AcDbObjectId id) const { return ObjectOf<FakeViewport>(id); }
+
+int Host::OpenSelectionSets() const { return S().drawing.openSets; }
+
+bool Host::DeleteBulletins() const { return S().drawing.deleteBulletins; }
+
+bool Host::LastView(AcDbViewTableRecord* view) const {
+    if (view) *view = S().drawing.lastView;
+    return S().drawing.viewSet;
+}
+
+AcGePoint3d PointVar(const std::wstring& name) {
+    auto found = S().variables.find(Upper(name));
+    if (found == S().variables.end() || (found->second.type != RT3DPOINT && found->second.type != RTPOINT))
+        return AcGePoint3d();
+    const double* r = found->second.real;
+    return AcGePoint3d(r[0], r[1], r[2]);
 }
 
 }  // namespace fakeacad

@@ -20,13 +20,34 @@
 // beginQuit; a veto keeps AutoCAD running, otherwise the main window is destroyed and
 // HasQuit holds.
 //
+// The drawing (fakedrawing.h): a graphics view per viewport number, made on first
+// request, whose camera starts at (0,0,10) looking at the origin with up (0,1,0) and a
+// field of 20 x 10, and moves as gsview.h documents; drawing views (the first is the
+// view window; AddDrawingView makes more), one of them current; a working database with
+// extents (0,0,0)-(100,100,100) and the UCS of the variables UCSORG, UCSXDIR, UCSYDIR
+// (the world's at start); entities, paper-space viewports and layers by id; a scripted
+// selection and scripted point answers. acedTrans converts between world (0) and UCS
+// (1); the display system (2) is the world's.
+//
 // Log lines (UTF-8, line breaks in texts written as \n): "InitAcUiDLL",
 // "unlockApplication", "registerAppMDIAware", "setColors E0 E1 E2", "addCommand GROUP
 // GLOBAL LOCAL FLAGS CODE", "removeGroup GROUP", "registerFilter", "removeFilter" (with
 // " failed" when refused), "editor.addReactor", "editor.removeReactor",
 // "docManager.addReactor", "docManager.removeReactor", "setVar NAME VALUE", "print TEXT",
 // "prompt TEXT", "send TEXT activate=A wrapUp=W echo=E", "run NAME", "text TEXT", "veto",
-// "quit requested", "quit vetoed", "quit", "main lbuttondown", "entry CODE RESULT".
+// "quit requested", "quit vetoed", "quit", "main lbuttondown", "main rbuttondown", "main
+// keydown VK", "main message ID W L" (a registered message to the main window), "view
+// rbuttondown", "WM_QUIT CODE" (Pump took a quit), "entry CODE RESULT", "ended NAME" (a
+// command function returned); of the drawing: "gs.dolly X Y Z",
+// "gs.orbit X Y", "gs.roll A", "gs.zoom F", "gs.update VP (EYE)", "gs.setView VP (EYE)
+// (TARGET) W H parallel|perspective", "gs.beginInteractivity RATE",
+// "gs.endInteractivity", "setViewParameters VP view|none regen=R rescale=S sync=Y",
+// "writeViewToUndo VP", "setCurrentView CX CY H W", "trans FROM TO", "getpoint TEXT",
+// "open ID read|write [failed]", "close ID", "upgradeOpen ID", "getObject ID read|write",
+// "startTransaction", "endTransaction", "layer.setIsLocked B", "viewport.setViewCenter X
+// Y", "viewport.setViewHeight H", "viewport.updateDisplay", "transformBy ID", "draw ID",
+// "acisSetDeleteBulletins B", "acisDeleteModelerBulletins", "ssget", "ssfree",
+// "lockDocument NAME MODE", "unlockDocument NAME", "fault CALL" (numbers as %.6g).
 #pragma once
 #include <windows.h>
 #include <functional>
@@ -79,17 +100,63 @@ public:
     // The script.
     void SetVar(const std::wstring& name, short value);
     void SetVar(const std::wstring& name, const std::wstring& text);
+    void SetRealVar(const std::wstring& name, double value);
+    void SetVar(const std::wstring& name, const AcGePoint3d& point);
+    void SetVar(const std::wstring& name, const AcGePoint2d& point);
     void RemoveVar(const std::wstring& name);
     // The next answer of acedGetString; without one, prompts are cancelled (RTCAN).
     void AnswerString(int result, const std::wstring& text = L"");
     // The open drawings ("Drawing1.dwg" ...), the first one current; 0: none.
     void SetDocuments(int count);
     AcApDocument* Document(int index) const;
+    void SetCurrentDocument(int index);
+    void RenameDocument(int index, const std::wstring& name);
+    // The document's write locks still held.
+    int DocumentLocks(int index) const;
     void FailFilterRegistration(bool fail);
     void SetColors(const AcColorSettings& colours);
     AcColorSettings Colors() const;
     // Every log line is also appended to this file from now on.
     void SetLogFile(const std::wstring& path);
+
+    // The drawing's script.
+    // The graphics view of the viewport (made when missing).
+    AcGsView* GsView(int viewport);
+    // Runs inside every update of a graphics view (as the host pumps messages there).
+    void OnGsUpdate(const std::function<void()>& hook);
+    // The next count requests of a graphics view answer none.
+    void MissGsViews(int count);
+    // Another drawing view (with a window of its own); its index.
+    int AddDrawingView();
+    // -1: no drawing view.
+    void SetCurrentView(int index);
+    CView* View(int index) const;
+    void SetDatabase(bool present);
+    void SetExtents(const AcGePoint3d& min, const AcGePoint3d& max);
+    AcDbObjectId AddEntity(const AcDbExtents& extents);
+    AcDbObjectId AddLayer(bool locked);
+    AcDbObjectId AddViewport(const AcGePoint2d& centre, double height, AcDbObjectId layer, bool ucsIcon);
+    // The viewport entity of a CVPORT number.
+    void SetViewportId(int cvport, AcDbObjectId id);
+    // The object is gone: it can no longer be opened.
+    void RemoveObject(AcDbObjectId id);
+    // The next acedSSGet answers result with these entities.
+    void SetSelection(int result, const std::vector<AcDbObjectId>& entities);
+    // The next acedGetPoint answers result with the point.
+    void AnswerPoint(int result, const AcGePoint3d& point = AcGePoint3d());
+    // The next call of this host function raises an access violation.
+    void FaultOnce(const std::string& call);
+
+    // The drawing's state.
+    AcGeMatrix3d EntityTransform(AcDbObjectId id) const;
+    // Opens minus closes of the object (objects got from transactions not counted).
+    int OpenBalance(AcDbObjectId id) const;
+    bool LayerLocked(AcDbObjectId id) const;
+    AcDbViewport* Viewport(AcDbObjectId id) const;
+    int OpenSelectionSets() const;
+    bool DeleteBulletins() const;
+    // The view last made current with acedSetCurrentView; false when none was.
+    bool LastView(AcDbViewTableRecord* view) const;
 
     // What happened.
     std::vector<std::string> Log() const;

@@ -1,6 +1,6 @@
 // The fake AutoCAD as a program of its own, for tests with the real driver: a visible
-// main window in front, the application module loaded into it, and its log written to a
-// file as it goes.
+// main window in front, the application module loaded into it and told of the open
+// drawing, as AutoCAD does, and its log written to a file as it goes.
 //
 //   fakeacad.exe LOG MODULE
 //
@@ -17,6 +17,7 @@ int wmain(int argc, wchar_t** argv) {
     host.SetLogFile(argv[1]);
     SetForegroundWindow(host.MainWindow());
     if (!host.Load(argv[2])) return 3;
+    host.Send(AcRx::kLoadDwgMsg);
     host.Run();
     host.Unload();
     host.Close();

@@ -9,18 +9,31 @@
 #include <vector>
 #include "comkit/comerror.h"
 #include "fakeacad.h"
+#include "fakedrawing.h"
 
 namespace fakeacad {
 
 // Posted to the main window to run the next queued text.
 const UINT kRunInput = WM_APP + 0x41;
 
+class TransactionManager : public AcTransactionManager {
+public:
+    AcTransaction* startTransaction() override;
+    Acad::ErrorStatus endTransaction() override;
+    Acad::ErrorStatus getObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode) override;
+    int depth = 0;
+};
+
 class FakeDocument : public AcApDocument {
 public:
     explicit FakeDocument(const std::wstring& name) : name(name) {}
     ~FakeDocument() override {}
+    const ACHAR* fileName() const override { return name.c_str(); }
+    AcTransactionManager* transactionManager() const override { return &transactions; }
     std::wstring name;
     std::deque<std::wstring> pending;
+    int locks = 0;
+    mutable TransactionManager transactions;
 };
 
 class CommandStack : public AcEdCommandStack {
@@ -48,7 +61,13 @@ public:
                                           bool wrapUpInactiveDoc, bool echoString) override;
     void addReactor(AcApDocManagerReactor* reactor) override;
     void removeReactor(AcApDocManagerReactor* reactor) override;
+    Acad::ErrorStatus lockDocument(AcApDocument* document, AcAp::DocLockMode mode, const ACHAR* globalCommandName,
+                                   const ACHAR* localCommandName, bool prompt) override;
+    Acad::ErrorStatus unlockDocument(AcApDocument* document) override;
+    AcApDocumentIterator* newAcApDocumentIterator() override;
+    FakeDocument* Find(AcApDocument* document) const;
     std::vector<std::unique_ptr<FakeDocument>> documents;
+    size_t current = 0;
     std::vector<AcApDocManagerReactor*> reactors;
 };
 
@@ -57,11 +76,13 @@ public:
     AcRxObject* at(const ACHAR* key) const override;
 };
 
-// A system variable: a short or a text.
+// A system variable: its result type (RTSHORT, RTSTR, RTREAL, RTPOINT, RT3DPOINT) and
+// value.
 struct Variable {
-    bool text;
+    short type;
     short value;
     std::wstring string;
+    double real[3];
 };
 
 struct State {
@@ -80,6 +101,8 @@ struct State {
     std::vector<AcedFilterWinMsgFn> filters;
     std::map<std::wstring, Variable> variables;
     std::deque<std::pair<int, std::wstring>> answers;
+    std::deque<PointAnswer> pointAnswers;
+    Drawing drawing;
     AcColorSettings colours = {};
     std::vector<std::string> log;
     size_t taken = 0;
@@ -88,6 +111,8 @@ struct State {
 };
 
 State& S();
+// The point variable's value; the origin when it is not set or no point.
+AcGePoint3d PointVar(const std::wstring& name);
 void Record(const std::string& line);
 using comkit::Utf8;
 // The text with its line breaks written as \n (and \r).

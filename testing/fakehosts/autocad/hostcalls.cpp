@@ -12,12 +12,14 @@ namespace {
 
 // The variable's value into a result buffer.
 void Fill(const Variable& v, resbuf* result) {
-    if (v.text) {
-        result->restype = RTSTR;
-        result->resval.rstring = _wcsdup(v.string.c_str());
-    } else {
-        result->restype = RTSHORT;
-        result->resval.rint = v.value;
+    result->restype = v.type;
+    switch (v.type) {
+    case RTSTR: result->resval.rstring = _wcsdup(v.string.c_str()); break;
+    case RTSHORT: result->resval.rint = v.value; break;
+    case RTREAL: result->resval.rreal = v.real[0]; break;
+    default:
+        for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = v.real[i];
+        break;
     }
 }
 
@@ -79,8 +81,8 @@ int acedGetVar(const ACHAR* name, resbuf* result) {
 int acedSetVar(const ACHAR* name, const resbuf* value) {
     if (!name || !value) return RTERROR;
     Variable v = {};
+    v.type = value->restype;
     if (value->restype == RTSTR) {
-        v.text = true;
         v.string = value->resval.rstring ? value->resval.rstring : L"";
         Record("setVar " + Utf8(Upper(name)) + " " + Escaped(v.string));
     } else if (value->restype == RTSHORT) {
