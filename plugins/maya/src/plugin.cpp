@@ -5,7 +5,17 @@
 
 namespace {
 HINSTANCE g_instance = NULL;
+
+// Removes the commands of the plug-in's object and deletes it, when there is one.
+void DropObject(MFnPlugin& plugin)
+{
+    if (g_pKvoMaya == NULL)
+        return;
+    g_pKvoMaya->RemoveCommands(plugin);
+    delete g_pKvoMaya;
+    g_pKvoMaya = NULL;
 }
+}  // namespace
 
 HINSTANCE GetModuleInstance() { return g_instance; }
 
@@ -22,11 +32,7 @@ extern "C" MStatus initializePlugin(MObject object)
 {
     try {
         MFnPlugin plugin(object, "Marovin", "1.0", "Any");
-        if (g_pKvoMaya != NULL) {
-            g_pKvoMaya->RemoveCommands(plugin);
-            delete g_pKvoMaya;
-            g_pKvoMaya = NULL;
-        }
+        DropObject(plugin);
         g_pKvoMaya = new (std::nothrow) CKvoMaya(g_instance);
         if (g_pKvoMaya != NULL)
             g_pKvoMaya->Start(plugin);
@@ -39,11 +45,7 @@ extern "C" MStatus uninitializePlugin(MObject object)
 {
     try {
         MFnPlugin plugin(object, "Unknown", "Unknown", "Any");
-        if (g_pKvoMaya != NULL) {
-            g_pKvoMaya->RemoveCommands(plugin);
-            delete g_pKvoMaya;
-            g_pKvoMaya = NULL;
-        }
+        DropObject(plugin);
     } catch (...) {
     }
     return MS::kSuccess;

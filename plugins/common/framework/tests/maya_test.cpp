@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "driverfixture.h"
-#include "kvoframework/kvodeviceinterface.h"
-#include "testcontroller.h"
+#include "devicefixture.h"
 
 namespace {
 
@@ -22,54 +20,16 @@ using fwtest::PumpUntil;
 using fwtest::Set;
 using fwtest::TextPacket;
 
-class TestDevice : public CKvoDevice {
-public:
-    TestDevice(DWORD startMs, DWORD requestMs)
-    {
-        m_dwStartDelay = startMs;
-        m_dwRequestDelay = requestMs;
-    }
-};
-
-class MayaBuild : public DriverFixture {
+class MayaBuild : public DeviceFixture {
 protected:
-    MayaBuild() : DriverFixture(L"maya") {}
-    void TearDown() override
-    {
-        device.reset();
-        CKvoDeviceInterface::Close();
-    }
+    MayaBuild() : DeviceFixture(L"maya") {}
 
     // Connects a device with the controller and waits until the plug-in was told the
     // device (the reply to the device type, which comes last).
     void Connect(DWORD startMs = 150, DWORD requestMs = 400)
     {
-        ASSERT_NO_FATAL_FAILURE(StartDriver());
-        device.reset(new TestDevice(startMs, requestMs));
-        ASSERT_TRUE(device->SetController(&controller));
-        ASSERT_TRUE(device->Connect(::GetModuleHandleW(NULL), host.hwnd, NULL));
-        client = device->GetClientWindow();
+        ASSERT_NO_FATAL_FAILURE(ConnectDevice(startMs, requestMs));
         ASSERT_TRUE(WaitCall("OnConnected")) << Dump();
-    }
-    bool WaitCall(const std::string& call, size_t count = 1, DWORD timeoutMs = 5000)
-    {
-        return PumpUntil([&] { return controller.Count(call) >= count; }, timeoutMs);
-    }
-    std::vector<std::string> Received(size_t from, size_t count)
-    {
-        PumpUntil([&] { return driver.Inbound().size() >= from + count; }, 5000);
-        fwtest::PumpFor(200);
-        return InboundFrom(from);
-    }
-    std::string Dump()
-    {
-        std::string s = "controller:";
-        for (const std::string& c : controller.calls)
-            s += "\n  " + c;
-        s += "\ndriver:";
-        for (const std::string& l : driver.Log())
-            s += "\n  " + l;
-        return s;
     }
     // The motion the plug-in gets for the driver's axes.
     std::string Motion(const std::string& axes)
@@ -80,10 +40,6 @@ protected:
         const std::vector<std::string> got = controller.Calls("OnMotion");
         return got.size() > before ? got.back() : "none";
     }
-
-    RecordingController controller;
-    std::unique_ptr<TestDevice> device;
-    HWND client = NULL;
 };
 
 TEST_F(MayaBuild, OpensWithTheModeAloneAndAsksTheTypeOnceTheFunctionsAreIn)
