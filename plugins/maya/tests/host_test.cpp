@@ -36,6 +36,23 @@ size_t CountOf(const std::vector<std::string>& lines, const std::string& line)
     return n;
 }
 
+// The names a loaded module exports.
+std::vector<std::string> ExportNames(HMODULE module)
+{
+    const BYTE* base = reinterpret_cast<const BYTE*>(module);
+    const IMAGE_NT_HEADERS* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::vector<std::string> names;
+    if (dir.Size == 0)
+        return names;
+    const IMAGE_EXPORT_DIRECTORY* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+    const DWORD* name = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.push_back(reinterpret_cast<const char*>(base + name[i]));
+    return names;
+}
+
 class MayaPlugin : public ::testing::Test {
 protected:
     MayaPlugin() : driver(L"maya_plugin"), host(fakemaya::Host::Get()) {}
@@ -97,6 +114,9 @@ TEST_F(MayaPlugin, EntryPointsRegisterTheCommandsAndASecondInitializeReplacesThe
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(kCommands, host.Commands());
+    // (the test build also exports the installer of its seams; nothing of the libraries inside)
+    EXPECT_EQ((std::vector<std::string>{"UiSeamsInstall", "initializePlugin", "uninitializePlugin"}),
+              ExportNames(host.Module()));
     std::vector<std::string> log = host.Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ("plugin Marovin 1.0 Any", log[0]);
