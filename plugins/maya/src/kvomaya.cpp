@@ -16,6 +16,19 @@ BOOL CALLBACK FirstWindow(HWND window, LPARAM found)
     return FALSE;
 }
 
+// The dummy window of this process: another Maya's is not ours to subclass.
+HWND DummyWindow()
+{
+    HWND window = NULL;
+    while ((window = ::FindWindowExA(NULL, window, NULL, kDummyTitle)) != NULL) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId())
+            return window;
+    }
+    return NULL;
+}
+
 // The host's top-level window: the thread's active window, else its first window, then
 // that window's root owner.
 HWND HostWindow()
@@ -66,7 +79,7 @@ CKvoMaya::~CKvoMaya() {}
 
 int CKvoMaya::Start(MFnPlugin& plugin)
 {
-    HWND dummy = ::FindWindowA(NULL, kDummyTitle);
+    HWND dummy = DummyWindow();
     HWND host = HostWindow();
     if (!CKvoDeviceInterface::Open(m_hInstance, host, dummy))
         return 0;

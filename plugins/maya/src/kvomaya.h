@@ -21,7 +21,7 @@ public:
     CKvoMaya& operator=(const CKvoMaya&) = delete;
 
     // Opens the device under the host's window (the dummy window "TVelarionDeviceDummy"
-    // subclassed when there is one), registers this object as its receiver with the base
+    // of this process subclassed when there is one), registers this object as its receiver with the base
     // scale 1/384 and registers the commands. 1 when the commands exist, else 0.
     int Start(MFnPlugin& plugin);
     // Forgets the receiver, closes the device and deregisters the commands.

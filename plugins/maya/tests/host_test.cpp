@@ -174,7 +174,14 @@ TEST_F(MayaPlugin, WithNeitherAHostWindowNorTheDummyTheDeviceDoesNotOpen)
     for (const std::string& l : driver.Inbound())
         EXPECT_EQ(std::string::npos, l.find("CommandEvent 27707")) << l;
 
-    // With the host's window alone: a window of the plug-in under it is the client.
+    // With the host's window alone: a window of the plug-in under it is the client, also
+    // while another Maya has its dummy window.
+    tvt::Process other;
+    ASSERT_TRUE(other.Start(tvt::Quote(tvt::TestDir() + L"\\fakemaya.exe") + L" -windows"));
+    HWND foreign = NULL;
+    for (int i = 0; i < 100 && foreign == NULL; ++i, Sleep(50))
+        foreign = ::FindWindowW(NULL, L"TVelarionDeviceDummy");
+    ASSERT_NE((HWND)NULL, foreign);
     ASSERT_TRUE(host.Open(true, false));
     ASSERT_TRUE(host.Load(PluginPath()));
     EXPECT_EQ(kCommands, host.Commands());
@@ -182,6 +189,7 @@ TEST_F(MayaPlugin, WithNeitherAHostWindowNorTheDummyTheDeviceDoesNotOpen)
     const std::string answer = driver.Command("client");
     const HWND registered = (HWND)(LONG_PTR)atoll(answer.substr(3).c_str());
     EXPECT_EQ(host.MainWindow(), ::GetParent(registered)) << answer;
+    other.Kill();
 }
 
 TEST_F(MayaPlugin, AssignmentsGoAsLabelsOrDriverFunctions)

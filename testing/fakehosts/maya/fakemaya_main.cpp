@@ -5,17 +5,26 @@
 // "_KvoDeviceType", "_KvoButtonLabels -q" and "_KvoNumberOfButtons" (their "run" lines).
 //
 //   fakemaya.exe PLUGIN LOG
+//   fakemaya.exe -windows     (another Maya: only its windows, no plug-in)
 //
 // It runs until its main window is closed; then it unloads the plug-in, writes "end" and
 // exits with 0. Exit 2: usage; 3: the plug-in did not load; 4: no windows.
 #include <windows.h>
+#include <string>
 #include "fakemaya.h"
 
 int wmain(int argc, wchar_t** argv)
 {
+    fakemaya::Host& host = fakemaya::Host::Get();
+    if (argc == 2 && std::wstring(argv[1]) == L"-windows") {
+        if (!host.Open(true, true, false))
+            return 4;
+        host.RunLoop();
+        host.Close();
+        return 0;
+    }
     if (argc != 3)
         return 2;
-    fakemaya::Host& host = fakemaya::Host::Get();
     if (!host.Open(true, true, true))
         return 4;
     host.SetLogFile(argv[2]);
