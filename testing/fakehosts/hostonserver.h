@@ -13,11 +13,13 @@
 #include "ui_server_install.h"
 
 struct HostOnServer : ovt::UiServerInstall {
-    // exe: the host program's file name, beside the tests ("fakeacrobat.exe").
-    HostOnServer(const wchar_t* name, const wchar_t* tag, const std::wstring& exe)
-        : UiServerInstall(name, tag), exe_(exe), config_(exe.substr(0, exe.rfind(L'.')) + L".scg") {
+    // exe: the host program's file name, beside the tests ("fakeacrobat.exe"); devices and
+    // edits of the configuration as UiServerInstall and AddConfig take them.
+    HostOnServer(const wchar_t* name, const wchar_t* tag, const std::wstring& exe,
+                 const wchar_t* devices = L"046D:C623:0100", const ovt::TextEdits& edits = {})
+        : UiServerInstall(name, tag, devices), exe_(exe), config_(exe.substr(0, exe.rfind(L'.')) + L".scg") {
         AddVwmTransport();
-        AddConfig(config_, L"Fake host " + exe, exe, L"VWM_TRANSPORT", {});
+        AddConfig(config_, L"Fake host " + exe, exe, L"VWM_TRANSPORT", edits);
     }
 
     // Starts the host program with the plug-in (a file beside the tests) and its log, and

@@ -44,6 +44,18 @@ BOOL CKvoDeviceInterface::AssignButton(int button, const CKvoFunction& function)
     return s_pDevice != NULL && s_pDevice->AssignButton(button, function);
 }
 
+BOOL CKvoDeviceInterface::AssignButton(int button, const CKvoFunction& function, BOOL skipLookup)
+{
+    if (s_pDevice == NULL)
+        return FALSE;
+    CKvoFunction driver;
+    if (!skipLookup)
+        for (int i = 0; s_pDevice->GetFunction(i, driver); ++i)
+            if (driver.m_strName.CompareNoCase(function.m_strName) == 0)
+                return s_pDevice->AssignButton(button, driver);
+    return s_pDevice->AssignButton(button, function);
+}
+
 BOOL CKvoDeviceInterface::ClearButtonFunction(int button)
 {
     return s_pDevice != NULL && s_pDevice->ClearButtonFunction(button);

@@ -48,6 +48,9 @@ CKvoVelarion::CKvoVelarion()
       m_bBusy(FALSE), m_bConnected(FALSE)
 {
     ZeroMemory(&m_pendingMotion, sizeof(m_pendingMotion));
+#ifdef KVO_FRAMEWORK_MAYA
+    m_nFunctionReplies = 0;
+#endif
 }
 
 CKvoVelarion::~CKvoVelarion() { Disconnect(); }
@@ -102,7 +105,9 @@ void CKvoVelarion::StartLink()
     m_pLink = OpenLink(client);
     if (m_pLink == NULL)
         return;   // the next 27704 of a starting driver begins again
+#ifndef KVO_FRAMEWORK_MAYA
     QueuePost(m_pLink->commandMsg, VWM_CMD_GET_DEVICE_TYPE, (LPARAM)client);
+#endif
     QueuePost(m_pLink->commandMsg, VWM_CMD_SET_UI_MODE, 0);
 }
 
@@ -121,6 +126,9 @@ void CKvoVelarion::RequestFunctionCount()
 void CKvoVelarion::OnFunctionCount(int n)
 {
     m_nFunctions = n;
+#ifdef KVO_FRAMEWORK_MAYA
+    m_nFunctionReplies = 0;
+#endif
     SetFunctionCount(n);
     ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
     const HWND client = m_pLink->clientWindow;
@@ -136,6 +144,16 @@ void CKvoVelarion::OnFunction(int index, int id, const CString& name)
     if (index < 1 || index > m_nFunctions)
         return;
     SetFunction(index - 1, CKvoFunction(id, name));
+#ifdef KVO_FRAMEWORK_MAYA
+    // The Maya build counts the replies; the list is in when all n came.
+    if (++m_nFunctionReplies > m_nFunctions)
+        return;
+    if (m_nFunctionReplies < m_nFunctions) {
+        ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
+        return;
+    }
+    CancelTimer();
+#else
     if (index < m_nFunctions) {
         ArmTimer(REQUEST_TIMER, m_dwRequestDelay);
         return;
@@ -143,13 +161,21 @@ void CKvoVelarion::OnFunction(int index, int id, const CString& name)
     // The last one: the start-up finishes now, not again when the timer runs out.
     CancelTimer();
     NotifyFunctionsChanged();
+#endif
     FinishStartup();
 }
 
 void CKvoVelarion::FinishStartup()
 {
+#ifdef KVO_FRAMEWORK_MAYA
+    // The Maya build asks for the device type once the function list is in; its reply
+    // tells the plug-in.
+    if (m_pLink != NULL)
+        QueuePost(m_pLink->commandMsg, VWM_CMD_GET_DEVICE_TYPE, (LPARAM)m_pLink->clientWindow);
+#else
     if (m_bConnectedPending)
         AskConnected();
+#endif
     ResendAssignments();
 }
 
@@ -171,6 +197,12 @@ void CKvoVelarion::OnDeviceType(LPARAM value)
     const int type = (int)((DWORD)value & 0xFFFFu);
     const int old = m_deviceInfo.GetDeviceType();
     m_deviceInfo.SetType(type);
+#ifdef KVO_FRAMEWORK_MAYA
+    // The Maya build tells the plug-in of every new type (and of none) and asks nothing more.
+    if (type != old || type == 0)
+        NotifyConnected();
+    return;
+#endif
     if (type != old || type == 0)
         m_bConnectedPending = TRUE;
     if (m_bConnectedPending)

@@ -93,6 +93,7 @@ void CKvoVelarion::HandleSyncSet(const VelarionMessage& m)
         else if (a == ZI_SYNC_FILTER_DOMINANT)
             OnDominantChanged(b != 0);
         break;
+#ifndef KVO_FRAMEWORK_MAYA   // the Maya build takes no overall-scale reply
     case ZI_SYNC_ITEM_SCALE_OVERALL: {
         const uint32_t bits = m.SyncField(16);
         float scale;
@@ -100,6 +101,7 @@ void CKvoVelarion::HandleSyncSet(const VelarionMessage& m)
         OnSensitivityChanged(scale);
         break;
     }
+#endif
     default:
         break;
     }

@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "driverfixture.h"
-#include "kvoframework/kvodeviceinterface.h"
-#include "testcontroller.h"
+#include "devicefixture.h"
 
 namespace {
 
@@ -17,65 +15,20 @@ using fwtest::PumpUntil;
 using fwtest::Set;
 using fwtest::TextPacket;
 
-// The device with the link's start-up timers shortened.
-class TestDevice : public CKvoDevice {
-public:
-    TestDevice()
-    {
-        m_dwStartDelay = 150;
-        m_dwRequestDelay = 400;
-    }
-};
-
-class Device : public DriverFixture {
+class Device : public DeviceFixture {
 protected:
-    Device() : DriverFixture(L"device") {}
-    void TearDown() override
-    {
-        device.reset();
-        CKvoDeviceInterface::Close();
-    }
+    Device() : DeviceFixture(L"device") {}
 
     // Connects the device with the controller and waits until the start-up ended: the
     // functions are known and the driver answered the filter requests.
     void Connect()
     {
-        ASSERT_NO_FATAL_FAILURE(StartDriver());
-        device.reset(new TestDevice);
-        ASSERT_TRUE(device->SetController(&controller));
-        ASSERT_TRUE(device->Connect(::GetModuleHandleW(NULL), host.hwnd, NULL));
-        client = device->GetClientWindow();
+        ASSERT_NO_FATAL_FAILURE(ConnectDevice());
         ASSERT_TRUE(WaitCall("OnFunctionsChanged")) << Dump();
         ASSERT_TRUE(WaitCall("OnDominantChanged 0")) << Dump();
         ASSERT_EQ(2, device->GetFunctionCount());
     }
-    bool WaitCall(const std::string& call, size_t count = 1, DWORD timeoutMs = 5000)
-    {
-        return PumpUntil([&] { return controller.Count(call) >= count; }, timeoutMs);
-    }
-    // Waits until the driver has received `count` more messages than `from`, and a little
-    // longer for any that should not come.
-    std::vector<std::string> Received(size_t from, size_t count)
-    {
-        PumpUntil([&] { return driver.Inbound().size() >= from + count; }, 5000);
-        fwtest::PumpFor(200);
-        return InboundFrom(from);
-    }
-    std::string Dump()
-    {
-        std::string s = "controller:";
-        for (const std::string& c : controller.calls)
-            s += "\n  " + c;
-        s += "\ndriver:";
-        for (const std::string& l : driver.Log())
-            s += "\n  " + l;
-        return s;
-    }
     std::string Name(int button, const std::string& text = "") { return TextPacket(client, 8, button, text); }
-
-    RecordingController controller;
-    std::unique_ptr<TestDevice> device;
-    HWND client = NULL;
 };
 
 TEST_F(Device, AnAssignmentReachesTheDriverByTheSignOfItsId)

@@ -26,6 +26,9 @@ public:
 
     // Button numbers start at 1; function indexes at 0.
     static BOOL AssignButton(int button, const CKvoFunction& function);
+    // The same, after looking for a driver function of the record's name (either case)
+    // unless skipLookup is set: when there is one, the button gets that function.
+    static BOOL AssignButton(int button, const CKvoFunction& function, BOOL skipLookup);
     static BOOL ClearButtonFunction(int button);
     static BOOL GetFunction(int index, CKvoFunction& out);
     static int GetFunctionCount();

@@ -18,6 +18,13 @@
 // message thread, which posts them (and sends WM_COPYDATA packets with a 5-second
 // limit) in order; Disconnect waits for timer callbacks in progress and for that thread.
 // One link per process.
+//
+// The Maya plug-in's build (KVO_FRAMEWORK_MAYA) starts up in its earlier form: after
+// opening the link it sends only 27701; it asks for the device type (27706) when all
+// the function replies came or the request timer ran out, and tells the plug-in
+// (NotifyConnected) of each reply whose type changed or is 0, asking for no scale or
+// filters. It takes sync sets of items 4, 5, 6 and 11 only and never calls
+// NotifyFunctionsChanged.
 #pragma once
 #include <stdint.h>
 #include <vector>
@@ -172,6 +179,9 @@ private:
     _Kvo::CHandle m_timer;
     LONG m_nTimerSerial;
     int m_nFunctions;
+#ifdef KVO_FRAMEWORK_MAYA
+    int m_nFunctionReplies;   // function replies since the count arrived
+#endif
     _Kvo::CMutex m_motionMutex;
     _Kvo::CCriticalSection m_motionLock;
     _Kvo::CMessageThread m_msgThread;
