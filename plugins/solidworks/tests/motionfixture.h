@@ -39,11 +39,14 @@ protected:
     }
 
     // The add-in started with those options, linked to the driver, with a document open.
+    // loaded runs between the add-in's load and its start.
     void Begin(std::initializer_list<std::pair<const wchar_t*, DWORD>> options = {}, long type = SW_DOC_PART,
-               const std::wstring& name = L"Doc1") {
+               const std::wstring& name = L"Doc1", const std::function<void()>& loaded = nullptr) {
         ASSERT_NO_FATAL_FAILURE(WriteOptions(options));
         ASSERT_NO_FATAL_FAILURE(StartDriver());
-        ASSERT_GT(Start(), 0);
+        ASSERT_NO_FATAL_FAILURE(Load());
+        if (loaded) loaded();
+        ASSERT_GT(host->Init(), 0);
         ASSERT_TRUE(Until([&] { return OutCount("CommandEvent 27705") > 0; })) << DriverLog();
         Pump(100);
         host->OpenDocument(type, name);

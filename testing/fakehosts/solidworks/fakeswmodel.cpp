@@ -410,12 +410,14 @@ comkit::ComPtr<SwObject> MakeDrawingView(const std::string& name, comhost::CallL
     view->Add(SWDVIEW_SET_XYZ, Kind::Call, [s](Invocation& c) {
         const std::vector<double> p = DoublesArg(c, 0);
         if (p.size() != 3) return E_INVALIDARG;
+        s->sets.push_back(p);
         memcpy(s->position, p.data(), 3 * sizeof(double));
         return Return(c, true);
     });
     view->Add(SWDVIEW_SET_XY, Kind::Call, [s](Invocation& c) {
         const std::vector<double> p = DoublesArg(c, 0);
         if (p.size() != 2) return E_INVALIDARG;
+        s->sets.push_back(p);
         memcpy(s->position, p.data(), 2 * sizeof(double));
         return Return(c, true);
     });

@@ -132,6 +132,7 @@ comkit::ComPtr<SwObject> MakeReferenceAxis(const std::string& name, comhost::Cal
 // A drawing view at (x, y, z); SetXYZPosition and SetPosition move it.
 struct DrawingViewState {
     double position[3] = {0, 0, 0};
+    std::vector<std::vector<double>> sets;   // every position set, as given
 };
 comkit::ComPtr<SwObject> MakeDrawingView(const std::string& name, comhost::CallLog* log,
                                          std::shared_ptr<DrawingViewState> state);
