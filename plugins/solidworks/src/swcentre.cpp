@@ -27,9 +27,7 @@ enum SelectionType : long {
     kSketchPointItem = 25,
 };
 
-// The host's active document, its type and its selection with the number of selected
-// objects; the message for a count other than 1. False on a failing call or a count other
-// than 1.
+// The one selected object with its selection type, the document's type and selection.
 struct Picked {
     comkit::ComPtr<IDispatch> doc, manager, object;
     long docType = 0, type = 0;
@@ -40,6 +38,8 @@ void Tell(IDispatch* host, const wchar_t* text) {
     swhost::App(host).SendMsgToUser(text, kIconInformation, kButtonOk, &pressed);
 }
 
+// The host's active document and its one selected object; the user is told when there
+// is none or more than one. False then and on a failing call.
 bool PickOne(IDispatch* host, Picked* picked) {
     if (!host || FAILED(swhost::App(host).ActiveDoc(&picked->doc)) || !picked->doc) return false;
     swhost::Doc doc(picked->doc.Get());

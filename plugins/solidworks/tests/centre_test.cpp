@@ -98,9 +98,11 @@ TEST_F(SwCentre, SelectionsThatDoNotFitAreToldAndChangeNothing) {
             ASSERT_EQ(1u, Told().size()) << c.what;
             EXPECT_EQ(c.message, Told()[0]) << c.what;
             ASSERT_EQ(1u, HostLines("app.call 0x00000110(BSTR")) << c.what;
-            for (const std::string& line : host->Log().Lines())
-                if (line.compare(0, 26, "app.call 0x00000110(BSTR \"") == 0)
+            for (const std::string& line : host->Log().Lines()) {
+                if (line.compare(0, 26, "app.call 0x00000110(BSTR \"") == 0) {
                     EXPECT_EQ(line.size() - 13, line.find(", I4 1, I4 2)")) << line;   // information, OK
+                }
+            }
         } else {
             EXPECT_TRUE(Told().empty()) << c.what;
         }

@@ -51,16 +51,25 @@ bool LastMotion(const std::wstring& log, int* axes) {
                   &axes[4], &axes[5]) == 6;
 }
 
-class AddinServer : public ServerTest {};
+class AddinServer : public ServerTest {
+protected:
+    // The fake SolidWorks with the installed add-in, its log in a scratch folder of that
+    // name; mode "view" leaves the motion to the add-in.
+    bool StartHost(tvt::Process* host, const wchar_t* scratch, std::wstring* log, const std::wstring& mode = L"") {
+        *log = tvt::ScratchDir(scratch) + L"\\host.txt";
+        return host->Start(tvt::Quote(tvt::TestDir() + L"\\fakeswhost.exe") + L" " +
+                           tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(*log) +
+                           (mode.empty() ? L"" : L" " + mode));
+    }
+};
 
 TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCallback) {
     HostInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
-    const std::wstring log = tvt::ScratchDir(L"vlnsw_server_host") + L"\\host.txt";
+    std::wstring log;
     tvt::Process host;
-    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\fakeswhost.exe") + L" " +
-                           tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(log)));
+    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_host", &log));
 
     // Silent: InitUserDLL3 returns its date code with no message box on the way (the
     // banner is the only dialog).
@@ -149,10 +158,9 @@ TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
     HostInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
-    const std::wstring log = tvt::ScratchDir(L"vlnsw_server_view") + L"\\host.txt";
+    std::wstring log;
     tvt::Process host;
-    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\fakeswhost.exe") + L" " +
-                           tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(log) + L" view"));
+    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_view", &log, L"view"));
     std::string got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 20000);
     ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
     ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
