@@ -319,13 +319,22 @@ TEST_F(SwTree, TheCursorOverATreeScrollsItInsteadOfTheView) {
     EXPECT_EQ(0, View().changesBegun);
     ASSERT_NO_FATAL_FAILURE(Rest());
 
-    // Elsewhere the view moves and the tree stays.
-    ui->cursor = {0, 0};
-    ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
-    ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
-    EXPECT_EQ(9, FirstVisible());
-    EXPECT_NEAR(2 * Translation(350), View().translation[2], kEps);
-    ASSERT_NO_FATAL_FAILURE(Rest());
+    // Elsewhere the view moves and the tree stays; so does a tree of another window.
+    HWND foreign = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_POPUP | WS_VSCROLL, 0, 0, 100, 100, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, foreign);
+    RECT away = {0, 0, 100, 100};
+    ui->PlaceWindow(away, foreign);
+    for (POINT at : {POINT{500, 700}, POINT{50, 50}}) {
+        ui->cursor = at;
+        const double z = View().translation[2];
+        ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
+        EXPECT_EQ(9, FirstVisible());
+        EXPECT_NEAR(z + 2 * Translation(350), View().translation[2], kEps) << at.x;
+        ASSERT_NO_FATAL_FAILURE(Rest());
+    }
+    DestroyWindow(foreign);
 }
 
 TEST_F(SwTree, WithoutTheOptionTheViewMoves) {

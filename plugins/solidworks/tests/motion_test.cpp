@@ -238,6 +238,23 @@ TEST_F(SwMotion, KeepInViewBringsAnOffScreenCentreToTheWindowsEdge) {
     ASSERT_NO_FATAL_FAILURE(Rest());
 }
 
+TEST_F(SwMotion, AFailingHostCallChangesNothingAndTheGestureStaysOpen) {
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    host->preferences[119] = true;
+    View().failOrientation = true;
+    ASSERT_NO_FATAL_FAILURE(Send(100, 0, 468, 300, 0, 0));
+    EXPECT_EQ(0.0, View().translation[0]);
+    EXPECT_EQ(1.0, View().scale);
+    EXPECT_FALSE(host->preferences[119]);
+    View().failOrientation = false;
+    ASSERT_NO_FATAL_FAILURE(Send(100, 0, 0, 0, 0, 0));
+    EXPECT_NEAR(Translation(100), View().translation[0], kEps);
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    EXPECT_TRUE(host->preferences[119]);
+    EXPECT_EQ(1, View().changesBegun);
+    EXPECT_EQ(1, View().changesEnded);
+}
+
 TEST_F(SwMotion, ASelectedSketchItemKeepsTheViewChangeClosed) {
     ASSERT_NO_FATAL_FAILURE(Begin());
     Select(11);

@@ -184,7 +184,9 @@ comkit::ComPtr<SwObject> MakeView(const std::string& name, comhost::CallLog* log
         s->scale = V_R8(&v.Raw());
         return S_OK;
     });
-    view->Add(SWVIEW_GET_ORIENTATION, Kind::Call, [s](Invocation& c) { return ReturnDoubles(c, s->orientation, 16); });
+    view->Add(SWVIEW_GET_ORIENTATION, Kind::Call, [s](Invocation& c) {
+        return s->failOrientation ? E_FAIL : ReturnDoubles(c, s->orientation, 16);
+    });
     view->Add(SWVIEW_SET_ORIENTATION, Kind::Call, [s](Invocation& c) {
         const std::vector<double> m = DoublesArg(c, 0);
         if (m.size() != 16) return E_INVALIDARG;

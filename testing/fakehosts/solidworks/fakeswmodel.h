@@ -55,6 +55,7 @@ struct ViewState {
     bool rotationLocked = false;
     bool panMode = false;
     bool failScreenTransform = false;
+    bool failOrientation = false;   // GetOrientation fails
     bool screenScaleZero = false;   // the screen transform's scale reads 0
     int changesBegun = 0, changesEnded = 0;
     ViewState();
