@@ -324,6 +324,13 @@ HCURSOR UiRecorder::GetCursor() {
     return cursorShape;
 }
 
+HCURSOR UiRecorder::SetCursor(HCURSOR cursor) {
+    Log().Add("SetCursor " + Hex(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(cursor))));
+    HCURSOR previous = cursorShape;
+    cursorShape = cursor;
+    return previous;
+}
+
 SHORT UiRecorder::GetKeyState(int key) {
     SHORT state = keyState_.count(key) ? keyState_[key] : 0;
     Log().Add("GetKeyState " + std::to_string(key) + " -> " + Hex(static_cast<USHORT>(state), 4));

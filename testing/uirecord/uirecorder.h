@@ -115,7 +115,7 @@ public:
     // WindowFromPoint: the window of the first rectangle (screen) holding the point, else null.
     void PlaceWindow(const RECT& screen, HWND window) { windows_.push_back({screen, window}); }
     // The cursor's display count, which ShowCursor moves (it shows while 0 or above), and
-    // its shape, which GetCursorInfo and GetCursor report.
+    // its shape, which GetCursorInfo and GetCursor report and SetCursor changes.
     int cursorCount = 0;
     HCURSOR cursorShape = nullptr;
     void SetKeyState(int key, SHORT state) { keyState_[key] = state; }
@@ -146,6 +146,7 @@ public:
     BOOL GetCursorInfo(CURSORINFO* info) override;
     int ShowCursor(BOOL show) override;
     HCURSOR GetCursor() override;
+    HCURSOR SetCursor(HCURSOR cursor) override;
     SHORT GetKeyState(int key) override;
     SHORT GetAsyncKeyState(int key) override;
 

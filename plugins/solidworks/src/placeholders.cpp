@@ -1,8 +1,6 @@
 // The parts of the add-in that are not built in yet: the command catalog with its button
-// configurations and actions, the button-mapping panel, the property sheet, the motion
-// handler with part dragging, and the rotation-centre tools. Their entry points answer
-// as for a missing object: no catalog and no panel are made, a motion sample and a tool
-// press change nothing.
+// configurations and actions, the button-mapping panel and the property sheet. Their
+// entry points answer as for a missing object: no catalog and no panel are made.
 #include "commands.h"
 #include "mapping.h"
 #include "swapp.h"
@@ -37,10 +35,6 @@ int CMapping::Show(int) { return 0; }
 void CMapping::SelectConfigurationNumber(int) {}
 void CMapping::ShowButtonTexts(int) {}
 
-int CSwtestApp::HandleMotion(CVlnObj*, MotionSample*) { return 1; }
-int CSwtestApp::EndPartDrag(IDispatch*) { return 1; }
-int CSwtestApp::SetCenterPoint() { return 1; }
-int CSwtestApp::SetCenterAxis() { return 1; }
 void CSwtestApp::ShowProperties() {}
 
 }  // namespace vlnsw

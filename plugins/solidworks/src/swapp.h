@@ -28,6 +28,12 @@ class CMapping;
 class CControlItem;
 class CDlgInit;
 
+// A device sample in model units and radians (tx, ty, tz, rx, ry, rz).
+struct ScaledMotion {
+    double t[3];
+    double r[3];
+};
+
 // The callbacks another module registers through the service exports.
 typedef void(__cdecl* MotionCallback)(void* addin, const int16_t* axes);
 typedef void(__cdecl* ButtonCallback)(void* addin, int button, int pressed);
@@ -136,6 +142,7 @@ public:
     void OnDocumentClosed();
     // Ends a running part drag on the document.
     int EndPartDrag(IDispatch* document);
+    bool MouseHookInstalled() const { return mouseHook_ != nullptr; }
 
     // The rotation-centre tools and the property sheet.
     int SetCenterPoint();
@@ -146,6 +153,15 @@ public:
 
 private:
     static LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM data);
+
+    // The motion handler's services (swdrag.cpp, swtree.cpp): the drag of the selected
+    // component of an assembly, the automatic centre of rotation, the selected drawing
+    // view moved, a tree view of the host scrolled.
+    int StartPartDrag(CVlnObj* link, IDispatch* document);
+    int DragPart(CVlnObj* link, IDispatch* document, const ScaledMotion& motion, const double view[16]);
+    int ComputeAutoCentre(IDispatch* document, long type, double centre[3]);
+    int MoveDrawingView(IDispatch* document, const ScaledMotion& motion);
+    int ScrollTreeView(CVlnObj* link, MotionSample* sample, bool allZero);
 
     comkit::ComPtr<IDispatch> host_;
     bool menus_[3] = {false, false, false};

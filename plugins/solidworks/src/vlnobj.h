@@ -23,6 +23,7 @@
 #include <vector>
 #include "comkit/comptr.h"
 #include "kvolib/kvownd.h"
+#include "ratestep.h"
 #include "zi.h"
 
 namespace vlnsw {
@@ -120,8 +121,10 @@ public:
     // Packets waiting for the send thread (none without one).
     size_t PendingPackets() const;
 
-    // The motion handler's part-drag state.
+    // The motion handler's part-drag state and its tree scrolling's step counters.
     PartDragState drag;
+    CRateAccumulator scrollHorizontal{80};
+    CRateAccumulator scrollVertical{80};
 
     // CommandEvent codes other than the start broadcast (and that one, from the
     // broadcast listener): 1 handled, 0 not.

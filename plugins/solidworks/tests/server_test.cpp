@@ -1,7 +1,9 @@
 // The add-in on the whole driver: the real server with the window-message transport, the
 // UI layer, its English resources and a simulated Helmora (type 29); the fake SolidWorks
 // in a process of its own, in front, with a configuration for its executable, loading
-// the add-in as installed.
+// the add-in as installed: once with the service callbacks taking the motion, once with
+// the add-in's own motion handler moving the fake view.
+#include <math.h>
 #include <stdio.h>
 #include <algorithm>
 #include <string>
@@ -49,16 +51,25 @@ bool LastMotion(const std::wstring& log, int* axes) {
                   &axes[4], &axes[5]) == 6;
 }
 
-class AddinServer : public ServerTest {};
+class AddinServer : public ServerTest {
+protected:
+    // The fake SolidWorks with the installed add-in, its log in a scratch folder of that
+    // name; mode "view" leaves the motion to the add-in.
+    bool StartHost(tvt::Process* host, const wchar_t* scratch, std::wstring* log, const std::wstring& mode = L"") {
+        *log = tvt::ScratchDir(scratch) + L"\\host.txt";
+        return host->Start(tvt::Quote(tvt::TestDir() + L"\\fakeswhost.exe") + L" " +
+                           tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(*log) +
+                           (mode.empty() ? L"" : L" " + mode));
+    }
+};
 
 TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCallback) {
     HostInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
-    const std::wstring log = tvt::ScratchDir(L"vlnsw_server_host") + L"\\host.txt";
+    std::wstring log;
     tvt::Process host;
-    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\fakeswhost.exe") + L" " +
-                           tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(log)));
+    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_host", &log));
 
     // Silent: InitUserDLL3 returns its date code with no message box on the way (the
     // banner is the only dialog).
@@ -124,6 +135,69 @@ TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCall
     EXPECT_NE(std::string::npos, got.find("motion 0 0 0 0 0 0")) << got;
 
     // The frame closes: the add-in exits.
+    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
+    got = tvt::WaitForFileText(log, "end", 15000);
+    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
+    EXPECT_TRUE(host.Wait(5000));
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+}
+
+// The last "view" line of the host's log: translation, scale, orientation[0], changes
+// begun and ended, preference 119.
+struct ViewLine {
+    double t[3], scale, o0;
+    int begun, ended, preference;
+};
+bool LastView(const std::wstring& log, ViewLine* v) {
+    std::vector<std::string> lines = Starting(tvt::ReadFileLines(log), "view ");
+    return !lines.empty() && sscanf(lines.back().c_str(), "view %lf %lf %lf %lf %lf %d %d %d", &v->t[0], &v->t[1],
+                                    &v->t[2], &v->scale, &v->o0, &v->begun, &v->ended, &v->preference) == 8;
+}
+
+TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
+    HostInstall in;
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    std::wstring log;
+    tvt::Process host;
+    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_view", &log, L"view"));
+    std::string got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 20000);
+    ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
+    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
+    Sleep(300);
+    ViewLine v = {};
+    ASSERT_TRUE(LastView(log, &v)) << tvt::ReadFileBytes(log);
+    ASSERT_EQ(0.0, v.t[0]);
+    ASSERT_EQ(1, v.preference);
+
+    // A push along x: the view pans along x by whole steps of 7 / 327680 per unit of the
+    // driver's value, neither zooms nor turns, and preference 119 is off.
+    ASSERT_TRUE(in.Play(simdev::Translation(300, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    bool moved = false;
+    for (int i = 0; i < 100 && !moved; ++i) {
+        Sleep(50);
+        moved = LastView(log, &v) && v.t[0] != 0 && v.preference == 0;
+    }
+    ASSERT_TRUE(moved) << tvt::ReadFileBytes(log) << in.Log();
+    const double units = v.t[0] / (7.0 / 327680.0);
+    EXPECT_NEAR(units, floor(units + 0.5), 1e-6) << tvt::ReadFileBytes(log);
+    EXPECT_EQ(0.0, v.t[1]);
+    EXPECT_EQ(0.0, v.t[2]);
+    EXPECT_EQ(1.0, v.scale);
+    EXPECT_EQ(1.0, v.o0);
+    EXPECT_EQ(1, v.begun);
+    EXPECT_EQ(0, v.ended);
+
+    // Letting go ends the gesture: the view change closes and preference 119 is back.
+    ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        Sleep(50);
+        ended = LastView(log, &v) && v.ended == 1 && v.preference == 1;
+    }
+    EXPECT_TRUE(ended) << tvt::ReadFileBytes(log);
+    EXPECT_EQ(1, v.begun);
+
     PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
     got = tvt::WaitForFileText(log, "end", 15000);
     EXPECT_NE(std::string::npos, got.find("exit 1")) << got;

@@ -90,6 +90,7 @@ FakeSolidWorks::~FakeSolidWorks() {
     }
     active_ = nullptr;
     if (toolbar_) DestroyWindow(toolbar_);
+    if (tree_) DestroyWindow(tree_);
     if (frame_) {
         SetMenu(frame_, nullptr);
         DestroyWindow(frame_);
@@ -105,7 +106,7 @@ LRESULT CALLBACK FakeSolidWorks::FrameProc(HWND window, UINT message, WPARAM wPa
 }
 
 void FakeSolidWorks::Build() {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     WNDCLASSW wc = {};
     wc.lpfnWndProc = FrameProc;
@@ -122,7 +123,20 @@ void FakeSolidWorks::Build() {
     frame_ = CreateWindowExW(0, kFrameClass, L"Fake SolidWorks", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 800, 600,
                              nullptr, bars_[0], GetModuleHandleW(nullptr), nullptr);
 
+    tree_ = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | TVS_HASLINES,
+                            620, 40, 150, 200, frame_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int i = 0; i < 200; ++i) {
+        const std::wstring text = L"Feature " + std::to_wstring(i) + L" with a name longer than the tree is wide";
+        TVINSERTSTRUCTW item = {};
+        item.hParent = TVI_ROOT;
+        item.hInsertAfter = TVI_LAST;
+        item.item.mask = TVIF_TEXT;
+        item.item.pszText = const_cast<wchar_t*>(text.c_str());
+        SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+
     app_ = comkit::Make<comhost::FakeDispatch>("app", log_);
+    AddTransformFactory(*app_.Get(), log_);
     app_->AddEvents(DIID_DSwApplicationEvents, "appevents");
     frameObject_ = comkit::Make<comhost::FakeDispatch>("frame", log_);
     comhost::FakeDispatch& app = *app_.Get();
@@ -229,6 +243,12 @@ void FakeSolidWorks::Build() {
         return Return(c, mode >= 1 && mode <= 4 ? modeActive[mode] : 0L);
     });
 
+    app.Add(SWAPP_SEND_MSG_TO_USER, Kind::Call, [this](Invocation& c) {
+        if (!Enough(c, 3)) return DISP_E_BADPARAMCOUNT;
+        userMessages_.push_back(Text(c, 0));
+        return Return(c, 2L);
+    });
+
     frameObject_->Add(SWFRAME_ADD_MENU, Kind::Call, [this](Invocation& c) {
         if (!Enough(c, 2)) return DISP_E_BADPARAMCOUNT;
         const long type = active_ ? active_->type : 0;
@@ -324,6 +344,8 @@ Document* FakeSolidWorks::Add(long type, const std::wstring& name) {
         return ReturnObject(c, nullptr);
     });
     d->object->Add(SWDOC_EDIT_STATE, Kind::Call, [d](Invocation& c) { return Return(c, d->editState); });
+    d->selection = MakeSelectionManager("sel " + Narrow(name), log_, d->model);
+    AddModelMembers(*d->object.Get(), Narrow(name), log_, d->model, d->selection);
     docs_.push_back(std::move(doc));
     AddView(d);
     return d;
@@ -333,15 +355,12 @@ HWND FakeSolidWorks::AddView(Document* doc) {
     Document::View view;
     view.window = CreateWindowExW(0, kViewClass, doc->name.c_str(), WS_CHILD | WS_VISIBLE, 0, 40, 600, 400, frame_,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
-    view.object = comkit::Make<comhost::FakeDispatch>("view " + Narrow(doc->name) + " " +
-                                                          std::to_string(doc->views.size() + 1),
-                                                      log_);
-    const HWND window = view.window;
-    view.object->Add(SWVIEW_WINDOW, Kind::Call,
-                     [window](Invocation& c) { return Return(c, static_cast<long>(HandleToLong(window))); });
+    view.state = std::make_shared<ViewState>();
+    view.object = MakeView("view " + Narrow(doc->name) + " " + std::to_string(doc->views.size() + 1), log_, view.state,
+                           view.window);
     doc->views.push_back(view);
     doc->activeView = doc->views.size() - 1;
-    return window;
+    return view.window;
 }
 
 HMENU FakeSolidWorks::Bar(long docType) const { return bars_[docType >= 0 && docType < 4 ? docType : 0]; }

@@ -1,7 +1,8 @@
 // A fake SolidWorks for the tests of the add-in vlnsw20u: the host's automation objects
 // as the add-in's layer declares them (plugins/solidworks/host/swhost.idl) on the kit's
 // fake objects, a frame window with a menu bar per document type, the add-in's toolbar as
-// a real ToolbarWindow32 with tooltips, and one child window per document view.
+// a real ToolbarWindow32 with tooltips, a tree view, and one child window per document
+// view; the views, selections and models of fakeswmodel.h.
 //
 // It loads the add-in by path, calls InitUserDLL3 with its application object, adds the
 // menus and toolbar the add-in asks for, resolves each callback text's export names with
@@ -22,6 +23,7 @@
 #include "calllog.h"
 #include "comkit/comptr.h"
 #include "fakedispatch.h"
+#include "fakeswmodel.h"
 
 namespace fakesw {
 
@@ -58,13 +60,18 @@ struct Document {
     long type = 0;
     std::wstring name;
     struct View {
-        comkit::ComPtr<comhost::FakeDispatch> object;
+        comkit::ComPtr<SwObject> object;
         HWND window;
+        std::shared_ptr<ViewState> state;
     };
     std::vector<View> views;
     size_t activeView = 0;
     long editState = 0;
+    // The selection, the components and what the model's operations answer.
+    std::shared_ptr<ModelState> model = std::make_shared<ModelState>();
+    comkit::ComPtr<SwObject> selection;
     HWND ActiveWindow() const { return views.empty() ? nullptr : views[activeView].window; }
+    ViewState& ActiveView() const { return *views[activeView].state; }
 };
 
 class FakeSolidWorks {
@@ -127,6 +134,11 @@ public:
     // Bitmaps handed to AddToolbar (small, large).
     HBITMAP ToolbarBitmap(bool large) const { return large ? largeBitmap_ : smallBitmap_; }
 
+    // The tree view in the frame (as beside the host's documents), with 200 long items.
+    HWND Tree() const { return tree_; }
+    // The texts of the message-to-user calls.
+    const std::vector<std::wstring>& UserMessages() const { return userMessages_; }
+
     // What the host answers.
     std::wstring revision;
     bool failRevision = false;
@@ -160,6 +172,8 @@ private:
     long nextToolbarId_ = 7;
     HBITMAP smallBitmap_ = nullptr, largeBitmap_ = nullptr;
     std::vector<ToolbarButtonRecord> buttons_;
+    HWND tree_ = nullptr;
+    std::vector<std::wstring> userMessages_;
 };
 
 // The document type's events interface.

@@ -2,7 +2,12 @@
 // test: it opens a part, loads the add-in, arms the service exports with callbacks that
 // write to the log, and writes every driver message its windows get.
 //
-//   fakeswhost.exe ADDIN LOG
+//   fakeswhost.exe ADDIN LOG [view]
+//
+// With "view" the service exports are left alone: the add-in's own motion handler moves
+// the part's view, and the log gets "view TX TY TZ SCALE ORIENTATION0 BEGUN ENDED PREF"
+// (translation, scale, the orientation's first element, the view changes begun and
+// ended, preference 119) whenever one of them changed; preference 119 starts on.
 //
 // Log lines: "init N" (InitUserDLL3's result), "service N N N" (the three service
 // exports' results), "motion TX TY TZ RX RY RZ", "button N PRESSED", "msg NAME hash=H
@@ -10,6 +15,7 @@
 // protocol but motion) and at the end "exit N", "end". It runs until its frame is closed.
 #include <windows.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string>
 #include "fakesw.h"
 #include "vwmprotocol.h"
@@ -69,10 +75,22 @@ void __cdecl OnButton(void*, int button, int pressed) {
     Append("button " + std::to_string(button) + " " + std::to_string(pressed));
 }
 
+// The view's line when it differs from the last one written.
+void LogView(const fakesw::ViewState& v, bool preference) {
+    static std::string last;
+    char line[256];
+    snprintf(line, sizeof line, "view %.17g %.17g %.17g %.17g %.17g %d %d %d", v.translation[0], v.translation[1],
+             v.translation[2], v.scale, v.orientation[0], v.changesBegun, v.changesEnded, preference ? 1 : 0);
+    if (last == line) return;
+    last = line;
+    Append(line);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) return 2;
+    const bool viewMode = argc == 4 && wcscmp(argv[3], L"view") == 0;
+    if (argc != 3 && !viewMode) return 2;
     g_log = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_log == INVALID_HANDLE_VALUE) return 3;
@@ -84,6 +102,7 @@ int wmain(int argc, wchar_t** argv) {
         ShowWindow(host.Frame(), SW_SHOW);
         SetForegroundWindow(host.Frame());
         host.OpenDocument(1, L"Part1");
+        host.preferences[119] = true;
         HHOOK posted = SetWindowsHookExW(WH_GETMESSAGE, PostedSpy, nullptr, GetCurrentThreadId());
         if (!host.Load(argv[1])) {
             code = 5;
@@ -92,15 +111,19 @@ int wmain(int argc, wchar_t** argv) {
             typedef int(__cdecl * Arm)();
             typedef int(__cdecl * RegisterMotion)(void(__cdecl*)(void*, const int16_t*));
             typedef int(__cdecl * RegisterButton)(void(__cdecl*)(void*, int, int));
-            int armed = ((Arm)host.Export("InitializeServiceCB"))();
-            int motion = ((RegisterMotion)host.Export("RegisterMotionCallback"))(OnMotion);
-            int button = ((RegisterButton)host.Export("RegisterButtonCallback"))(OnButton);
-            Append("service " + std::to_string(armed) + " " + std::to_string(motion) + " " + std::to_string(button));
+            if (!viewMode) {
+                int armed = ((Arm)host.Export("InitializeServiceCB"))();
+                int motion = ((RegisterMotion)host.Export("RegisterMotionCallback"))(OnMotion);
+                int button = ((RegisterButton)host.Export("RegisterButtonCallback"))(OnButton);
+                Append("service " + std::to_string(armed) + " " + std::to_string(motion) + " " + std::to_string(button));
+            }
             SetTimer(nullptr, 0, 100, nullptr);   // wakes the loop to see the frame gone
             MSG msg;
             while (IsWindow(host.Frame()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
+                if (viewMode && !host.Documents().empty())
+                    LogView(host.Documents()[0]->ActiveView(), host.preferences[119]);
             }
             Append("exit " + std::to_string(host.Exit()));
         }

@@ -44,6 +44,7 @@ public:
     BOOL GetCursorInfo(CURSORINFO* info) override { return ::GetCursorInfo(info); }
     int ShowCursor(BOOL show) override { return ::ShowCursor(show); }
     HCURSOR GetCursor() override { return ::GetCursor(); }
+    HCURSOR SetCursor(HCURSOR cursor) override { return ::SetCursor(cursor); }
     SHORT GetKeyState(int key) override { return ::GetKeyState(key); }
     SHORT GetAsyncKeyState(int key) override { return ::GetAsyncKeyState(key); }
 };
