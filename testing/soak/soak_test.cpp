@@ -37,6 +37,19 @@ protected:
         ASSERT_TRUE(rig.Queue(reports));
         Sleep(10);
     }
+    // Moves the cap until the client receives the motion, so the load starts once the
+    // server has made it the target (on a loaded machine that can take a while after
+    // the client reports that it is connected), then lets the cap rest.
+    void UntilTarget(Rig& rig, Client& client) {
+        for (int i = 0; i < 500 && client.Received() <= 0; ++i) {
+            ASSERT_TRUE(rig.Queue(bench::MotionPair(i + 1)));
+            Sleep(20);
+        }
+        ASSERT_GT(client.Received(), 0) << rig.Log();
+        ASSERT_TRUE(rig.Queue(bench::ZeroPair()));
+        ASSERT_TRUE(rig.Drained());
+    }
+
     // Releases every button and lets the cap rest, so the next load starts from rest.
     void Rest(Rig& rig) {
         if (buttons_ % 2) {
@@ -100,6 +113,7 @@ TEST_F(SoakTest, FourClientsConnectAndDisconnectWhileMotionFlows) {
     // In front, so the server's arbitration runs its pruning of closed windows.
     Client keeper;
     ASSERT_TRUE(keeper.Start(L"h80frontgrab", dir_));
+    ASSERT_NO_FATAL_FAILURE(UntilTarget(rig, keeper));
     const wchar_t* modes[] = {L"churn-h80", L"churn-vwm", L"churn-h80", L"churn-vwm"};
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
