@@ -26,11 +26,7 @@ BOOL CAboutDialog::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
         m_hText = NULL;
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            Close(LOWORD(wParam));
-            return TRUE;
-        }
-        return FALSE;
+        return CloseOnOkCancel(wParam);
     default:
         return FALSE;
     }

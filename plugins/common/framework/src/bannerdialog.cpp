@@ -37,11 +37,7 @@ BOOL CBannerDialog::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
         result = OnInitDialog((DWORD)lParam);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            Close(LOWORD(wParam));
-            return TRUE;
-        }
-        return FALSE;
+        return CloseOnOkCancel(wParam);
     default:
         return FALSE;
     }

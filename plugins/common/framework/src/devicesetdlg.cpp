@@ -9,6 +9,14 @@
 namespace {
 const float kSteps[13] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
 const COLORREF kMagenta = RGB(255, 0, 255);
+
+// A check box of the window to the value (nothing without a window); 1.
+int Check(HWND window, int box, int on)
+{
+    if (window != NULL)
+        ::CheckDlgButton(window, box, on ? BST_CHECKED : BST_UNCHECKED);
+    return 1;
+}
 }  // namespace
 
 float SensitivityStep(int position) { return position >= 0 && position < 13 ? kSteps[position] : 0.0f; }
@@ -44,26 +52,11 @@ CDeviceSetDlg::~CDeviceSetDlg()
 
 HWND CDeviceSetDlg::Create(HWND parent) { return CKvoDialog::Create(m_hModule, parent); }
 
-int CDeviceSetDlg::SetTranslation(int on)
-{
-    if (m_hWnd != NULL)
-        ::CheckDlgButton(m_hWnd, IDC_KVO_TRANSLATION, on ? BST_CHECKED : BST_UNCHECKED);
-    return 1;
-}
+int CDeviceSetDlg::SetTranslation(int on) { return Check(m_hWnd, IDC_KVO_TRANSLATION, on); }
 
-int CDeviceSetDlg::SetRotation(int on)
-{
-    if (m_hWnd != NULL)
-        ::CheckDlgButton(m_hWnd, IDC_KVO_ROTATION, on ? BST_CHECKED : BST_UNCHECKED);
-    return 1;
-}
+int CDeviceSetDlg::SetRotation(int on) { return Check(m_hWnd, IDC_KVO_ROTATION, on); }
 
-int CDeviceSetDlg::SetDominant(int on)
-{
-    if (m_hWnd != NULL)
-        ::CheckDlgButton(m_hWnd, IDC_KVO_DOMINANT, on ? BST_CHECKED : BST_UNCHECKED);
-    return 1;
-}
+int CDeviceSetDlg::SetDominant(int on) { return Check(m_hWnd, IDC_KVO_DOMINANT, on); }
 
 int CDeviceSetDlg::SetSensitivity(float sensitivity)
 {
@@ -97,8 +90,7 @@ BOOL CDeviceSetDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL:
-            Close(LOWORD(wParam));
-            return TRUE;
+            return CloseOnOkCancel(wParam);
         case IDC_KVO_ROTATION:
         case IDC_KVO_TRANSLATION:
         case IDC_KVO_DOMINANT:

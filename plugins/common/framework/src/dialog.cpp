@@ -133,6 +133,15 @@ BOOL CKvoDialog::Close(INT_PTR result)
     return m_bModal ? ::EndDialog(m_hWnd, result) : ::DestroyWindow(m_hWnd);
 }
 
+BOOL CKvoDialog::CloseOnOkCancel(WPARAM wParam)
+{
+    const WORD id = LOWORD(wParam);
+    if (id != IDOK && id != IDCANCEL)
+        return FALSE;
+    Close(id);
+    return TRUE;
+}
+
 INT_PTR CALLBACK CKvoDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     try {

@@ -2,13 +2,8 @@
 // Strings come from the module in the class library's resource language; a string that
 // is missing there is taken in the module's own choice of language.
 #pragma once
+#include "kvolib/kvocharapi.h"
 #include "kvolib/kvostring.h"
-
-#ifdef KVO_ANSI
-#define KAPI(name) name##A
-#else
-#define KAPI(name) name##W
-#endif
 
 namespace kvodlg {
 _Kvo::CString ResourceString(HINSTANCE module, UINT id);

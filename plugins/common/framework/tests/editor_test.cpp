@@ -3,6 +3,7 @@
 // the recorder of the user-interface seams; drags are carried by mouse messages to the
 // dialog (the drag source's own start is tested with the class library).
 #include <string>
+#include <thread>
 #include <vector>
 #include "hostwindow.h"
 #include "recordingmapping.h"
@@ -500,6 +501,109 @@ TEST_F(Editor, ClosingDestroysTheWindowAndTheEditorOpensAgain)
         first = other.m_hWnd;
     }
     EXPECT_FALSE(::IsWindow(first));
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse itself, through the system's input: the command list's drag source starts
+// the drag, the dialog's loop ends it.
+class EditorWithTheMouse : public Editor {
+protected:
+    void SetUp() override
+    {
+        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Open(29));
+        ::SetWindowPos(editor.m_hWnd, HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE);
+        ::SetForegroundWindow(editor.m_hWnd);
+        ASSERT_TRUE(editor.Choose(IDC_KVO_COMMANDS, "Label 3"));
+    }
+    // The middle of an item of the command list, or of a control, on the screen.
+    POINT ItemPoint(int item)
+    {
+        RECT r;
+        ::SendMessageW(editor.Item(IDC_KVO_COMMANDS), LB_GETITEMRECT, item, (LPARAM)&r);
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(editor.Item(IDC_KVO_COMMANDS), &p);
+        return p;
+    }
+    POINT ControlPoint(int id)
+    {
+        const LPARAM centre = editor.Centre(id);
+        POINT p = {(short)LOWORD(centre), (short)HIWORD(centre)};
+        ::ClientToScreen(editor.m_hWnd, &p);
+        return p;
+    }
+    static INPUT Mouse(DWORD flags, POINT at = POINT{-1, -1})
+    {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        if (at.x >= 0) {
+            in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            in.mi.dx = (LONG)((at.x * 65536 + ::GetSystemMetrics(SM_CXSCREEN) - 1) / ::GetSystemMetrics(SM_CXSCREEN));
+            in.mi.dy = (LONG)((at.y * 65536 + ::GetSystemMetrics(SM_CYSCREEN) - 1) / ::GetSystemMetrics(SM_CYSCREEN));
+        }
+        return in;
+    }
+    // Presses the button over `from`, then (from another thread, while the drag source
+    // waits for the mouse) moves to `to` and releases it there.
+    bool Drag(DWORD down, DWORD up, POINT from, POINT to)
+    {
+        if (::WindowFromPoint(from) != editor.Item(IDC_KVO_COMMANDS))
+            return false;
+        INPUT press[] = {Mouse(0, from), Mouse(down)};
+        if (::SendInput(2, press, sizeof(INPUT)) != 2)
+            return false;
+        std::thread hand([=] {
+            ::Sleep(100);
+            INPUT move[] = {Mouse(0, to)};
+            ::SendInput(1, move, sizeof(INPUT));
+            ::Sleep(100);
+            INPUT release[] = {Mouse(up, to)};
+            ::SendInput(1, release, sizeof(INPUT));
+        });
+        fwtest::PumpFor(500);
+        hand.join();
+        fwtest::PumpFor(100);
+        return true;
+    }
+};
+
+TEST_F(EditorWithTheMouse, ACommandDraggedOntoAFieldIsAssignedToItsButton)
+{
+    // left: from item "Label 4" onto the field of button 0
+    if (!Drag(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, ItemPoint(3), ControlPoint(IDC_KVO_FIELD_FIRST)))
+        GTEST_SKIP() << "no mouse input into this window here";
+    ASSERT_EQ((std::vector<std::string>{"Assign 0 cmd.4 Label 4"}), mapping.calls);
+    EXPECT_EQ("Label 4", editor.Text(IDC_KVO_FIELD_FIRST));
+    // right: the item under the press becomes the selection and is dragged
+    ASSERT_TRUE(Drag(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, ItemPoint(1), ControlPoint(IDC_KVO_FIELD_FIRST + 4)));
+    ASSERT_EQ(2u, mapping.calls.size());
+    EXPECT_EQ("Assign 4 cmd.2 Label 2", mapping.calls[1]);
+    EXPECT_EQ("Label 2", editor.Selected(IDC_KVO_COMMANDS));
+    // released over the category list: nothing
+    ASSERT_TRUE(Drag(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, ItemPoint(0), ControlPoint(IDC_KVO_CATEGORIES)));
+    EXPECT_EQ(2u, mapping.calls.size());
+    EXPECT_EQ(nullptr, editor.GetHeldCommand());
+    EXPECT_FALSE(editor.Dragging());
+    EXPECT_TRUE(ui.PopupMenus().empty());
+}
+
+TEST_F(EditorWithTheMouse, AClickSelectsAndARightClickOpensAssignTo)
+{
+    const POINT item = ItemPoint(4);
+    if (!Drag(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, item, item))
+        GTEST_SKIP() << "no mouse input into this window here";
+    EXPECT_EQ("Label 5", editor.Selected(IDC_KVO_COMMANDS));
+    EXPECT_TRUE(ui.PopupMenus().empty());
+    ui.AnswerPopupMenu(IDM_KVO_ASSIGN_TO_FIRST + 2);
+    ASSERT_TRUE(Drag(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, ItemPoint(2), ItemPoint(2)));
+    ASSERT_EQ(1u, ui.PopupMenus().size());
+    EXPECT_EQ("Assign to", MenuText(ui.PopupMenus()[0].items.at(0)));
+    EXPECT_EQ((std::vector<std::string>{"Assign 2 cmd.3 Label 3"}), mapping.calls);
+    EXPECT_FALSE(editor.Dragging());
 }
 
 }  // namespace

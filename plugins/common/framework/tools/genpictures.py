@@ -4,26 +4,13 @@
 
 writes OUT_DIR/<id>.bmp, OUT_DIR/657.ico and OUT_DIR/kvoframework_pictures.rc, which
 names them for the framework's resource part. RASTER_DIR holds the suite's BMP and ICO
-writer (raster.py) and the server's picture set (pictures.py), whose filter drawings and
-icon the framework shares. Magenta (255, 0, 255) marks the background that the dialogs
+writer (raster.py) and the server's picture set (pictures.py, genres.py), whose filter
+drawings, icon and file writing the framework shares. Magenta (255, 0, 255) marks the background that the dialogs
 replace by the button-face colour: in the filter pictures and the 32-bit device
 pictures."""
 
 import os
 import sys
-
-
-def write_if_changed(path, data):
-    if isinstance(data, str):
-        data = data.encode("utf-8")
-    try:
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    except OSError:
-        pass
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 # Device pictures: bitmap id and the number of buttons drawn on the device.
@@ -89,6 +76,7 @@ def main(argv):
     sys.path.insert(0, tools)
     import pictures   # noqa: E402
     import raster     # noqa: E402
+    from genres import write_if_changed   # noqa: E402
 
     os.makedirs(out, exist_ok=True)
     files = []

@@ -56,6 +56,8 @@ public:
     HWND Create(HINSTANCE module, HWND parent, LPARAM init = 0);
     // EndDialog with the result when modal, else DestroyWindow; FALSE without a window.
     BOOL Close(INT_PTR result);
+    // For WM_COMMAND: OK or Cancel closes with its id (TRUE); other commands FALSE.
+    BOOL CloseOnOkCancel(WPARAM wParam);
 
     HWND m_hWnd;
     int m_bModal;
