@@ -30,6 +30,23 @@ function(tv_test_dll_copy dll)
   endif()
 endfunction()
 
+# tv_own_prefix(fixture prefix runnerVar): a Wine prefix of its own for tests that change
+# what every program of a prefix sees (the user's settings): the fixture that makes it
+# and, at the end, stops it and removes it again (a prefix takes several hundred
+# megabytes), and in runnerVar the script that runs a program there (tv_add_gtest's
+# RUNNER, with FIXTURE fixture).
+function(tv_own_prefix fixture prefix runnerVar)
+  set(TV_WINEPREFIX ${prefix})
+  set(runner ${CMAKE_BINARY_DIR}/wine-run-${fixture})
+  configure_file(${TV_HARNESS}/wine-run.in ${runner} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix})
+  set_tests_properties(${fixture}.prefix.up PROPERTIES FIXTURES_SETUP ${fixture})
+  add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix} --remove)
+  set_tests_properties(${fixture}.prefix.down PROPERTIES FIXTURES_CLEANUP ${fixture})
+  set(${runnerVar} ${runner} PARENT_SCOPE)
+endfunction()
+
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
 # guard the server's window and the suite's registry keys.

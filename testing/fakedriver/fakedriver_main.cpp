@@ -3,23 +3,29 @@
 // writes every message it receives (and every answer it gives) to a log, answers the
 // client's requests from a script with delays, drops and a hung send, and on command
 // over a named pipe posts motion, buttons and sync messages, sends sync packets, makes
-// its window again and broadcasts the driver's start.
+// its window again and broadcasts the driver's start. Like the transport it serves the
+// local RPC interface on the plain endpoint, answering the motion from the script.
 //
 //   fakedriver.exe SCRIPT LOG PIPE
 //
 // The script is an ini file, read again at every use (section [driver]; defaults in
-// brackets): broadcast_at_start [0], device_type [29], device_value [0], functions [0],
+// brackets): broadcast_at_start [0], device_type [29], device_value [0], port [0] (the
+// port reply: 0 USB, (n << 16) | 1 serial port n, -1 other), functions [0],
 // function.N ("id,name" of function N), version [196608], scale [1.0], filter.N [1 1 0
 // for N = 1 2 3], hash [0] (the hash the fake puts into its sync messages),
 // hang_copydata [0] (ms the window holds a WM_COPYDATA before answering),
 // copydata_result [1], and for each answer kind K of device_type, port, count,
 // function, version, scale, filter: delay.K (ms) and drop.K (1: no answer); the
-// function answers also take delay.function.N and drop.function.N.
+// function answers also take delay.function.N and drop.function.N. The local RPC
+// interface of the transport (vwmrpc.idl, the plain endpoint) is served unless rpc [1] is
+// 0 when the fake starts (then every call of a client fails): rpc_motion ["0 0 0 0 0 0"]
+// is what procedure 3 answers, and rpc_fail [0] makes it raise an RPC error instead.
 //
 // Log lines: "in CommandEvent CODE LPARAM", "in SyncGetEvent|SyncSetEvent|
 // SyncCommandEvent hash=H item=I l=LPARAM", "in copydata from=HWND tag=N hex=BYTES",
-// other registered messages "in NAME WPARAM LPARAM"; answers as "out ...". Window
-// handles and parameters are decimal.
+// other registered messages "in NAME WPARAM LPARAM", RPC calls "in rpc PROCEDURE" (the
+// motion call then also "rpc motion V1 .. V6" with what it answered); answers as
+// "out ...". Window handles and parameters are decimal.
 //
 // Pipe commands (answer "ok ..." or "error ..."):
 //   motion TX TY TZ RX RY RZ [COUNT]   MotionEvent to the client, packed as sent
@@ -42,8 +48,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "rpcstubs.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
+#include "vwmrpc.h"
 
 namespace {
 
@@ -233,7 +241,8 @@ void OnCommand(WPARAM w, LPARAM l) {
         break;
     }
     case VWM_CMD_GET_DEVICE_PORT: {
-        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, VWM_PORT_USB, {}};
+        const long port = wcstol(ScriptText(L"port", L"0").c_str(), nullptr, 0);
+        Answer a = {(HWND)l, g_msg.command, VWM_CMD_DEVICE_PORT, (LPARAM)(int32_t)port, {}};
         Schedule(a, L"port");
         break;
     }
@@ -269,6 +278,73 @@ bool MakeWindow() {
     Log("window " + Win(g_window));
     return g_window != nullptr;
 }
+
+// ---------------------------------------------------------------------------------
+// The RPC interface, answered on the runtime's threads.
+
+bool StartRpc() {
+    if (!ScriptInt(L"rpc", 1)) {
+        Log("rpc off");
+        return true;
+    }
+    RPC_STATUS s = RpcServerUseProtseqEpW((RPC_WSTR)VWM_RPC_PROTOCOL_SEQUENCE, 10, (RPC_WSTR)VWM_RPC_ENDPOINT, nullptr);
+    if (s == RPC_S_OK || s == RPC_S_DUPLICATE_ENDPOINT) s = RpcServerRegisterIf(VelarionRPCServerInterface_v1_0_s_ifspec, nullptr, nullptr);
+    if (s == RPC_S_OK) s = RpcServerListen(1, 10, TRUE);
+    Log("rpc " + (s == RPC_S_OK ? std::string("on") : "failed " + Num((long long)s)));
+    return s == RPC_S_OK;
+}
+
+void StopRpc() {
+    if (!ScriptInt(L"rpc", 1)) return;
+    RpcMgmtStopServerListening(nullptr);
+    RpcServerUnregisterIf(VelarionRPCServerInterface_v1_0_s_ifspec, nullptr, TRUE);
+}
+
+}  // namespace
+
+extern "C" {
+
+void __cdecl OvRpcGetMessageIds(handle_t, ULONG* motion, ULONG* press, ULONG* release, ULONG* command) {
+    Log("in rpc GetMessageIds");
+    *motion = g_msg.motion;
+    *press = g_msg.press;
+    *release = g_msg.release;
+    *command = g_msg.command;
+}
+
+void __cdecl OvRpcGetDriverWindow(handle_t, LONG* window) {
+    Log("in rpc GetDriverWindow");
+    *window = HandleToLong(g_window);
+}
+
+void __cdecl OvRpcPostToDriver(handle_t, ULONG wParam, LONG lParam) {
+    Log("in rpc PostToDriver " + Num(wParam) + " " + Num(lParam));
+    PostMessageW(g_window, g_msg.command, (WPARAM)wParam, (LPARAM)lParam);
+}
+
+void __cdecl OvRpcGetMotion(handle_t, short motion[6]) {
+    Log("in rpc GetMotion");
+    if (ScriptInt(L"rpc_fail", 0)) RpcRaiseException(RPC_S_CALL_FAILED);
+    std::wstring text = ScriptText(L"rpc_motion", L"0 0 0 0 0 0");
+    std::wistringstream in(text);
+    std::string line = "rpc motion";
+    for (int i = 0; i < 6; ++i) {
+        long v = 0;
+        in >> v;
+        motion[i] = (short)v;
+        line += " " + Num(motion[i]);
+    }
+    Log(line);
+}
+
+void* __RPC_USER MIDL_user_allocate(size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+void __RPC_USER MIDL_user_free(void* p) {
+    if (p) HeapFree(GetProcessHeap(), 0, p);
+}
+
+}  // extern "C"
+
+namespace {
 
 // ---------------------------------------------------------------------------------
 // Pipe commands, run on the window thread.
@@ -394,6 +470,7 @@ int wmain(int argc, wchar_t** argv) {
     wc.lpszClassName = VWM_WINDOW_CLASS;
     if (!RegisterClassW(&wc) || !MakeWindow()) return 4;
     g_foreign = CreateWindowExW(0, L"STATIC", L"foreign", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!StartRpc()) return 6;
     if (!tvt::ServeCommandPipe(argv[3], &RunOnWindowThread)) return 5;
     if (ScriptInt(L"broadcast_at_start", 0)) Run("broadcast");
     MSG msg;
@@ -410,6 +487,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         DispatchMessageW(&msg);
     }
+    StopRpc();
     Log("quit");
     return 0;
 }

@@ -20,11 +20,19 @@ std::string ReadFileBytes(const std::wstring& path);
 // The lines of a text file (one a program wrote), without their line ends.
 std::vector<std::string> ReadFileLines(const std::wstring& path);
 bool HasLine(const std::vector<std::string>& lines, const std::string& line);
+// Appends one line (and its line end) to a text file, made when missing; other processes
+// may read it meanwhile.
+bool AppendFileLine(const std::wstring& path, const std::string& line);
 // Reads the file until it holds the text or the time is up; returns what it read last.
 std::string WaitForFileText(const std::wstring& path, const std::string& text, DWORD timeoutMs);
 // Copies the files of a folder that match the pattern (for example "*.scg") into another
 // existing folder; returns how many were copied.
 int CopyMatchingFiles(const std::wstring& fromDir, const std::wstring& toDir, const std::wstring& pattern);
+
+// Dispatches every message queued for this thread; PumpUntil keeps doing so until the
+// condition holds (false when the time-out passed first).
+void PumpMessages();
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
 // A child process started with a whole command line.
 class Process {

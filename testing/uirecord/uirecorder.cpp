@@ -303,6 +303,27 @@ HWND UiRecorder::WindowFromPoint(POINT point) {
     return found;
 }
 
+BOOL UiRecorder::GetCursorInfo(CURSORINFO* info) {
+    bool showing = cursorCount >= 0;
+    Log().Add(std::string("GetCursorInfo -> ") + (cursorFails ? "failed" : showing ? "showing" : "hidden"));
+    if (cursorFails || !info || info->cbSize != sizeof(CURSORINFO)) return FALSE;
+    info->flags = showing ? CURSOR_SHOWING : 0;
+    info->hCursor = cursorShape;
+    info->ptScreenPos = cursor;
+    return TRUE;
+}
+
+int UiRecorder::ShowCursor(BOOL show) {
+    cursorCount += show ? 1 : -1;
+    Log().Add(std::string("ShowCursor ") + (show ? "1" : "0") + " -> " + std::to_string(cursorCount));
+    return cursorCount;
+}
+
+HCURSOR UiRecorder::GetCursor() {
+    Log().Add("GetCursor -> " + Hex(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(cursorShape))));
+    return cursorShape;
+}
+
 SHORT UiRecorder::GetKeyState(int key) {
     SHORT state = keyState_.count(key) ? keyState_[key] : 0;
     Log().Add("GetKeyState " + std::to_string(key) + " -> " + Hex(static_cast<USHORT>(state), 4));

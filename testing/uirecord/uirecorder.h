@@ -114,6 +114,10 @@ public:
     bool cursorFails = false;
     // WindowFromPoint: the window of the first rectangle (screen) holding the point, else null.
     void PlaceWindow(const RECT& screen, HWND window) { windows_.push_back({screen, window}); }
+    // The cursor's display count, which ShowCursor moves (it shows while 0 or above), and
+    // its shape, which GetCursorInfo and GetCursor report.
+    int cursorCount = 0;
+    HCURSOR cursorShape = nullptr;
     void SetKeyState(int key, SHORT state) { keyState_[key] = state; }
     void SetAsyncKeyState(int key, SHORT state) { asyncKeyState_[key] = state; }
 
@@ -139,6 +143,9 @@ public:
     BOOL GetCursorPos(POINT* point) override;
     BOOL SetCursorPos(int x, int y) override;
     HWND WindowFromPoint(POINT point) override;
+    BOOL GetCursorInfo(CURSORINFO* info) override;
+    int ShowCursor(BOOL show) override;
+    HCURSOR GetCursor() override;
     SHORT GetKeyState(int key) override;
     SHORT GetAsyncKeyState(int key) override;
 

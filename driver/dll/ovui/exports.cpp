@@ -2,7 +2,6 @@
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 #include "ovuiapp.h"
-#include "sync.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ void SyncLog(const wchar_t* text) {
 
 // Sync packets are accepted only with the hash code of the current application.
 bool HashAccepted(const ZiSyncPacket* packet) {
-    const OvCtlFunctionTable& t = TheApp().table;
+    const OvCtlFunctionTable& t = TheApp().Server().table;
     return t.OvCtlCheckSyncHash && t.OvCtlCheckSyncHash((uint16_t)(packet->hashCode & 0xFFFF)) != 0;
 }
 
@@ -38,7 +37,7 @@ HvtErrorCode OVAPI OvUiFilter(ZiHvtEvent* event) { return TheApp().FilterEvent(e
 
 HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
     COvuiApp& app = TheApp();
-    if (!app.initialised) return HVT_OK;
+    if (!app.Model().initialised) return HVT_OK;
     if (mode == ZI_UI_NO_CONTROLS) {
         app.HidePanel();
         app.uiMode = ZI_UI_NO_CONTROLS;
@@ -55,40 +54,40 @@ HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
 }
 
 HvtErrorCode OVAPI OvUiServiceRequest(MSG* message) {
-    if (!TheApp().initialised) return HVT_OK;
+    if (!TheApp().Model().initialised) return HVT_OK;
     return UiWindow::PreTranslate(message) ? HVT_EVENT_SKIP : HVT_OK;
 }
 
 uint32_t OVAPI OvUiIsForeground(void) { return TheApp().IsForeground() ? 1 : 0; }
 
-HvtErrorCode OVAPI OvUiSetAppHdl(const OvAppHdl* app) { return TheApp().SetAppHdl(app); }
+HvtErrorCode OVAPI OvUiSetAppHdl(const OvAppHdl* app) { return TheApp().Catalogue().SetAppHdl(app); }
 
 HvtErrorCode OVAPI OvUiCloseAppHdl(const OvAppHdl*) {
     // The current configuration stays; its changes are saved or offered for saving.
-    TheApp().CloseAppHdl();
+    TheApp().Catalogue().CloseAppHdl();
     return HVT_OK;
 }
 
 HvtErrorCode OVAPI OvUiOutOfBand(ZiHvtEvent*) { return HVT_OK; }
 
 HvtErrorCode OVAPI OvUiCheckForConfig(const wchar_t* exeName, wchar_t* path) {
-    return TheApp().CheckForConfig(exeName, path);
+    return TheApp().Catalogue().CheckForConfig(exeName, path);
 }
 
 HvtErrorCode OVAPI OvUiGetConfigProtocol(const wchar_t* fileName, int32_t* protocol) {
-    return TheApp().GetConfigProtocol(fileName, protocol, false);
+    return TheApp().Catalogue().GetConfigProtocol(fileName, protocol, false);
 }
 
 HvtErrorCode OVAPI OvUiGetConfigProtocolEx(const wchar_t* filePath, int32_t* protocol) {
-    return TheApp().GetConfigProtocol(filePath, protocol, true);
+    return TheApp().Catalogue().GetConfigProtocol(filePath, protocol, true);
 }
 
 HvtErrorCode OVAPI OvUiGetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
-    return TheApp().GetConfigInt32Value(app, key, value);
+    return TheApp().Catalogue().GetConfigInt32Value(app, key, value);
 }
 
 HvtErrorCode OVAPI OvUiMatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t pathChars) {
-    return TheApp().MatchConfigProtocol(exeName, protocol, path, pathChars);
+    return TheApp().Catalogue().MatchConfigProtocol(exeName, protocol, path, pathChars);
 }
 
 HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) {
@@ -101,7 +100,7 @@ HvtErrorCode OVAPI OvUiHandleSyncPacket(ZiSyncPacket* packet) {
     case ZI_SYNC_OP_COMMAND:
     case ZI_SYNC_OP_GET:
     case ZI_SYNC_OP_SET:
-        return OvSyncHandlePacket(TheApp(), packet, nullptr);
+        return TheApp().Sync().HandlePacket(packet, nullptr);
     default:
         SyncLog(L"OvUiHandleSyncPacket:  Invalid opCode\n");
         return HVT_OK;
@@ -117,7 +116,7 @@ HvtErrorCode OVAPI OvUiHandleSyncPacketReply(ZiSyncPacket* packet, uint32_t* len
     switch (packet->opCode) {
     case ZI_SYNC_OP_GET:
         if (!length) return HVT_INVALID_ARGUMENT;
-        return OvSyncHandlePacket(TheApp(), packet, length);
+        return TheApp().Sync().HandlePacket(packet, length);
     case ZI_SYNC_OP_COMMAND:
     case ZI_SYNC_OP_SET:
         return HVT_OK;

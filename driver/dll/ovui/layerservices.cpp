@@ -1,61 +1,42 @@
+// The layer's own services: each call goes to the part that carries it out.
 #include "layerservices.h"
-#include "catiasupport.h"
-#include "macroout.h"
-#include "sync.h"
 #include "ovuiapp.h"
 
 namespace {
 
-void SupportLog(const wchar_t* text) { TheApp().LogText(text); }
-void SupportDisplay(const wchar_t* text) { TheApp().ShowDeviceMessage(text); }
-
 class LayerServices : public UiServices {
 public:
-    explicit LayerServices(COvuiApp& app) : app_(app), catia_(SupportLog) { catia_.showDeviceMessage = SupportDisplay; }
+    explicit LayerServices(COvuiApp& app) : app_(app) {}
 
-    void SendSyncFilterTranslations(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_TRANSLATIONS, state); }
-    void SendSyncFilterRotations(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_ROTATIONS, state); }
-    void SendSyncFilterDominant(int state) override { OvSyncSendFilter(app_, ZI_SYNC_FILTER_DOMINANT, state); }
-    void SendSyncAxesState() override { OvSyncSendAxesState(app_); }
-    void SyncScaleOverall(float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_OVERALL); }
-    void SyncScaleAxis(int axis, float) override { OvSyncSendScale(app_, ZI_SYNC_ITEM_SCALE_TX + axis); }
-    void SendMacroEvent(const TlConfig&, const TlMacro& macro) override { OvSendMacro(app_, macro); }
+    void SendSyncFilterTranslations(int state) override { app_.Sync().SendFilter(ZI_SYNC_FILTER_TRANSLATIONS, state); }
+    void SendSyncFilterRotations(int state) override { app_.Sync().SendFilter(ZI_SYNC_FILTER_ROTATIONS, state); }
+    void SendSyncFilterDominant(int state) override { app_.Sync().SendFilter(ZI_SYNC_FILTER_DOMINANT, state); }
+    void SendSyncAxesState() override { app_.Sync().SendAxesState(); }
+    void SyncScaleOverall(float) override { app_.Sync().SendScale(ZI_SYNC_ITEM_SCALE_OVERALL); }
+    void SyncScaleAxis(int axis, float) override { app_.Sync().SendScale(ZI_SYNC_ITEM_SCALE_TX + axis); }
+    void SendMacroEvent(const TlConfig&, const TlMacro& macro) override { app_.Buttons().SendMacro(macro); }
 
-    void ExecuteCatiaCommand(int command) override {
-        if (command < 0 || command >= CATIA_COMMANDS) {
-            wchar_t line[64];
-            wsprintfW(line, L"ExecuteCatiaCommand:  Invalid index: %d\n", command);
-            app_.LogText(line);
-            return;
-        }
-        // The titles are read from the running host the first time they are needed.
-        if (catia_.LoadCommands(app_.currentApp) == 1) catia_.StartCommandIndex(app_.currentApp, command);
-    }
-
-    bool CatiaPreR15ButtonFilter(ZiHvtEvent* event) override {
-        const OvAppHdl* target = app_.table.OvCtlGetCurrentApp ? app_.table.OvCtlGetCurrentApp() : nullptr;
-        return ::CatiaPreR15ButtonFilter(target, &catia_, app_.currentApp, event, SupportLog) == HVT_EVENT_SKIP;
-    }
+    void ExecuteCatiaCommand(int command) override { app_.Shell().ExecuteCatiaCommand(command); }
+    bool CatiaPreR15ButtonFilter(ZiHvtEvent* event) override { return app_.Shell().CatiaPreR15ButtonFilter(event); }
 
     // The device display: a status text of one second on the text line.
     void ShowDeviceMessage(const wchar_t* text) override {
-        app_.ShowDeviceText(10, text);
-        app_.RefreshDeviceDisplay(64);
+        app_.Shell().ShowDeviceText(10, text);
+        app_.Shell().RefreshDeviceDisplay(64);
     }
-    void ShowLevelBar(int position, int count, int tenths) override { app_.ShowLevelBar(position, count, tenths); }
+    void ShowLevelBar(int position, int count, int tenths) override { app_.Shell().ShowLevelBar(position, count, tenths); }
     void ShowDeviceText(int duration, const wchar_t* text) override {
-        app_.ShowDeviceText(duration, text);
-        app_.RefreshDeviceDisplay(64);
+        app_.Shell().ShowDeviceText(duration, text);
+        app_.Shell().RefreshDeviceDisplay(64);
     }
 
-    void LaunchKvoHelp() override { app_.LaunchKvoHelp(); }
-    void AutoSave() override { app_.AutoSave(); }
-    int SaveAs() override { return app_.SaveAs(); }
-    void ReloadConfiguration() override { app_.ReloadConfiguration(); }
+    void LaunchKvoHelp() override { app_.Shell().LaunchKvoHelp(); }
+    void AutoSave() override { app_.Catalogue().AutoSave(); }
+    int SaveAs() override { return app_.Catalogue().SaveAs(); }
+    void ReloadConfiguration() override { app_.Catalogue().ReloadConfiguration(); }
 
 private:
     COvuiApp& app_;
-    CCatiaPreR15Support catia_;
 };
 
 }  // namespace

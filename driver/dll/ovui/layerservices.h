@@ -1,5 +1,7 @@
-// The services the layer itself provides to the dispatch (see UiServices): the CAD
-// host family's commands and button filter, the device display, help and saving.
+// The layer's own services (see UiServices): each call is handed to the part that
+// carries it out -- settings sync, the device display and the CAD host family's
+// automation (shell), macros (buttons), help, saving and reloading (catalogue).
+// Built by the application object, which owns it until a test replaces it.
 #pragma once
 #include "uiservices.h"
 

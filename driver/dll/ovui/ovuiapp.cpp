@@ -1,4 +1,5 @@
-// Start-up, shut-down and the small services of the UI layer.
+// The application object: the parts wired together, the start-up and shut-down, the
+// event filter's routing and the panel shown and hidden.
 #define STRSAFE_NO_DEPRECATE
 #include "ovuiapp.h"
 #include <shellapi.h>
@@ -8,18 +9,17 @@
 #include <string>
 #include "hvtini.h"
 #include "layerservices.h"
+#include "localefolders.h"
 #include "tltext.h"
 #include "uiprompt.h"
 #include "hvtsrvres.h"
 
 namespace {
 
-const float kFactorySpeeds[TL_SPEED_STEPS] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f, 0.5f, 1.0f,
-                                              2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
-const float kPrecisions[TL_SPEED_STEPS] = {1.0f, 1.12f, 1.25f, 1.5f, 1.7f, 2.0f, 2.25f,
-                                           2.5f, 2.75f, 3.0f, 3.5f, 4.0f, 5.0f};
-
 void ConfigLog(const wchar_t* text) { TheApp().LogText(text); }
+// The CAD host family's automation reports to the layer of the library.
+void CatiaLog(const wchar_t* text) { TheApp().LogText(text); }
+void CatiaDisplay(const wchar_t* text) { TheApp().ShowDeviceMessage(text); }
 
 // The first occurrence of "-NAME" or "/NAME" in an upper-cased command line.
 const wchar_t* FindSwitch(const wchar_t* text, const wchar_t* name) {
@@ -31,56 +31,25 @@ const wchar_t* FindSwitch(const wchar_t* text, const wchar_t* name) {
 
 }  // namespace
 
-bool OvStringList::Append(const wchar_t* text) {
-    size_t n = wcslen(text) + 1;
-    wchar_t* copy = new (std::nothrow) wchar_t[n];
-    wchar_t** grown = new (std::nothrow) wchar_t*[count + 1];
-    if (!copy || !grown) { delete[] copy; delete[] grown; return false; }
-    memcpy(copy, text, n * sizeof(wchar_t));
-    for (int i = 0; i < count; ++i) grown[i] = items[i];
-    grown[count++] = copy;
-    delete[] items;
-    items = grown;
-    return true;
-}
-
-void OvStringList::Clear() {
-    for (int i = 0; i < count; ++i) delete[] items[i];
-    delete[] items;
-    items = nullptr;
-    count = 0;
-}
-
 COvuiApp& TheApp() {
     static COvuiApp app;
     return app;
 }
 
-int OvDeviceRowFromType(int type) {
-    switch (type) {
-    case 1: case 7: case 8: case 9: return 2;
-    case 2: case 10: case 11: case 12: return 3;
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return 4;
-    case 25: return 5;
-    case 21: case 27: return 6;
-    case 29: return 7;
-    default: return 1;
-    }
-}
-
-COvuiApp::COvuiApp() : panel_(CreateBasicPanel()), services_(CreateLayerServices(*this)) {
-    panel_->SetOwner(this);
-    tray.owner = this;
-    for (ZiHvtEvent* record : {&buttonEdges, &buttonOutput}) {
-        memset(record, 0, sizeof(*record));
-        record->type = ZI_EVENT_BUTTON;
-    }
-    memcpy(factorySpeeds, kFactorySpeeds, sizeof(factorySpeeds));
-    memcpy(speeds, kFactorySpeeds, sizeof(speeds));
-    memcpy(precisions, kPrecisions, sizeof(precisions));
-    OvInitGetDeadBand(&deadBand);
-    flags.eventsPerSecond = 0;
-    flags.beepsDisabled = 1;
+COvuiApp::COvuiApp()
+    : presenter_(model_, server_, texts_, *this),
+      catalogue_(model_, server_, texts_, *this),
+      shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
+      buttons_(model_, server_, texts_, *this),
+      motion_(model_, server_, *this),
+      sync_(model_, server_, *this),
+      services_(CreateLayerServices(*this)) {
+    model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
+    model_.AddListener(&presenter_);
+    model_.AddListener(&shell_);
+    OvInitGetDeadBand(&model_.deadBand);
+    server_.flags.eventsPerSecond = 0;
+    server_.flags.beepsDisabled = 1;
     TlSetLogSink(ConfigLog);
 }
 
@@ -90,64 +59,39 @@ COvuiApp::~COvuiApp() {
     TlSetLogSink(nullptr);
 }
 
-void COvuiApp::SetServerPath(const wchar_t* path) {
-    StringCchCopyW(serverPath_, MAX_PATH, path ? path : L"");
-}
-
-void COvuiApp::SetPanel(OvPanel* panel) {
-    panel_.reset(panel ? panel : CreateBasicPanel());
-    panel_->SetOwner(this);
-}
-
 void COvuiApp::SetServices(UiServices* services) { services_.reset(services ? services : CreateLayerServices(*this)); }
 
-void COvuiApp::LogText(const wchar_t* text) {
-    if (tableReceived && text && table.OvCtlLog) table.OvCtlLog(text);
-}
-
-void COvuiApp::LogFormat(const wchar_t* format, const wchar_t* text) {
-    wchar_t line[512];
-    StringCchPrintfW(line, ARRAYSIZE(line), format, text ? text : L"");
-    LogText(line);
-}
-
-const wchar_t* COvuiApp::LoadText(UINT id) {
-    textBuffer_[0] = 0;
-    if (resources) LoadStringW(resources, id, textBuffer_, ARRAYSIZE(textBuffer_));
-    return textBuffer_;
-}
-
 HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* const* commandLine) {
-    if (initialised) {
+    if (model_.initialised) {
         if (given && given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: UI already initialized.");
         return HVT_FAILED;
     }
     if (!given) return HVT_FAILED;
-    table = *given;
-    tableReceived = 1;
-    if (!table.OvCtlGetDeviceInfo || table.OvCtlGetDeviceInfo(&device) != 0) {
+    server_.table = *given;
+    server_.tableReceived = 1;
+    if (!server_.table.OvCtlGetDeviceInfo || server_.table.OvCtlGetDeviceInfo(&model_.device) != 0) {
         if (given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: Unable to get device information");
         return HVT_FAILED;
     }
-    deviceRow = OvDeviceRowFromType(device.type);
-    orientation = device.orientation;
+    model_.deviceRow = OvDeviceRowFromType(model_.device.type);
+    model_.orientation = model_.device.orientation;
 
     // The switches are found anywhere in an upper-cased copy of the server's command line.
     std::wstring upper = commandLine && *commandLine ? *commandLine : L"";
     for (wchar_t& c : upper) c = (wchar_t)towupper(c);
-    orientationFixed = 0;
+    model_.orientationFixed = 0;
     if (FindSwitch(upper.c_str(), L"RIGHT")) {
-        orientation = 1;
-        orientationFixed = 1;
+        model_.orientation = 1;
+        model_.orientationFixed = 1;
         LogText(L"OvUi->OvUiInit: UI Will remain in RIGHT orientation by command line -right\n");
     }
     if (FindSwitch(upper.c_str(), L"LEFT")) {
-        orientation = 0;
-        orientationFixed = 1;
+        model_.orientation = 0;
+        model_.orientationFixed = 1;
         LogText(L"OvUi->OvUiInit: UI Will remain in LEFT orientation by command line -left\n");
     }
     if (FindSwitch(upper.c_str(), L"NOBEEP")) {
-        beepsDisabled = 1;
+        model_.beepsDisabled = 1;
         LogText(L"OvUi->OvUiInit: Beeping disabled by command line -nobeep\n");
     }
     if (const wchar_t* eps = FindSwitch(upper.c_str(), L"EPS")) {
@@ -163,10 +107,10 @@ HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* cons
             if (value > 60) value = 60;
             epsGiven = 1;
             eventsPerSecond = (int)value;
-            if (table.OvCtlGetFlags && table.OvCtlSetFlags) {
-                table.OvCtlGetFlags(&flags);
-                flags.eventsPerSecond = eventsPerSecond;
-                table.OvCtlSetFlags(&flags);
+            if (server_.table.OvCtlGetFlags && server_.table.OvCtlSetFlags) {
+                server_.table.OvCtlGetFlags(&server_.flags);
+                server_.flags.eventsPerSecond = eventsPerSecond;
+                server_.table.OvCtlSetFlags(&server_.flags);
             }
         }
     }
@@ -174,88 +118,74 @@ HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* cons
 }
 
 int COvuiApp::InitDLL() {
-    if (initialised) return 1;
+    if (model_.initialised) return 1;
     LogText(L"OvUi->InitDLL: UI DLL Initializing\n");
-    initialised = 1;
-    resources = LoadResourceDll();
-    if (!resources) {
+    model_.initialised = 1;
+    texts_.resources = LoadResourceDll();
+    if (!texts_.resources) {
         LogText(L"OvUi->InitDLL: Unable to load resource DLL.\n");
         return 1;
     }
-    StringCchCopyW(markerText, ARRAYSIZE(markerText), LoadText(IDS_MARKER));
-    StringCchCopyW(onText, ARRAYSIZE(onText), LoadText(IDS_SUFFIX_ON));
-    StringCchCopyW(offText, ARRAYSIZE(offText), LoadText(IDS_SUFFIX_OFF));
-    FindLocaleFolder();
-    GetAppDataDir();
-    if (OvInitGetCurrentUserW(userName, 255) != 0) userName[0] = 0;
-    if (!userName[0] || _wcsicmp(userName, L"default") == 0) StringCchCopyW(userName, 256, L"none");
-    largeIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    smallIcon = static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
-
-    if (!tray.CreateDialogFrom(resources, IDD_SYSTRAY, nullptr)) {
+    StringCchCopyW(texts_.markerText, ARRAYSIZE(texts_.markerText), LoadText(IDS_MARKER));
+    StringCchCopyW(texts_.onText, ARRAYSIZE(texts_.onText), LoadText(IDS_SUFFIX_ON));
+    StringCchCopyW(texts_.offText, ARRAYSIZE(texts_.offText), LoadText(IDS_SUFFIX_OFF));
+    catalogue_.FindLocaleFolder();
+    catalogue_.GetAppDataDir();
+    catalogue_.FindUserName();
+    if (!shell_.CreateTray()) {
         LogText(L"OvUi->InitDLL: Unable to create system tray window.\n");
         return 1;
     }
-    trayCreated = 1;
-    tray.LoadTrayMenu(resources);
-    if (!tray.iconShown) tray.AddIcon(smallIcon, LoadText(IDS_TRAY_TIP));
-    panelShown = 0;
+    model_.panelShown = 0;
 
-    if (!BuildAppNameLists()) {
+    if (!catalogue_.BuildAppNameLists()) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Unable to build application name list.\n");
         return 1;
     }
-    if (!config) config = new (std::nothrow) TlConfig;
-    if (!savedConfig) savedConfig = new (std::nothrow) TlConfig;
-    if (!config || !savedConfig) {
+    if (!model_.config) model_.config = new (std::nothrow) TlConfig;
+    if (!model_.savedConfig) model_.savedConfig = new (std::nothrow) TlConfig;
+    if (!model_.config || !model_.savedConfig) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Not enough memory.\n");
         return 1;
     }
-    TlInitConfig(config);
-    TlInitConfig(savedConfig);
+    TlInitConfig(model_.config);
+    TlInitConfig(model_.savedConfig);
 
-    configFileName[0] = 0;
-    if (KnownApplication() && OvInitGetCurrentConfigExW(currentApp, configFileName, MAX_PATH) != 0) FindDefaultConfig();
-    configFileName[MAX_PATH - 1] = 0;
-    if (!configFileName[0]) FindDefaultConfig();
-    ReadCurrentConfigFile();
-    ResetAppNameBox();
+    model_.configFileName[0] = 0;
+    if (model_.KnownApplication() && OvInitGetCurrentConfigExW(model_.currentApp, model_.configFileName, MAX_PATH) != 0)
+        catalogue_.FindDefaultConfig();
+    model_.configFileName[MAX_PATH - 1] = 0;
+    if (!model_.configFileName[0]) catalogue_.FindDefaultConfig();
+    catalogue_.ReadCurrentConfigFile();
+    catalogue_.ResetAppNameBox();
     SetOrientation();   // the panel windows exist from here on
-    if (!windowsCreated) {
+    if (!model_.windowsCreated) {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
         return 1;
     }
-    if (config->showInstructions == TL_SHOW_TRUE) panel_->ShowInstructions(config->instructions, false);
+    if (model_.config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(model_.config->instructions);
     return 0;
 }
 
 void COvuiApp::TermDLL() {
-    if (!initialised) return;
-    initialised = 0;
+    if (!model_.initialised) return;
+    model_.initialised = 0;
     LogText(L"OvUi->TermDLL: TermDLL About to uninitialize.\n");
-    OfferToSaveChanges(messageOwner, true);
-    if (panelShown) HidePanel();
-    if (windowsCreated) {
-        panel_->DestroyFrame();
-        windowsCreated = 0;
+    catalogue_.OfferToSaveChanges(messageOwner_, true);
+    if (model_.panelShown) HidePanel();
+    if (model_.windowsCreated) {
+        presenter_.DestroyFrame();
+        model_.windowsCreated = 0;
     }
-    if (trayCreated) {
-        if (tray.iconShown) tray.RemoveIcon();
-        tray.Destroy();
-        trayCreated = 0;
+    shell_.DestroyTray();
+    if (texts_.resources) {
+        FreeLibrary(texts_.resources);
+        texts_.resources = nullptr;
     }
-    if (largeIcon) { DestroyIcon(largeIcon); largeIcon = nullptr; }
-    if (smallIcon) { DestroyIcon(smallIcon); smallIcon = nullptr; }
-    if (resources) {
-        FreeLibrary(resources);
-        resources = nullptr;
-    }
-    for (OvStringList* list : {&defaultFiles, &defaultNames, &defaultExecutables, &defaultProtocols, &defaultIcons,
-                               &userFiles, &userNames, &userExecutables, &userProtocols, &userIcons})
-        list->Clear();
-    for (TlConfig** record : {&config, &savedConfig}) {
+    catalogue_.Clear();
+    for (TlConfig** record : {&model_.config, &model_.savedConfig}) {
         if (*record) {
             TlFreeConfig(*record);
             delete *record;
@@ -266,71 +196,94 @@ void COvuiApp::TermDLL() {
 }
 
 void COvuiApp::ShowPanel() {
-    if (windowsCreated) {
-        messageOwner = panel_->FrameWindow();
-        panel_->ShowFrame();
+    if (model_.windowsCreated) {
+        messageOwner_ = presenter_.FrameWindow();
+        presenter_.ShowFrame();
         BringPanelToFront();
     }
-    panelShown = 1;
+    model_.panelShown = 1;
 }
 
 void COvuiApp::HidePanel() {
-    if (windowsCreated) panel_->HideFrame();
-    panel_->HideSettingsDialogs();
-    panelShown = 0;
-    messageOwner = nullptr;
+    if (model_.windowsCreated) presenter_.HideFrame();
+    presenter_.HideSettingsDialogs();
+    model_.panelShown = 0;
+    messageOwner_ = nullptr;
+}
+
+int COvuiApp::RunSaveDialog() {
+    BringPanelToFront();
+    if (model_.windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
+    return presenter_.RunSaveDialog();
+}
+
+HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
+    if (!model_.initialised || !e) return HVT_OK;
+    switch (e->type) {
+    case ZI_EVENT_MOTION:
+        return motion_.FilterMotion(e);
+    case ZI_EVENT_ORIENTATION:
+        if (model_.orientationFixed) return HVT_EVENT_SKIP;
+        if (e->u.orientation != 0 && e->u.orientation != 1) return HVT_UNSUPPORTED;
+        OnOrientationChange((int)e->u.orientation);
+        LogText(L"OvUi->OvUiFilter: Orientation change\n");
+        return HVT_EVENT_SKIP;
+    case ZI_EVENT_BUTTON:
+        return buttons_.FilterButtons(e);
+    case ZI_EVENT_OUT_OF_BAND:
+        if (e->u.outOfBand.subCommand != OV_OOB_FILTER_STATE) return HVT_OK;
+        buttons_.ApplyFilterState(e->u.outOfBand.args[0]);
+        return HVT_EVENT_SKIP;
+    case ZI_EVENT_ZERO:
+        motion_.HandleMotionMacros(e);
+        return HVT_OK;
+    default:
+        return HVT_OK;
+    }
+}
+
+void COvuiApp::OnOrientationChange(int value) {
+    if ((value != 0 && value != 1) || value == model_.orientation) return;
+    model_.orientation = value;
+    SetOrientation();
+    BringPanelToFront();
+}
+
+void COvuiApp::SetFilter(int filter, int on) {
+    if (filter == ZI_SYNC_FILTER_TRANSLATIONS) buttons_.SetTranslations(on);
+    else if (filter == ZI_SYNC_FILTER_ROTATIONS) buttons_.SetRotations(on);
+    else buttons_.SetDominant(on);
+}
+
+void COvuiApp::TogglePanel() {
+    if (model_.panelShown) {
+        HidePanel();
+    } else {
+        ShowPanel();
+        BringPanelToFront();
+    }
 }
 
 void COvuiApp::BringPanelToFront() {
-    if (windowsCreated) panel_->BringFrameToFront();
+    if (model_.windowsCreated) presenter_.BringFrameToFront();
 }
 
 bool COvuiApp::IsForeground() const {
-    return initialised && windowsCreated && panel_->FrameWindow() &&
-           GetForegroundWindow() == panel_->FrameWindow();
+    return model_.initialised && model_.windowsCreated && presenter_.FrameWindow() &&
+           GetForegroundWindow() == presenter_.FrameWindow();
 }
 
 void COvuiApp::BuildPanelTitle() {
-    if (!windowsCreated) return;
+    if (!model_.windowsCreated) return;
     StringCchCopyW(panelTitle, ARRAYSIZE(panelTitle), LoadText(IDS_TITLE_PREFIX));
-    if (config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
-}
-
-// The locale code of the installation ("ll_CC"), or the user's own when none is set.
-void COvuiApp::CurrentLocaleCode(wchar_t* code, size_t chars) {
-    OvLocaleInfoW locale = {};
-    if (OvInitGetCurrentLocaleW(&locale) == 0 && locale.code[0]) {
-        StringCchCopyW(code, chars, locale.code);
-        return;
-    }
-    wchar_t language[16] = {}, country[16] = {};
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, language, ARRAYSIZE(language));
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVCTRYNAME, country, ARRAYSIZE(country));
-    StringCchPrintfW(code, chars, L"%.2s_%.2s", language, country);
-}
-
-bool OvForEachLanguageFolder(const wchar_t* root, const wchar_t* code, const std::function<bool(const wchar_t*)>& tryFolder) {
-    wchar_t pattern[MAX_PATH];
-    const wchar_t* underscore = wcschr(code, L'_');
-    int languageChars = underscore ? (int)(underscore - code) + 1 : (int)wcslen(code);
-    if (FAILED(StringCchPrintfW(pattern, MAX_PATH, L"%s\\%.*s*", root, languageChars, code))) return false;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern, &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool found = false;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        found = tryFolder(data.cFileName);
-    } while (!found && FindNextFileW(find, &data));
-    FindClose(find);
-    return found;
+    if (model_.config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), model_.config->applicationName);
 }
 
 HMODULE COvuiApp::LoadResourceDll() {
     wchar_t code[16] = {};
-    CurrentLocaleCode(code, ARRAYSIZE(code));
+    OvCurrentLocaleCode(code, ARRAYSIZE(code));
     wchar_t server[MAX_PATH], file[MAX_PATH];
-    if (!ServerFolder(server, file)) return nullptr;
+    if (!server_.ExecutableFolder(server, file)) return nullptr;
     if (wchar_t* dot = wcsrchr(file, L'.')) *dot = 0;
     StringCchCatW(file, MAX_PATH, L".dll");
 

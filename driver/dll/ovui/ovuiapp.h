@@ -1,166 +1,80 @@
-// The UI layer's one application object: all state of the layer, its start-up and
-// shut-down, and the small services every other part of the layer uses.
+// The UI layer's application object: the composition root. It owns the parts of the
+// layer and wires them: the link to the server and the locale library's texts
+// (common/), the model of the configuration and of what the panel shows (model/), the
+// presenter with the panel (panel/), the catalogue of configurations (catalogue/), the
+// shell side (shell/), the buttons (buttons/), the motion steps of the event filter
+// (motion/) and settings sync (sync/). Each part reaches the others only through its
+// own host interface, which this object implements by handing the call on; the entry
+// points (exports.cpp) call it or its parts.
+//
+// Lifecycle and threads: one object per loaded library (TheApp); tests build their own.
+// OvUiInit (Init) copies the server's table and runs the start-up (InitDLL): the locale
+// library, the folders and lists, the tray, the current configuration, the panel's
+// windows (SetOrientation), in that order; OvUiTerm or an explicit unload (TermDLL)
+// offers to save and takes everything down again. Between them every entry point, the
+// panel's and the tray's window procedures and the parts run on the server's thread;
+// nothing here locks. The model tells the presenter and the device display of every
+// change before the call that made it returns.
 #pragma once
 #include <windows.h>
-#include <shellapi.h>
-#include <functional>
 #include <memory>
+#include "buttons.h"
+#include "catalogue.h"
+#include "model.h"
+#include "motion.h"
 #include "ovuilayer.h"
-#include "panel.h"
-#include "tlconfig.h"
+#include "presenter.h"
+#include "serverlink.h"
+#include "shell.h"
+#include "sync.h"
+#include "texts.h"
 #include "uiservices.h"
-#include "uiwin.h"
 
-// A list of owned wide strings (one of the application lists).
-struct OvStringList {
-    int count = 0;
-    wchar_t** items = nullptr;
-    ~OvStringList() { Clear(); }
-    bool Append(const wchar_t* text);
-    void Clear();
-    const wchar_t* operator[](int i) const { return items[i]; }
-};
-
-enum { OV_TRAY_ICON_ID = 123, OV_TRAY_MESSAGE = 0x401 };
-
-class COvuiApp;
-
-// The hidden notification-area window (dialog template 121), parent of the panel frame.
-// Its icon's menu (menu 122) offers help, opening or closing the panel and exit.
-class SysTray : public UiWindow {
-public:
-    // Adds the notification-area icon; 0 added, 1 not.
-    int AddIcon(HICON icon, const wchar_t* tip);
-    int RemoveIcon();
-    void UpdateTooltip();           // current application and configuration file
-    void LoadTrayMenu(HINSTANCE resources);
-    int OnTrayNotify(UINT id, UINT mouseMessage);
-    void OnHelp();
-    void OnOpenPanel();
-    void OnClosePanel();
-    void OnExit();
-    void OnDestroy();
-    bool iconShown = false;
-    COvuiApp* owner = nullptr;
-
-protected:
-    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
-
-private:
-    HICON icon_ = nullptr;
-    HMENU menu_ = nullptr;
-};
-
-// The notification-area call, replaceable by tests (the notification area is not
-// usable without a desktop).
-typedef BOOL (WINAPI* OvShellNotifyFn)(DWORD message, PNOTIFYICONDATAW data);
-void OvSetShellNotify(OvShellNotifyFn fn);
-// The tray's popup menu (blocks until a choice is made): replaceable by tests; the
-// result is the chosen command (0 none).
-typedef UINT (*OvTrackPopupFn)(HMENU menu, UINT flags, int x, int y, HWND owner);
-void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
-// Opening a help file with the shell: replaceable by tests.
-typedef void (*OvShellOpenFn)(const wchar_t* path);
-void OvSetShellOpen(OvShellOpenFn fn);     // null restores the shell's open command
-
-class COvuiApp {
+class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost,
+                 private OvMotionHost, private OvSyncHost {
 public:
     COvuiApp();
-    ~COvuiApp();
+    ~COvuiApp() override;
+    COvuiApp(const COvuiApp&) = delete;
+    COvuiApp& operator=(const COvuiApp&) = delete;
 
-    // Entry points (the exports forward here).
+    // The parts.
+    OvServerLink& Server() { return server_; }
+    OvTexts& Texts() { return texts_; }
+    OvModel& Model() { return model_; }
+    const OvModel& Model() const { return model_; }
+    OvCatalogue& Catalogue() { return catalogue_; }
+    OvShell& Shell() { return shell_; }
+    OvButtons& Buttons() { return buttons_; }
+    OvMotion& Motion() { return motion_; }
+    OvSync& Sync() { return sync_; }
+    UiServices& Services() override { return *services_; }
+
+    // Start-up and shut-down, the event filter.
     HvtErrorCode Init(const OvCtlFunctionTable* table, const wchar_t* const* commandLine);
     int InitDLL();
     void TermDLL();
-    void ShowPanel();
-    void HidePanel();
-    void BringPanelToFront();
-    void LogText(const wchar_t* text);
-    void LogFormat(const wchar_t* format, const wchar_t* text);   // one %s
-    void BuildPanelTitle();
     HMODULE LoadResourceDll();
-    static void CurrentLocaleCode(wchar_t* code, size_t chars);
-    bool IsForeground() const;
-
-    // Configuration choice.
-    void FindLocaleFolder();
-    void GetAppDataDir();
-    int BuildAppNameLists();
-    void FindDefaultConfig();
-    int ReadCurrentConfigFile();
-    int ReadConfigFile(const wchar_t* path);
-    void ResetAppNameBox();
-    HvtErrorCode SetAppHdl(const OvAppHdl* app);
-    void CloseAppHdl();            // before an application goes away
-    void RememberConfigChoice();   // the configuration file chosen for the current application
-    HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
-    HvtErrorCode GetConfigProtocol(const wchar_t* fileName, int32_t* protocol, bool fullPath);
-    HvtErrorCode MatchConfigProtocol(const wchar_t* exeName, int32_t protocol, wchar_t* path, int32_t length);
-    HvtErrorCode GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value);
-
-    // Event filter (ovfilter.cpp).
+    // Motion to the motion part, buttons to the buttons, the device's orientation to the
+    // panel's windows, its filter-state report to the driver functions.
     HvtErrorCode FilterEvent(ZiHvtEvent* event);
-    void ApplyNonlinearResponse(int32_t axes[TL_AXES]);
-    HvtErrorCode HandleMotionMacros(ZiHvtEvent* event);
-    void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event);
     void OnOrientationChange(int value);
-    void ApplyFilterState(uint8_t state);   // the device's own filter-state report
+    void LogText(const wchar_t* text) { server_.Log(text); }
+    void LogFormat(const wchar_t* format, const wchar_t* text) { server_.LogFormat(format, text); }   // one %s
+    const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
 
-    // Button events and function dispatch (dispatch.cpp, buttonfuncs.cpp, restore.cpp).
-    static void ComputeButtonEdges(ZiHvtEvent* record);
-    void DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out);
-    void PressAndReleaseButton(uint32_t mask);
-    void SendVirtualKey(int key, int up);
-    int CountDriverFunctions() const;
-    int GetDriverFunctionIndex(int number) const;
-    int CountSyncFunctions() const;
-    int SyncIndexToListIndex(int k) const;
-    int GetOwnApplicationFunctionIndex(int n) const;
-    int FindFunctionListIndex(int number) const;       // -1 when no entry holds it
-    int GetSyncButtonAssignment(int n) const;
-    void ChangeButtonAssignment(int n, int k);
-    void ChangeButtonAssignmentAbsolute(int n, int number);
-    void ResetButtonRowToDefaults();
-    void RestoreMotionDefaults();
-    void RestoreSensitivityDefaults();
-    int IsConfigModified() const;
-
-    // Driver functions (driverfuncs.cpp, scalesteps.cpp).
-    void BeepClick();
-    void ShowDeviceMessage(const wchar_t* text);
-    void FirmwareModeToggle();
-    void TogglePanel();
-    void ToggleTranslations();
-    void ToggleRotations();
-    void ToggleDominant();
-    void SetTranslations(int on);
-    void SetRotations(int on);
-    void SetDominant(int on);
-    void SpeedDown();
-    void SpeedUp();
-    void TranslationScaleDown();
-    void TranslationScaleUp();
-    void RotationScaleDown();
-    void RotationScaleUp();
-    void PanScaleDown();
-    void PanScaleUp();
-    void ZoomScaleDown();
-    void ZoomScaleUp();
-    void SetSingleAxisMode(int mode);
-    void SelectNextApplication();
-
-    // Panel and configuration kept in step (panelsync.cpp).
-    void ConfigToGUI();
-    void GuiChecksToConfig();
-    void GuiSlidersToConfig();
-    int GetAxisMapPosition(int axis) const;
-    int GetAxisMapEntry(int position) const;
-    void ResetZeroZoneAndPrecision();
-
-    // The panel windows for the device, created once; reset hooks; menu check marks
-    // (orientation.cpp).
+    // The panel: shown, hidden, its windows made once for the device (the button page
+    // of its layout, the dialogs, the frame), the reset hooks, the menu's check marks.
+    void ShowPanel() override;
+    void HidePanel() override;
+    void TogglePanel() override;
+    void BringPanelToFront();
+    bool IsForeground() const override;   // the frame is the foreground window
+    HWND PanelFrame() const override { return presenter_.FrameWindow(); }
+    HWND MessageOwner() const override { return messageOwner_; }   // the frame while shown
+    void BuildPanelTitle();
     void SetOrientation();
-    bool CreateButtonPage();   // the page and its lists of the device's layout
+    bool CreateButtonPage();
     void ResetDialogControls();
     void UpdateAutoSaveMenu();
     void UpdateBeepsMenu();
@@ -169,120 +83,84 @@ public:
     void EmptyOrientationHook() {}
     void EmptyFilterHook() {}
 
-    // The button page's function lists (buttonlists.cpp); `list` is a placement position.
-    void RebuildButtonList();
-    void RebuildOneButtonList(int list);
-    void UpdateButtonSelection(int list);
-    // The list that shows map index m (its position differs from m on some models), -1
-    // when no list does; the list of an application's button number n.
-    int ButtonListOfMapIndex(int m) const;
-    int ButtonListOfApplicationButton(int n) const;
-    void UpdateButtonSelectionOfMapIndex(int m);
-    void UpdateButtonSelections();
-    void AddToAllButtonLists(const wchar_t* text, int value);
-    void AddToOwnButtonList(const wchar_t* text, int function);
-    int IsOfferedFunction(int function) const;
-    int IsReservedButtonList(int list) const;
-    static int IsReservedListFunction(int function);
+    // The panel and the configuration kept in step: the model derives one from the
+    // other, the device and the application hear of the result.
+    void ConfigToGUI() override;
+    void GuiChecksToConfig() override;
+    void GuiSlidersToConfig() override;
+    void ResetZeroZoneAndPrecision() override;
+    int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
 
-    // Disabled configurations and saving on a change of application (disabledconfigs.cpp).
-    int GetDisabledConfigs(const wchar_t* executable, int row, wchar_t* text, int size);
-    static int IsConfigEnabled(const wchar_t* path, const TlDelimitedList& disabled);
-    static void AppendConfigName(wchar_t* text, const wchar_t* path, int size);
-    void OfferToSaveChanges(HWND owner, bool reportFailure);
-    void ApplicationChosen(const wchar_t* path);   // a configuration picked in the application box
+    // The operations the panel's dialogs call, by the names they know (each hands on to
+    // its part).
+    void RebuildButtonList() { model_.RebuildButtonList(); }
+    void RebuildOneButtonList(int list) { model_.RebuildOneButtonList(list); }
+    void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
+    void UpdateButtonSelections() { model_.UpdateButtonSelections(); }
+    int CountDriverFunctions() const { return model_.CountDriverFunctions(); }
+    int GetDriverFunctionIndex(int number) const { return model_.GetDriverFunctionIndex(number); }
+    int IsConfigModified() const { return model_.IsConfigModified(); }
+    int BuildAppNameLists() { return catalogue_.BuildAppNameLists(); }
+    void FindDefaultConfig() { catalogue_.FindDefaultConfig(); }
+    int ReadConfigFile(const wchar_t* path) { return catalogue_.ReadConfigFile(path); }
+    void ResetAppNameBox() { catalogue_.ResetAppNameBox(); }
+    void ApplicationChosen(const wchar_t* path) override { catalogue_.ApplicationChosen(path); }
+    void AutoSave() { catalogue_.AutoSave(); }
+    int SaveAs() { return catalogue_.SaveAs(); }
+    void ReloadConfiguration() { catalogue_.ReloadConfiguration(); }
+    void ResetButtonRowToDefaults() override { catalogue_.ResetButtonRowToDefaults(); }
+    void RestoreMotionDefaults() { catalogue_.RestoreMotionDefaults(); }
+    void RestoreSensitivityDefaults() override { catalogue_.RestoreSensitivityDefaults(); }
+    void BeepClick() { buttons_.BeepClick(); }
+    void ShowDeviceMessage(const wchar_t* text) { buttons_.ShowDeviceMessage(text); }
+    void SetSingleAxisMode(int mode) override { buttons_.SetSingleAxisMode(mode); }
+    void SelectNextApplication() { buttons_.SelectNextApplication(); }
+    void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
+    void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }
+    int SyncNumberOfFunctions() { return sync_.SendNumberOfFunctions(); }
+    void SendSyncOrientation() { sync_.SendOrientation(); }
+    void Help() { shell_.Help(); }
+    void LaunchKvoHelp() { shell_.LaunchKvoHelp(); }
+    void SendDisplayLayout(const int values[9], const wchar_t* face) { shell_.SendDisplayLayout(values, face); }
+    void ShowDeviceText(int tenths, const wchar_t* text) { shell_.ShowDeviceText(tenths, text); }
+    void RefreshDeviceDisplay(int flags) { shell_.RefreshDeviceDisplay(flags); }
 
-    // Saving (save.cpp): without asking; through the Save dialog; discarding changes.
-    void AutoSave();
-    int SaveAs();
-    void ReloadConfiguration();
-
-    // Help (help.cpp): the driver's help file, the current application's help page.
-    void Help();
-    void LaunchKvoHelp();
-
-    // The device display (devdisplay.cpp); values travel as single bytes.
-    void SendButtonLabel(int button, int value, const wchar_t* text);
-    void ShowDeviceText(int tenths, const wchar_t* text);
-    void RefreshDeviceDisplay(int flags);
-    void SendDisplayLayout(const int values[9], const wchar_t* face);
-    void ShowLevelBar(int position, int steps, int tenths);
-
-    // Applications that run their own panel (tray.cpp).
-    int IsAppControllingButtons() const;
-    int HasPanelFunctionButton() const;
-    void SendPanelFunctionButton();
-
-    // Test seams: the server's executable path (default: the process's), the panel.
-    void SetServerPath(const wchar_t* path);
-    void SetPanel(OvPanel* panel);   // takes ownership; null restores the basic panel
+    // Test seams: the server's executable path (default: the process's), the panel, the
+    // services.
+    void SetServerPath(const wchar_t* path) { server_.SetExecutable(path); }
+    void SetPanel(OvPanel* panel) { presenter_.SetPanel(panel); }   // takes ownership; null: the basic panel
     void SetServices(UiServices* services);   // takes ownership; null restores the default
-    UiServices& Services() { return *services_; }
-    OvPanel& Panel() { return *panel_; }
-    const wchar_t* LoadText(UINT id);  // a string of the resource library ("" when missing)
 
-    // State (names as the rest of the layer uses them).
-    wchar_t markerText[64] = {};
-    wchar_t onText[64] = {};
-    wchar_t offText[64] = {};
-    int singleAxisMode = 0;
+    // The layer's own state: the panel mode the server asked for, the command line's
+    // event rate, the panel's title.
     int uiMode = ZI_UI_NO_CONTROLS;
-    float factorySpeeds[TL_SPEED_STEPS];
-    float speeds[TL_SPEED_STEPS];
-    float precisions[TL_SPEED_STEPS];
     int epsGiven = 0;
     int eventsPerSecond = 0;
-    int32_t deadBand = 0;
-    TlConfig* config = nullptr;
-    TlConfig* savedConfig = nullptr;
-    OvStringList defaultFiles, defaultNames, defaultExecutables, defaultProtocols, defaultIcons;
-    OvStringList userFiles, userNames, userExecutables, userProtocols, userIcons;
-    wchar_t displayName[MAX_PATH] = {};
-    wchar_t configFileName[MAX_PATH] = {};
-    wchar_t configPath[MAX_PATH] = {};
-    wchar_t currentApp[MAX_PATH] = {};
-    wchar_t localeFolder[MAX_PATH] = {};
-    wchar_t userName[256] = {};
-    wchar_t userProfiles[MAX_PATH] = {};
-    int windowsCreated = 0;
-    int autoSave = 1;
-    int beepsDisabled = 1;
-    int ledsDisabled = 0;
-    int linear = 0;
-    float nonlinearFactor = 1.7f;
-    OvCtlFlags flags = {};
-    int firmwareMode = 0;
-    int tableReceived = 0;
-    OvCtlFunctionTable table = {};
-    OvDeviceInfo device = {};
-    int deviceRow = 0;
-    int orientation = 0;
-    int orientationFixed = 0;
-    HMODULE resources = nullptr;
-    int initialised = 0;
-    HICON largeIcon = nullptr, smallIcon = nullptr;
-    SysTray tray;
-    int trayCreated = 0;
-    int panelShown = 0;
-    HWND messageOwner = nullptr;
     wchar_t panelTitle[512] = {};
-    int savedAxisChecks[TL_AXES] = {};   // the axis boxes before a single-axis mode
-    ZiHvtEvent buttonEdges;              // the filter's raw button masks and their edges
-    ZiHvtEvent buttonOutput;             // what the dispatch leaves for the application
 
 private:
-    bool KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
-    bool ScanProfiles(const wchar_t* folder, bool user);
-    bool ServerFolder(wchar_t* folder, wchar_t* file) const;   // the server's folder and file name
-    bool SelectButtonAssignment(int list);
-    std::unique_ptr<OvPanel> panel_;
+    // OvSyncHost
+    void SetFilter(int filter, int on) override;
+    void InvokeAbsoluteFunction(int number) override { buttons_.InvokeAbsoluteFunction(number); }
+    // OvMotionHost
+    void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) override {
+        buttons_.SendMotionMacroEvent(entry, x, event);
+    }
+    // OvCatalogueHost
+    void ShowInstructions(const TlStringList& lines) override { presenter_.ShowInstructions(lines); }
+    int RunSaveDialog() override;
+
+    OvServerLink server_;
+    OvTexts texts_;
+    OvModel model_;
+    OvPresenter presenter_;
+    OvCatalogue catalogue_;
+    OvShell shell_;
+    OvButtons buttons_;
+    OvMotion motion_;
+    OvSync sync_;
     std::unique_ptr<UiServices> services_;
-    wchar_t serverPath_[MAX_PATH] = {};
-    wchar_t textBuffer_[1024] = {};
+    HWND messageOwner_ = nullptr;
 };
 
 COvuiApp& TheApp();
-// Calls `tryFolder` with the name of each folder of `root` named like the locale code
-// `code` with any country ("de_*" for "de_at") until it answers true; true when one did.
-bool OvForEachLanguageFolder(const wchar_t* root, const wchar_t* code, const std::function<bool(const wchar_t*)>& tryFolder);
-int OvDeviceRowFromType(int deviceType);

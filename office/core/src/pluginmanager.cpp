@@ -4,6 +4,7 @@
 #include "kofres.h"
 #include "proxy.h"
 #include "uiseams/uiseams.h"
+#include "windowat.h"
 
 HINSTANCE GetModuleInstance();
 
@@ -19,18 +20,6 @@ typedef CKof_Application* (__cdecl* LoadFn)(HMODULE module);
 typedef void(__cdecl* UnloadFn)();
 
 bool IsShown(HWND window) { return window != NULL && IsWindow(window) && IsWindowVisible(window) && !IsIconic(window); }
-
-// The class name holds the text, in any case.
-bool ClassContains(HWND window, const wchar_t* text)
-{
-    wchar_t name[256] = L"";
-    if (GetClassNameW(window, name, ARRAYSIZE(name)) == 0)
-        return false;
-    CharLowerW(name);
-    std::wstring lower(text);
-    CharLowerW(&lower[0]);
-    return wcsstr(name, lower.c_str()) != NULL;
-}
 
 POINT CursorPosition()
 {
@@ -229,31 +218,7 @@ int CKof_PluginManager::indexOfName(const wchar_t* name)
     return -1;
 }
 
-HWND CKof_PluginManager::windowUnderCursor(POINT point)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(0, &info) || info.hwndActive == NULL)
-        return NULL;
-    HWND window = info.hwndActive, result = NULL;
-    // Each step goes one level deeper; the bound only guards against windows that change
-    // under the walk.
-    for (int depth = 0; depth < 256; ++depth) {
-        POINT client = point;
-        ScreenToClient(window, &client);
-        HWND child = ChildWindowFromPointEx(window, client, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
-        if (child == NULL || child == window) {
-            result = window;
-            break;
-        }
-        if (ClassContains(child, L"MSHTML40_Origin_Class")) {
-            result = GetWindow(child, GW_HWNDNEXT);  // the window behind the element
-            break;
-        }
-        window = child;
-    }
-    return result == info.hwndActive ? NULL : result;
-}
+HWND CKof_PluginManager::windowUnderCursor(POINT point) { return kof::WindowAt(point, false); }
 
 CKof_DLLApplication* CKof_PluginManager::bestMatch(HWND window)
 {

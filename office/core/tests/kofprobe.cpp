@@ -1,11 +1,12 @@
-// A test adapter built like the real ones: its plug-in derives from the core's worker and
-// uses the core's exported class library. What it claims and does comes from a text file
+// A test adapter built like the real ones: its plug-in derives from the core's adapter
+// base and uses the core's exported class library. What it claims and does comes from a text file
 // beside it, named like the library with ".txt":
 //
 //   name <adapter name>
 //   match <window class> <score>    (the class name exactly; other classes score 0)
 //   load null                       "load" answers null
 //   block <function> <event name>   the function's callback waits for the named event
+//   pan lines                       "Pan" also scrolls the window under the cursor by lines
 //
 // It reports through the host's KofHostRecord export (kofhost): "load <name>", "match
 // <name> <class> -> <score>", "sendevent <name> <event>", "call <name> <function>
@@ -20,7 +21,7 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "kofcore/kofpluginthread.h"
+#include "kofcore/kofplugin.h"
 #include "kvolib/kvosync.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct Config {
     std::vector<std::pair<std::wstring, int>> claims;
     bool nullLoad = false;
     std::wstring blockFunction, blockEvent;
+    bool panLines = false;
 };
 Config g_config;
 
@@ -70,7 +72,16 @@ void Call(const wchar_t* function, const CKof_Event& event)
     }
 }
 
-void Pan(const CKof_Event& e) { Call(L"Pan", e); }
+class Probe;
+Probe* g_probe = nullptr;
+void PanLines(const CKof_Event& e);
+
+void Pan(const CKof_Event& e)
+{
+    Call(L"Pan", e);
+    if (g_config.panLines)
+        PanLines(e);
+}
 void Zoom(const CKof_Event& e) { Call(L"Zoom", e); }
 void Press(const CKof_Event& e) { Call(L"Press", e); }
 
@@ -90,7 +101,7 @@ CKof_FunctionSetup g_buttons[] = {
     CKof_FunctionSetup(L"Press", KOF_EVENT_BUTTON, -2, KOF_BUTTON_PRESS),
 };
 
-class Probe : public CKof_PluginThread {
+class Probe : public CKof_Plugin {
 public:
     Probe()
     {
@@ -118,7 +129,11 @@ public:
     }
 };
 
-Probe* g_probe = nullptr;
+void PanLines(const CKof_Event& e)
+{
+    if (g_probe != nullptr)
+        g_probe->ILinePan(e);
+}
 
 void ReadConfig(HMODULE module)
 {
@@ -140,6 +155,8 @@ void ReadConfig(HMODULE module)
             g_config.claims.push_back({a, _wtoi(b.c_str())});
         else if (key == L"load" && a == L"null")
             g_config.nullLoad = true;
+        else if (key == L"pan" && a == L"lines")
+            g_config.panLines = true;
         else if (key == L"block") {
             g_config.blockFunction = a;
             g_config.blockEvent = b;

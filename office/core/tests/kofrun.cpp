@@ -78,9 +78,10 @@ Apps::Apps(const std::string& script)
 {
     std::wstring dir = tvt::ScratchDir(L"kofapps");
     std::wstring ready = dir + L"\\ready.txt";
+    log_ = dir + L"\\log.txt";
     tvt::WriteFileBytes(dir + L"\\apps.txt", script.data(), script.size());
     if (!process_.Start(tvt::Quote(tvt::TestDir() + L"\\kofapps.exe") + L" " + tvt::Quote(dir + L"\\apps.txt") + L" " +
-                        tvt::Quote(ready)))
+                        tvt::Quote(ready) + L" " + tvt::Quote(log_)))
         return;
     std::string text = tvt::WaitForFileText(ready, "ready", 20000);
     std::istringstream in(text);
@@ -90,6 +91,20 @@ Apps::Apps(const std::string& script)
         windows_.push_back({id, (HWND)(UINT_PTR)handle});
     }
     ready_ = text.find("ready") != std::string::npos;
+}
+
+std::vector<std::string> Apps::Log() const { return tvt::ReadFileLines(log_); }
+
+std::vector<std::string> Apps::WaitLog(const std::string& line, DWORD timeoutMs, size_t from) const
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        auto lines = Log();
+        std::vector<std::string> rest(lines.begin() + (from < lines.size() ? from : lines.size()), lines.end());
+        if (Has(rest, line) || GetTickCount() - start > timeoutMs)
+            return rest;
+        Sleep(10);
+    }
 }
 
 HWND Apps::operator[](const std::string& id) const

@@ -40,6 +40,10 @@ class Apps {
 public:
     explicit Apps(const std::string& script);
     bool Ready() const { return ready_; }
+    // What the windows received so far (kofapps_main.cpp), and the lines from index on
+    // once one of them equals the text (or the time is up).
+    std::vector<std::string> Log() const;
+    std::vector<std::string> WaitLog(const std::string& line, DWORD timeoutMs = 3000, size_t from = 0) const;
     HWND operator[](const std::string& id) const;
     // The screen point in the middle of the window.
     POINT Centre(const std::string& id) const;
@@ -47,6 +51,7 @@ public:
     std::string CursorOn(const std::string& id) const;
 
 private:
+    std::wstring log_;
     tvt::Process process_;
     std::vector<std::pair<std::string, HWND>> windows_;
     bool ready_ = false;

@@ -22,6 +22,7 @@ const char kWindows[] =
     "window Behind KofBehind Frame 290 10 120 120\n"
     "window Origin MSHTML40_Origin_Class Frame 290 10 120 120\n"
     "window Nobody KofNobody Frame 10 200 120 120\n"
+    "window Scroll KofScroll Frame 150 200 120 120 style=0x200000\n"
     "window Shield KofShield Frame 10 10 120 120 disabled\n"  // above PaneA, disabled
     "window Ghost KofGhost Frame 150 10 120 120 hidden\n"     // above PaneB, hidden
     "top Behind\ntop Origin\ntop Shield\ntop Ghost\n"      // the elements right above the panes
@@ -191,6 +192,18 @@ TEST_F(Routing, TheAdaptersWorkerRunsItsFunctions)
     ASSERT_GT(zero, 0);
     EXPECT_EQ((std::vector<std::string>{"call ProbeA Press 1 0 0 0 0 0 0 2 1"}),
               std::vector<std::string>(calls.begin() + zero + 1, calls.end()));
+}
+
+// An adapter library on the core's adapter base scrolls the window under the cursor.
+TEST_F(Routing, AnAdapterOnTheBaseScrollsTheWindowUnderTheCursor)
+{
+    HostRun host(L"lines");
+    host.AddProbe(L"ps", "name ProbeS\nmatch KofScroll 10\npan lines\n");
+    auto lines = host.Run("init\n" + apps.CursorOn("Scroll") +
+                          "send 2 0 0 0 400 0 0 0 0\nwaitfor 10000 call ProbeS Pan 2\nsleep 50\n"
+                          "send 4 0 0 0 0 0 0 0 0\nwaitfor 10000 call ProbeS Pan 0\n");
+    EXPECT_TRUE(Starting(lines, "waitfor timed out").empty());
+    EXPECT_TRUE(Has(apps.WaitLog("Scroll vscroll 1 0 0"), "Scroll vscroll 1 0 0"));
 }
 
 }  // namespace

@@ -27,7 +27,13 @@ protected:
     }
     void StartDriver() { ASSERT_TRUE(driver.Start()); }
     // The messages the driver received.
-    std::vector<std::string> Inbound() const { return driver.Inbound(); }
+    // The messages the fake received, without its RPC calls.
+    std::vector<std::string> Inbound() const {
+        std::vector<std::string> messages;
+        for (const std::string& l : driver.Inbound())
+            if (l.compare(0, 4, "rpc ") != 0) messages.push_back(l);
+        return messages;
+    }
     bool WaitInbound(const std::string& line, size_t count = 1, DWORD ms = 5000) {
         return PumpUntil([&] { return CountLines(Inbound(), line) >= count; }, ms);
     }

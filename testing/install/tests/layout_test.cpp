@@ -33,6 +33,8 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"OvTrans\\h80trans.dll", L"OvTrans\\vwmtrans.dll",
         L"OvUi\\ovui.dll", L"kof_core_proxy.dll",
         L"acadkvo17.arx",
+        L"vlnse.dll",
+        L"OvUi\\ovui.dll", L"kof_core_proxy.dll", L"vlnsw20u.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
         expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");

@@ -4,6 +4,7 @@
 // The program plays the server: it binds the entry points by name, hands the layer a
 // callback table that records the log, and reads the device the way the server's loop
 // does (wait for the event character, then parse until nothing is left).
+#include <algorithm>
 #include <winsock2.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -468,8 +469,11 @@ TEST_F(SerialPortTest, GarbageSplitReportsAndAFullBuffer) {
     sim.Send("kA");
     EXPECT_TRUE(Pump(1, 300).empty());
     EXPECT_EQ(1, CountLogged(L"OvDev: Unknown packet\n"));
-    // The garbage is logged as read; "kA" may come with it or in a read of its own.
-    EXPECT_TRUE(Logged(L"xyz\r"));
+    // The garbage is logged as read: what follows it may have come in the same read,
+    // whole or in part, or in a read of its own.
+    EXPECT_TRUE(std::any_of(g_logs.begin(), g_logs.end(), [](const std::wstring& l) {
+        return l.rfind(L"xyz\r", 0) == 0 && std::wstring(L"xyz\rkA").rfind(l, 0) == 0;
+    }));
     sim.Send("00\r");
     std::vector<ZiHvtEvent> ev = Pump(1);
     ASSERT_EQ(1u, ev.size());

@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         OvUiTerm();
         TheApp().SetPanel(nullptr);
-        TheApp().currentApp[0] = 0;
+        TheApp().Model().currentApp[0] = 0;
         sandbox_.reset();
     }
     HvtErrorCode Init(const wchar_t* commandLine = L"KvoSrv.exe") {
@@ -90,21 +90,21 @@ protected:
 TEST_F(UiLayer, InitAndTermInOrder) {
     ASSERT_EQ(0u, Init());
     COvuiApp& app = TheApp();
-    EXPECT_EQ(1, app.initialised);
-    EXPECT_EQ(1, app.windowsCreated);
-    EXPECT_EQ(1, app.deviceRow);
-    EXPECT_EQ(1, app.orientation);   // from the device information
-    EXPECT_STREQ(L" on", app.onText);
-    EXPECT_STREQ(L" off", app.offText);
-    EXPECT_STREQ(L"*", app.markerText);
+    EXPECT_EQ(1, app.Model().initialised);
+    EXPECT_EQ(1, app.Model().windowsCreated);
+    EXPECT_EQ(1, app.Model().deviceRow);
+    EXPECT_EQ(1, app.Model().orientation);   // from the device information
+    EXPECT_STREQ(L" on", app.Texts().onText);
+    EXPECT_STREQ(L" off", app.Texts().offText);
+    EXPECT_STREQ(L"*", app.Texts().markerText);
     EXPECT_TRUE(Logged(L"OvUi->InitDLL: UI DLL Initializing\n"));
     EXPECT_TRUE(Logged(L"COvuiApp::FindDefaultConfig: Could not find a better config.  Defaulting to any.scg\n"));
-    EXPECT_STREQ(L"any.scg", app.configFileName);
-    ASSERT_NE(nullptr, app.config);
-    EXPECT_STREQ(L"Any application", app.config->applicationName);
-    EXPECT_STREQ(L"Any application", app.displayName);
-    EXPECT_EQ(3, app.defaultFiles.count);
-    EXPECT_NE(nullptr, app.tray.Hwnd());
+    EXPECT_STREQ(L"any.scg", app.Model().configFileName);
+    ASSERT_NE(nullptr, app.Model().config);
+    EXPECT_STREQ(L"Any application", app.Model().config->applicationName);
+    EXPECT_STREQ(L"Any application", app.Model().displayName);
+    EXPECT_EQ(3, app.Catalogue().defaultFiles.count);
+    EXPECT_NE(nullptr, app.Shell().tray.Hwnd());
     ASSERT_GE(calls_.size(), 3u);
     EXPECT_EQ(L"CreateWindows row 1 tray", calls_[0]);
     EXPECT_EQ(L"ResetApplicationBox", calls_[1]);
@@ -114,10 +114,10 @@ TEST_F(UiLayer, InitAndTermInOrder) {
 
     calls_.clear();
     OvUiTerm();
-    EXPECT_EQ(0, app.initialised);
-    EXPECT_EQ(nullptr, app.config);
-    EXPECT_EQ(nullptr, app.resources);
-    EXPECT_EQ(0, app.defaultFiles.count);
+    EXPECT_EQ(0, app.Model().initialised);
+    EXPECT_EQ(nullptr, app.Model().config);
+    EXPECT_EQ(nullptr, app.Texts().resources);
+    EXPECT_EQ(0, app.Catalogue().defaultFiles.count);
     EXPECT_EQ(std::vector<std::wstring>{L"DestroyFrame"}, calls_);
     EXPECT_EQ(L"OvUi->TermDLL: TermDLL Complete\n", g_log.back());
     size_t lines = g_log.size();
@@ -155,8 +155,8 @@ TEST_F(UiLayer, CommandLineSwitches) {
         ASSERT_EQ(0u, Init(line.c_str()));
         EXPECT_EQ(c.eps, g_flags.eventsPerSecond);
         EXPECT_EQ(c.eps > 0 ? 1 : 0, TheApp().epsGiven);
-        EXPECT_EQ(c.orientation, TheApp().orientation);
-        EXPECT_EQ(c.fixed, TheApp().orientationFixed);
+        EXPECT_EQ(c.orientation, TheApp().Model().orientation);
+        EXPECT_EQ(c.fixed, TheApp().Model().orientationFixed);
         EXPECT_EQ(line, std::wstring(c.line));   // the server's text stays as it was
         OvUiTerm();
         TheApp().epsGiven = 0;
@@ -181,15 +181,15 @@ TEST_F(UiLayer, PanelModes) {
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(0u, OvUiSetMode(ZI_UI_ALL_CONTROLS));
     EXPECT_EQ((std::vector<std::wstring>{L"ShowFrame", L"BringFrameToFront"}), calls_);
-    EXPECT_EQ(1, TheApp().panelShown);
+    EXPECT_EQ(1, TheApp().Model().panelShown);
     EXPECT_EQ(-1, TheApp().uiMode);
-    EXPECT_EQ(panel_->frame, TheApp().messageOwner);
+    EXPECT_EQ(panel_->frame, TheApp().MessageOwner());
     EXPECT_EQ(L"OvUi->OvUiSetMode: ZI_UI_ALL_CONTROLS\n", g_log.back());
     calls_.clear();
     EXPECT_EQ(0u, OvUiSetMode(ZI_UI_NO_CONTROLS));
     EXPECT_EQ((std::vector<std::wstring>{L"HideFrame", L"HideSettingsDialogs"}), calls_);
-    EXPECT_EQ(0, TheApp().panelShown);
-    EXPECT_EQ(nullptr, TheApp().messageOwner);
+    EXPECT_EQ(0, TheApp().Model().panelShown);
+    EXPECT_EQ(nullptr, TheApp().MessageOwner());
     // Shown at shut-down: hidden, then destroyed.
     OvUiSetMode(ZI_UI_ALL_CONTROLS);
     calls_.clear();
@@ -277,7 +277,7 @@ TEST_F(UiLayer, ConfigurationQueries) {
     wchar_t path[MAX_PATH];
     int32_t protocol = -7;
     EXPECT_EQ(0u, OvUiCheckForConfig(L"ridavud.exe", path));
-    const std::wstring ridavud = std::wstring(TheApp().localeFolder) + L"profiles\\default\\ridavud.scg";
+    const std::wstring ridavud = std::wstring(TheApp().Catalogue().localeFolder) + L"profiles\\default\\ridavud.scg";
     EXPECT_EQ(0, _wcsicmp((install_.root + L"\\en_us\\profiles\\default\\ridavud.scg").c_str(), ridavud.c_str()));
     EXPECT_EQ(ridavud, std::wstring(path));
     EXPECT_EQ(18u, OvUiCheckForConfig(L"other.exe", path));
@@ -306,26 +306,26 @@ TEST_F(UiLayer, NewTargetApplicationLoadsItsConfiguration) {
     OvAppHdl app = {};
     strcpy(app.openData.exeName, "ridavud.exe");
     EXPECT_EQ(0u, OvUiSetAppHdl(&app));     // before start-up: only remembered
-    EXPECT_STREQ(L"RIDAVUD.EXE", TheApp().currentApp);
+    EXPECT_STREQ(L"RIDAVUD.EXE", TheApp().Model().currentApp);
     ASSERT_EQ(0u, Init());
-    EXPECT_STREQ(L"Tarnvik demo viewer", TheApp().config->applicationName);
+    EXPECT_STREQ(L"Tarnvik demo viewer", TheApp().Model().config->applicationName);
     strcpy(app.openData.exeName, "tvclient.exe");
     EXPECT_EQ(0u, OvUiSetAppHdl(&app));
-    EXPECT_STREQ(L"Tarnvik test client", TheApp().config->applicationName);
-    EXPECT_STREQ(L"tvclient.scg", TheApp().configFileName);
+    EXPECT_STREQ(L"Tarnvik test client", TheApp().Model().config->applicationName);
+    EXPECT_STREQ(L"tvclient.scg", TheApp().Model().configFileName);
     wchar_t remembered[MAX_PATH] = {};
     wchar_t exe[] = L"TVCLIENT.EXE";
     ASSERT_EQ(0u, OvInitGetCurrentConfigExW(exe, remembered, MAX_PATH));
     EXPECT_STREQ(L"tvclient.scg", remembered);
     // Closing keeps the configuration and remembers it for the application.
-    wcscpy(TheApp().configFileName, L"ridavud.scg");
+    wcscpy(TheApp().Model().configFileName, L"ridavud.scg");
     EXPECT_EQ(0u, OvUiCloseAppHdl(nullptr));
     ASSERT_EQ(0u, OvInitGetCurrentConfigExW(exe, remembered, MAX_PATH));
     EXPECT_STREQ(L"ridavud.scg", remembered);
-    EXPECT_STREQ(L"TVCLIENT.EXE", TheApp().currentApp);
+    EXPECT_STREQ(L"TVCLIENT.EXE", TheApp().Model().currentApp);
     EXPECT_EQ(0u, OvUiSetAppHdl(nullptr));
-    EXPECT_STREQ(L"unknown", TheApp().currentApp);
-    EXPECT_STREQ(L"any.scg", TheApp().configFileName);
+    EXPECT_STREQ(L"unknown", TheApp().Model().currentApp);
+    EXPECT_STREQ(L"any.scg", TheApp().Model().configFileName);
     EXPECT_EQ(0u, OvUiCloseAppHdl(nullptr));
 }
 
@@ -335,8 +335,8 @@ TEST_F(UiLayer, NoFactoryFilesFailsStartUp) {
     bare.AddLocale(L"en_us", false);
     TheApp().SetServerPath(bare.ServerPath().c_str());
     EXPECT_EQ(1u, Init());
-    EXPECT_EQ(0, TheApp().initialised);
-    EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: No profiles directory " + std::wstring(TheApp().localeFolder) + L"profiles\\\n"));
+    EXPECT_EQ(0, TheApp().Model().initialised);
+    EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: No profiles directory " + std::wstring(TheApp().Catalogue().localeFolder) + L"profiles\\\n"));
     EXPECT_EQ(L"OvUi->InitDLL: Unable to build application name list.\n", g_log.back());
 
     CreateDirectoryW((bare.root + L"\\en_us\\profiles").c_str(), nullptr);
@@ -345,7 +345,7 @@ TEST_F(UiLayer, NoFactoryFilesFailsStartUp) {
     g_log.clear();
     EXPECT_EQ(1u, Init());
     EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: Unable to find any Application Names.\n"));
-    EXPECT_EQ(0, TheApp().initialised);
+    EXPECT_EQ(0, TheApp().Model().initialised);
 }
 
 TEST_F(UiLayer, ResourceLibraryOfTheSameLanguageThenEnglish) {
@@ -370,5 +370,5 @@ TEST_F(UiLayer, ResourceLibraryOfTheSameLanguageThenEnglish) {
     TheApp().SetServerPath(none.ServerPath().c_str());
     EXPECT_EQ(1u, Init());
     EXPECT_EQ(L"OvUi->InitDLL: Unable to load resource DLL.\n", g_log.back());
-    EXPECT_EQ(1, TheApp().initialised);   // stays marked, as the server unloads the layer anyway
+    EXPECT_EQ(1, TheApp().Model().initialised);   // stays marked, as the server unloads the layer anyway
 }

@@ -33,12 +33,12 @@ HvtErrorCode OVAPI OutOfBand(ZiHvtEvent* e) {
 }  // namespace
 
 void InstallRecordingTable(COvuiApp& app) {
-    app.tableReceived = 1;
-    app.table.OvCtlLog = Log;
-    app.table.OvCtlBeep = Beep;
-    app.table.OvCtlRezero = Rezero;
-    app.table.OvCtlSendEvent = SendEvent;
-    app.table.OvCtlOutOfBand = OutOfBand;
+    app.Server().tableReceived = 1;
+    app.Server().table.OvCtlLog = Log;
+    app.Server().table.OvCtlBeep = Beep;
+    app.Server().table.OvCtlRezero = Rezero;
+    app.Server().table.OvCtlSendEvent = SendEvent;
+    app.Server().table.OvCtlOutOfBand = OutOfBand;
 }
 
 UINT WINAPI RecordInput(UINT count, LPINPUT inputs, int size) {
@@ -95,22 +95,22 @@ void DispatchTest::SetUp() {
     InstallRecordingTable(*app);
     OvSetSendInput(RecordInput);
     UiSetPrompt(&prompt);
-    app->initialised = 1;
-    app->beepsDisabled = 0;
-    app->config = record.r;
-    app->deviceRow = row;
-    app->device.type = OV_DEVICE_ORB3;
-    wcscpy(app->onText, L" on");
-    wcscpy(app->offText, L" off");
+    app->Model().initialised = 1;
+    app->Model().beepsDisabled = 0;
+    app->Model().config = record.r;
+    app->Model().deviceRow = row;
+    app->Model().device.type = OV_DEVICE_ORB3;
+    wcscpy(app->Texts().onText, L" on");
+    wcscpy(app->Texts().offText, L" off");
     for (int i = 0; i < TL_BUTTONS; ++i) Assign(C(), row, i, TL_UNDEFINED, 0);
 }
 
 void DispatchTest::TearDown() {
     OvSetSendInput(nullptr);
     UiSetPrompt(nullptr);
-    app->config = nullptr;
-    app->savedConfig = nullptr;
-    app->initialised = 0;
+    app->Model().config = nullptr;
+    app->Model().savedConfig = nullptr;
+    app->Model().initialised = 0;
 }
 
 ZiHvtEvent DispatchTest::Buttons(uint32_t current) {

@@ -1,4 +1,4 @@
-// A UI layer object of its own for the button dispatch and the driver functions: a
+// A UI layer object of its own for the tests of every part (library ovui_testkit): a
 // configuration built in the test, a recording stand-in of the panel, recording
 // services, a recording callback table and a recording key output.
 #pragma once

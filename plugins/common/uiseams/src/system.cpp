@@ -41,6 +41,9 @@ public:
     BOOL GetCursorPos(POINT* point) override { return ::GetCursorPos(point); }
     BOOL SetCursorPos(int x, int y) override { return ::SetCursorPos(x, y); }
     HWND WindowFromPoint(POINT point) override { return ::WindowFromPoint(point); }
+    BOOL GetCursorInfo(CURSORINFO* info) override { return ::GetCursorInfo(info); }
+    int ShowCursor(BOOL show) override { return ::ShowCursor(show); }
+    HCURSOR GetCursor() override { return ::GetCursor(); }
     SHORT GetKeyState(int key) override { return ::GetKeyState(key); }
     SHORT GetAsyncKeyState(int key) override { return ::GetAsyncKeyState(key); }
 };

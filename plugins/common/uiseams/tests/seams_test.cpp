@@ -171,6 +171,30 @@ TEST(Seams, CursorWindowsAndKeysComeFromTheTables) {
               recorder.Log().Lines());
 }
 
+TEST(Seams, TheCursorShowsWhileItsCountIsNotNegative) {
+    uirecord::UiRecorder recorder;
+    recorder.cursor = POINT{40, 50};
+    recorder.cursorShape = reinterpret_cast<HCURSOR>(0x10011);
+    CURSORINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(Ui().GetCursorInfo(&info));
+    EXPECT_EQ(DWORD(CURSOR_SHOWING), info.flags);
+    EXPECT_EQ(40, info.ptScreenPos.x);
+    EXPECT_EQ(-1, Ui().ShowCursor(FALSE));
+    EXPECT_EQ(-2, Ui().ShowCursor(FALSE));
+    EXPECT_EQ(-1, Ui().ShowCursor(TRUE));
+    ASSERT_TRUE(Ui().GetCursorInfo(&info));
+    EXPECT_EQ(0u, info.flags);
+    EXPECT_EQ(recorder.cursorShape, info.hCursor);
+    EXPECT_EQ(recorder.cursorShape, Ui().GetCursor());
+    info.cbSize = 0;  // a record the system would refuse
+    EXPECT_FALSE(Ui().GetCursorInfo(&info));
+    EXPECT_EQ((std::vector<std::string>{"GetCursorInfo -> showing", "ShowCursor 0 -> -1", "ShowCursor 0 -> -2",
+                                        "ShowCursor 1 -> -1", "GetCursorInfo -> hidden", "GetCursor -> 0x00010011",
+                                        "GetCursorInfo -> hidden"}),
+              recorder.Log().Lines());
+}
+
 TEST(Seams, HelpAndShellExecuteAreRecorded) {
     uirecord::UiRecorder recorder;
     recorder.winHelpAnswer = FALSE;

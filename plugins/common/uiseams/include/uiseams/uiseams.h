@@ -1,5 +1,6 @@
 // The seams of the plug-ins' user-interface calls: message boxes, popup menus, help,
-// ShellExecuteW, the open and save file dialogs, SendInput, the cursor and key state.
+// ShellExecuteW, the open and save file dialogs, SendInput, the cursor (its position, its
+// shape and whether it shows) and key state.
 //
 // Every plug-in, its framework and the add-ins make these calls through Ui() instead of
 // calling the system directly: Ui().MessageBoxW(owner, text, caption, MB_OK). Each
@@ -41,6 +42,10 @@ public:
     virtual BOOL GetCursorPos(POINT* point) = 0;
     virtual BOOL SetCursorPos(int x, int y) = 0;
     virtual HWND WindowFromPoint(POINT point) = 0;
+    // The cursor of the calling thread's input state (shared with a thread it is attached to).
+    virtual BOOL GetCursorInfo(CURSORINFO* info) = 0;
+    virtual int ShowCursor(BOOL show) = 0;
+    virtual HCURSOR GetCursor() = 0;
     virtual SHORT GetKeyState(int key) = 0;
     virtual SHORT GetAsyncKeyState(int key) = 0;
 };

@@ -1,0 +1,200 @@
+// Saving the current configuration: user files for factory configurations, their
+// numbering, overwriting, write failures, the Save dialog and reloading.
+#include <gtest/gtest.h>
+#include "dispatch_fixture.h"
+
+using namespace ovt;
+
+namespace {
+
+std::wstring ProfileText(const std::wstring& name) {
+    return L"[VERSION]\nVERSION = 5.3\nAPPLICATION_NUMBER = 1.0\nFILE_REVISION_NUMBER = 1.0\n\n"
+           L"[IDENTIFICATION]\nAPPLICATION_NAME = \"" + name + L"\"\nOWNER = MAROVIN\nPLATFORM = WINDOWS\n\n"
+           L"[CONFIGURATION]\nEXECUTABLES = { \"acad.exe\" }\n";
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class Saving : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        app->Model().config = nullptr;   // the layer reads its own records below
+        root_ = tvt::ScratchDir(L"ovui_saving");
+        defaults_ = root_ + L"\\en_us\\profiles\\default\\";
+        user_ = root_ + L"\\user\\";
+        for (const std::wstring& d : {root_ + L"\\en_us", root_ + L"\\en_us\\profiles", defaults_, user_})
+            CreateDirectoryW(d.c_str(), nullptr);
+        ASSERT_TRUE(WriteUtf16(defaults_ + L"autocad.scg", ProfileText(L"AutoCAD")));
+        wcscpy(app->Catalogue().localeFolder, (root_ + L"\\en_us\\").c_str());
+        wcscpy(app->Catalogue().userProfiles, user_.c_str());
+        wcscpy(app->Catalogue().userName, L"u1");
+        app->Texts().resources = resources_ = LoadTestResources();
+        ASSERT_NE(nullptr, resources_);
+    }
+    void TearDown() override {
+        app->Texts().resources = nullptr;
+        if (resources_) FreeLibrary(resources_);
+        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig})
+            if (*r) { TlFreeConfig(*r); delete *r; *r = nullptr; }
+        DispatchTest::TearDown();
+    }
+    // The factory configuration in use, changed by the user.
+    void UseFactoryChanged() {
+        ASSERT_TRUE(app->BuildAppNameLists());
+        ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"autocad.scg").c_str()));
+        app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    }
+    bool Logged(const std::wstring& start) const {
+        for (const std::wstring& l : g_logLines)
+            if (l.compare(0, start.size(), start) == 0) return true;
+        return false;
+    }
+    std::wstring root_, defaults_, user_;
+    HMODULE resources_ = nullptr;
+};
+
+TEST_F(Saving, FactoryConfigurationBecomesTheUsersFileAndIsOverwrittenNextTime) {
+    UseFactoryChanged();
+    uint32_t changed = app->Model().config->filterBits;
+    app->AutoSave();
+    std::wstring file = user_ + L"user00.scg";
+    ASSERT_TRUE(Exists(file));
+    EXPECT_NE(std::wstring::npos, ReadUtf16(file).find(L"APPLICATION_NAME = \"AutoCAD - u1\""));
+    EXPECT_STREQ(L"AutoCAD - u1", app->Model().displayName);
+    EXPECT_STREQ(L"user00.scg", app->Model().configFileName);
+    EXPECT_EQ(changed, app->Model().config->filterBits);
+    EXPECT_EQ(changed, app->Model().config->hpfmBits[3]);   // the beginner user set carries the user's bits
+    EXPECT_EQ(0, app->IsConfigModified());
+    EXPECT_TRUE(Logged(L"OvUi->AutoSave: Wrote Config File "));
+    // The factory file is untouched; a second save overwrites the same user file.
+    EXPECT_EQ(std::wstring::npos, ReadUtf16(defaults_ + L"autocad.scg").find(L"u1"));
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    app->AutoSave();
+    EXPECT_FALSE(Exists(user_ + L"user01.scg"));
+    EXPECT_STREQ(L"user00.scg", app->Model().configFileName);
+    EXPECT_EQ(changed ^ TL_FILTER_DOMINANT, app->Model().savedConfig->filterBits);
+}
+
+TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
+    struct Case { std::vector<const wchar_t*> present; const wchar_t* expected; };
+    const Case cases[] = {
+        {{}, L"user00.scg"},
+        {{L"user00.scg", L"user01.scg"}, L"user02.scg"},
+        {{L"user01.scg"}, L"user00.scg"},   // a gap is filled first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        for (const wchar_t* n : {L"user00.scg", L"user01.scg", L"user02.scg"}) DeleteFileW((user_ + n).c_str());
+        int i = 0;
+        for (const wchar_t* n : c.present) WriteUtf16(user_ + n, ProfileText(L"Other " + std::to_wstring(i++)));
+        UseFactoryChanged();
+        app->AutoSave();
+        EXPECT_STREQ(c.expected, app->Model().configFileName);
+        EXPECT_STREQ(L"AutoCAD - u1", app->Model().displayName);
+        for (const wchar_t* n : c.present) EXPECT_NE(std::wstring::npos, ReadUtf16(user_ + n).find(L"Other"));
+    }
+}
+
+TEST_F(Saving, ExistingUserProfileOfThatNameIsOverwritten) {
+    ASSERT_TRUE(WriteUtf16(user_ + L"user05.scg", ProfileText(L"AutoCAD - u1")));
+    UseFactoryChanged();
+    uint32_t changed = app->Model().config->filterBits;
+    app->AutoSave();
+    EXPECT_FALSE(Exists(user_ + L"user00.scg"));
+    EXPECT_STREQ(L"user05.scg", app->Model().configFileName);
+    EXPECT_EQ(changed, app->Model().savedConfig->filterBits);
+}
+
+TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
+    // A write that cannot complete leaves the old file as it was.
+    ASSERT_TRUE(WriteUtf16(user_ + L"user00.scg", ProfileText(L"Mine")));
+    ASSERT_TRUE(app->BuildAppNameLists());
+    ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user00.scg").c_str()));
+    std::string before = tvt::ReadFileBytes(user_ + L"user00.scg");
+    CreateDirectoryW((user_ + L"user00.scg.new").c_str(), nullptr);
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    app->AutoSave();
+    EXPECT_EQ(before, tvt::ReadFileBytes(user_ + L"user00.scg"));
+    EXPECT_TRUE(Logged(L"OvUi->AutoSave: ERROR Writing Config File "));
+    EXPECT_EQ(1, app->IsConfigModified());   // the user's changes stay
+    RemoveDirectoryW((user_ + L"user00.scg.new").c_str());
+    DeleteFileW((user_ + L"user00.scg").c_str());
+
+    // A factory configuration whose user file cannot be written keeps its own name.
+    CreateDirectoryW((user_ + L"user00.scg.new").c_str(), nullptr);
+    UseFactoryChanged();
+    app->AutoSave();
+    EXPECT_STREQ(L"AutoCAD", app->Model().config->applicationName);
+    EXPECT_FALSE(Exists(user_ + L"user00.scg"));
+    RemoveDirectoryW((user_ + L"user00.scg.new").c_str());
+
+    // No user profiles folder: logged, nothing written.
+    g_logLines.clear();
+    app->Catalogue().userProfiles[0] = 0;
+    UseFactoryChanged();
+    app->AutoSave();
+    EXPECT_TRUE(Logged(L"OvUi->Save: ERROR no Application Data folder"));
+    EXPECT_STREQ(L"AutoCAD", app->Model().config->applicationName);
+    EXPECT_FALSE(Exists(user_ + L"user00.scg"));
+}
+
+TEST_F(Saving, AllUserNumbersTakenSavesNothing) {
+    for (int i = 0; i < 100; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"user%02d.scg", i);
+        std::wstring path = user_ + name;
+        HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(f);
+    }
+    UseFactoryChanged();
+    app->AutoSave();
+    EXPECT_TRUE(Has(L"box No free name for a user configuration. " + std::to_wstring(MB_ICONERROR)));
+    EXPECT_STREQ(L"autocad.scg", app->Model().configFileName);
+    EXPECT_EQ(0u, tvt::ReadFileBytes(user_ + L"user00.scg").size());
+}
+
+class SavePanel : public RecordingPanel {
+public:
+    using RecordingPanel::RecordingPanel;
+    int RunSaveDialog() override {
+        calls->push_back(L"SaveDialog");
+        return result;
+    }
+    int result = IDOK;
+};
+
+TEST_F(Saving, SaveAsRunsTheSaveDialog) {
+    SavePanel* save = new SavePanel(&panelCalls);
+    app->SetPanel(save);
+    EXPECT_EQ(-1, app->SaveAs());   // no configuration: no dialog
+    EXPECT_TRUE(panelCalls.empty());
+    UseFactoryChanged();
+    app->Model().config->hpfmBits[3] = 0;
+    app->Model().config->owner = 3;
+    save->result = -2;
+    EXPECT_EQ(-2, app->SaveAs());
+    EXPECT_EQ(app->Model().config->filterBits, app->Model().config->hpfmBits[3]);
+    EXPECT_EQ(0, app->Model().config->owner);
+    ASSERT_FALSE(panelCalls.empty());
+    EXPECT_EQ(L"SaveDialog", panelCalls.back());
+}
+
+TEST_F(Saving, ReloadAsksThenReadsTheFileAgain) {
+    UseFactoryChanged();
+    prompt.answer = IDNO;
+    app->ReloadConfiguration();
+    EXPECT_EQ(1, app->IsConfigModified());
+    prompt.answer = IDYES;
+    app->ReloadConfiguration();
+    EXPECT_EQ(0, app->IsConfigModified());
+    // A file that cannot be read any more: an error box, the records stay.
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    wcscpy(app->Model().configPath, (defaults_ + L"missing.scg").c_str());
+    g_out.clear();
+    app->ReloadConfiguration();
+    EXPECT_TRUE(Has(L"box The configuration could not be read. " + std::to_wstring(MB_ICONERROR)));
+    EXPECT_EQ(1, app->IsConfigModified());
+}
+
+}  // namespace

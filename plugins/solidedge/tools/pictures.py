@@ -1,0 +1,73 @@
+"""The add-in's pictures, written as bitmap files into the folder given: the start-up
+banner (400 x 320 pixels, 256 colours) and the command-bar strips, one image per
+command-bar command (ids 0 to 7) in command order, for the two host generations.
+
+    pictures.py OUTDIR
+
+Drawn with the locale resource library's raster helpers."""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "driver", "dll", "hvtsrv", "tools"))
+
+import raster  # noqa: E402
+
+NAVY = (20, 40, 90)
+SKY = (120, 170, 230)
+WHITE = (255, 255, 255)
+AMBER = (240, 170, 40)
+GREY = (192, 192, 192)
+DARK = (40, 40, 40)
+
+# One mark per command-bar command: rotation point, rotation axis, sensitivity up, down
+# and reset, button mapping, sub-part moving, help.
+MARKS = ["P", "A", "+", "-", "R", "M", "S", "?"]
+
+
+def banner():
+    c = raster.Canvas(400, 320)
+    c.vertical_gradient(NAVY, SKY)
+    # The cap of a motion controller, seen from the side, with its six axes.
+    c.ellipse(200, 200, 110, 34, DARK)
+    c.ellipse(200, 186, 96, 30, GREY)
+    c.ellipse(200, 178, 80, 22, WHITE)
+    c.arrow(200, 160, 200, 96, AMBER, width=4, head=12)
+    c.arrow(200, 178, 320, 150, AMBER, width=4, head=12)
+    c.arrow(200, 178, 80, 150, AMBER, width=4, head=12)
+    c.arc_arrow(200, 120, 60, 16, 200, 340, WHITE, width=3, head=10)
+    c.centred_text("STEERLINE", WHITE, box=(0, 20, 400, 60), max_scale=6)
+    c.centred_text("FOR SOLID EDGE", WHITE, box=(0, 250, 400, 30), max_scale=3)
+    c.centred_text("MAROVIN", AMBER, box=(0, 282, 400, 30), max_scale=3)
+    return c
+
+
+def strip(size, background, ink):
+    c = raster.Canvas(size * len(MARKS), size, background)
+    for i, mark in enumerate(MARKS):
+        c.rect(i * size, 0, size, size, GREY)
+        c.centred_text(mark, ink, box=(i * size, 0, size, size), max_scale=size // 8)
+    return c
+
+
+def main(argv):
+    out = argv[1]
+    os.makedirs(out, exist_ok=True)
+    files = {
+        "banner.bmp": raster.bmp_file(banner(), 8),
+        "bar16.bmp": raster.bmp_file(strip(16, WHITE, NAVY), 8),
+        "bar16mono.bmp": raster.bmp_file(strip(16, WHITE, DARK), 8),
+        "bar24.bmp": raster.bmp_file(strip(24, WHITE, NAVY), 8),
+        "bar24mono.bmp": raster.bmp_file(strip(24, WHITE, DARK), 8),
+    }
+    for name, data in files.items():
+        path = os.path.join(out, name)
+        old = open(path, "rb").read() if os.path.exists(path) else None
+        if old != data:
+            with open(path, "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

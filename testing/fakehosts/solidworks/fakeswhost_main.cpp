@@ -1,0 +1,112 @@
+// The fake SolidWorks in a process of its own, in front, for the add-in's whole-driver
+// test: it opens a part, loads the add-in, arms the service exports with callbacks that
+// write to the log, and writes every driver message its windows get.
+//
+//   fakeswhost.exe ADDIN LOG
+//
+// Log lines: "init N" (InitUserDLL3's result), "service N N N" (the three service
+// exports' results), "motion TX TY TZ RX RY RZ", "button N PRESSED", "msg NAME hash=H
+// item=I l=L" (a posted sync message), "msg NAME W L" (another posted message of the
+// protocol but motion) and at the end "exit N", "end". It runs until its frame is closed.
+#include <windows.h>
+#include <stdint.h>
+#include <string>
+#include "fakesw.h"
+#include "vwmprotocol.h"
+
+namespace {
+
+HANDLE g_log = INVALID_HANDLE_VALUE;
+
+void Append(const std::string& line) {
+    std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(g_log, text.data(), (DWORD)text.size(), &written, nullptr);
+}
+
+struct Names {
+    UINT id;
+    const char* name;
+} g_names[7];
+
+void RegisterNames() {
+    const wchar_t* names[7] = {VWM_MSG_COMMAND, VWM_MSG_MOTION, VWM_MSG_BUTTON_PRESS, VWM_MSG_BUTTON_RELEASE,
+                               VWM_MSG_SYNC_COMMAND, VWM_MSG_SYNC_GET, VWM_MSG_SYNC_SET};
+    const char* narrow[7] = {"CommandEvent", "MotionEvent", "ButtonPressEvent", "ButtonReleaseEvent",
+                             "SyncCommandEvent", "SyncGetEvent", "SyncSetEvent"};
+    for (int i = 0; i < 7; ++i) g_names[i] = {RegisterWindowMessageW(names[i]), narrow[i]};
+}
+
+// A posted message of the protocol. (Sent ones, WM_COPYDATA from the driver, cannot be
+// watched this way: a hook sees the data of another process's WM_COPYDATA empty.)
+void Spy(UINT message, WPARAM w, LPARAM l) {
+    for (const Names& n : g_names) {
+        if (n.id != message) continue;
+        const std::string name = n.name;
+        if (name.compare(0, 4, "Sync") == 0)
+            Append("msg " + name + " hash=" + std::to_string((w >> 16) & 0xFFFF) + " item=" + std::to_string(w & 0xFFFF) +
+                   " l=" + std::to_string((long long)l));
+        else if (name != "MotionEvent")
+            Append("msg " + name + " " + std::to_string((long long)w) + " " + std::to_string((long long)l));
+    }
+}
+
+LRESULT CALLBACK PostedSpy(int code, WPARAM remove, LPARAM data) {
+    if (code >= 0 && remove == PM_REMOVE) {
+        const MSG* m = (const MSG*)data;
+        Spy(m->message, m->wParam, m->lParam);
+    }
+    return CallNextHookEx(nullptr, code, remove, data);
+}
+
+void __cdecl OnMotion(void*, const int16_t* axes) {
+    std::string line = "motion";
+    for (int i = 0; i < 6; ++i) line += " " + std::to_string(axes[i]);
+    Append(line);
+}
+
+void __cdecl OnButton(void*, int button, int pressed) {
+    Append("button " + std::to_string(button) + " " + std::to_string(pressed));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) return 2;
+    g_log = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (g_log == INVALID_HANDLE_VALUE) return 3;
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 4;
+    RegisterNames();
+    int code = 0;
+    {
+        fakesw::FakeSolidWorks host;
+        ShowWindow(host.Frame(), SW_SHOW);
+        SetForegroundWindow(host.Frame());
+        host.OpenDocument(1, L"Part1");
+        HHOOK posted = SetWindowsHookExW(WH_GETMESSAGE, PostedSpy, nullptr, GetCurrentThreadId());
+        if (!host.Load(argv[1])) {
+            code = 5;
+        } else {
+            Append("init " + std::to_string(host.Init()));
+            typedef int(__cdecl * Arm)();
+            typedef int(__cdecl * RegisterMotion)(void(__cdecl*)(void*, const int16_t*));
+            typedef int(__cdecl * RegisterButton)(void(__cdecl*)(void*, int, int));
+            int armed = ((Arm)host.Export("InitializeServiceCB"))();
+            int motion = ((RegisterMotion)host.Export("RegisterMotionCallback"))(OnMotion);
+            int button = ((RegisterButton)host.Export("RegisterButtonCallback"))(OnButton);
+            Append("service " + std::to_string(armed) + " " + std::to_string(motion) + " " + std::to_string(button));
+            SetTimer(nullptr, 0, 100, nullptr);   // wakes the loop to see the frame gone
+            MSG msg;
+            while (IsWindow(host.Frame()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            Append("exit " + std::to_string(host.Exit()));
+        }
+        UnhookWindowsHookEx(posted);
+    }
+    Append("end");
+    CoUninitialize();
+    return code;
+}
