@@ -9,6 +9,8 @@
 namespace {
 const float kSteps[13] = {0.01f, 0.03f, 0.06f, 0.13f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
 const COLORREF kMagenta = RGB(255, 0, 255);
+// The filter pictures, in the order they are recoloured.
+const int kPictures[] = {IDC_KVO_TRANSLATION_PICTURE, IDC_KVO_ROTATION_PICTURE, IDC_KVO_DOMINANT_PICTURE};
 
 // A check box of the window to the value (nothing without a window); 1.
 int Check(HWND window, int box, int on)
@@ -85,6 +87,9 @@ BOOL CDeviceSetDlg::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
         return FALSE;
     case WM_DESTROY:
         m_hSlider = NULL;
+        // The recoloured pictures are the dialog's own.
+        for (int picture : kPictures)
+            kvodlg::DeleteItemPicture(window, picture);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -129,7 +134,7 @@ BOOL CDeviceSetDlg::OnInitDialog()
     ::SendMessageW(m_hSlider, TBM_SETLINESIZE, 0, 1);
 
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    for (int picture : {IDC_KVO_TRANSLATION_PICTURE, IDC_KVO_ROTATION_PICTURE, IDC_KVO_DOMINANT_PICTURE})
+    for (int picture : kPictures)
         RecolourPicture(::GetDlgItem(m_hWnd, picture), face);
     return TRUE;
 }

@@ -43,4 +43,12 @@ void SetSmallIcon(HWND window, HINSTANCE module, WORD id)
         ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
+void DeleteItemPicture(HWND dialog, int item)
+{
+    HGDIOBJ picture =
+        reinterpret_cast<HGDIOBJ>(::SendDlgItemMessageW(dialog, item, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (picture != NULL)
+        ::DeleteObject(picture);
+}
+
 }  // namespace kvodlg

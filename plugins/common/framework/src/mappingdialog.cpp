@@ -791,12 +791,8 @@ void CKvoButtonMappingDialog::Cleanup()
     m_fields.clear();
     m_nFields = 0;
     m_nEditedMapping = -1;
-    if (m_hWnd != NULL) {
-        HGDIOBJ picture = reinterpret_cast<HGDIOBJ>(
-            ::SendDlgItemMessageW(m_hWnd, IDC_KVO_DEVICE_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, 0));
-        if (picture != NULL)
-            ::DeleteObject(picture);
-    }
+    if (m_hWnd != NULL)
+        kvodlg::DeleteItemPicture(m_hWnd, IDC_KVO_DEVICE_PICTURE);
 }
 
 // --- menus and keys --------------------------------------------------------------------

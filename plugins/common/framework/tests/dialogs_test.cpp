@@ -75,9 +75,15 @@ TEST_F(DeviceSettings, ShowingLoadsTheOwnersSettings)
     EXPECT_EQ(11, Slider());
     EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(dialog.m_hWnd, IDC_KVO_DOMINANT));
     EXPECT_TRUE(owner.applied.empty());
-    // closed and shown again: the owner's values once more
+    // closed and shown again: the owner's values once more; the closed window's
+    // pictures are gone with it
+    std::vector<HGDIOBJ> pictures;
+    for (int id : {IDC_KVO_TRANSLATION_PICTURE, IDC_KVO_ROTATION_PICTURE, IDC_KVO_DOMINANT_PICTURE})
+        pictures.push_back((HGDIOBJ)::SendMessageW(Item(id), STM_GETIMAGE, IMAGE_BITMAP, 0));
     ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
     EXPECT_EQ((HWND)NULL, dialog.m_hWnd);
+    for (HGDIOBJ picture : pictures)
+        EXPECT_EQ(0u, ::GetObjectType(picture));
     EXPECT_EQ(1, dialog.SetSensitivity(2.0f));   // no window: nothing happens
     ASSERT_NE((HWND)NULL, dialog.Create(host.hwnd));
     ::ShowWindow(dialog.m_hWnd, SW_SHOWNORMAL);
