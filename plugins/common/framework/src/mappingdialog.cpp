@@ -88,6 +88,13 @@ CString ComboEntry(HWND combo, int index)
     return text;
 }
 
+// The entry's text, in its place.
+void SetComboEntry(HWND combo, int index, const CString& text)
+{
+    ::SendMessageW(combo, CB_DELETESTRING, (WPARAM)index, 0);
+    ::KAPI(SendMessage)(combo, CB_INSERTSTRING, (WPARAM)index, reinterpret_cast<LPARAM>((const _Kvo::KCHAR*)text));
+}
+
 void ShowError(HWND owner, const CString& text)
 {
 #ifdef KVO_ANSI
@@ -682,6 +689,8 @@ void CKvoButtonMappingDialog::OnMappingSelected()
         return;
     if (m_pMapping->SelectMapping(ComboEntry(combo, selected)))
         RefreshButtonFields();
+    else   // the list shows the mapping still in use
+        ::SendMessageW(combo, CB_SETCURSEL, (WPARAM)m_pMapping->GetCurrentMappingIndex(), 0);
 }
 
 void CKvoButtonMappingDialog::OnNewMapping()
@@ -731,9 +740,7 @@ void CKvoButtonMappingDialog::OnMappingDropDown()
     if (text.IsEmpty())
         return;
     // The list shows the new name; the mapping keeps its own until the edit ends.
-    ::SendMessageW(combo, CB_DELETESTRING, (WPARAM)m_nEditedMapping, 0);
-    ::KAPI(SendMessage)(combo, CB_INSERTSTRING, (WPARAM)m_nEditedMapping,
-                        reinterpret_cast<LPARAM>((const _Kvo::KCHAR*)text));
+    SetComboEntry(combo, m_nEditedMapping, text);
 }
 
 void CKvoButtonMappingDialog::OnMappingEditEnd()
@@ -741,12 +748,14 @@ void CKvoButtonMappingDialog::OnMappingEditEnd()
     HWND combo = m_mappingCombo.m_hWnd;
     if (m_nEditedMapping < 0 || combo == NULL)
         return;
-    const CString text = kvodlg::WindowText(combo);
-    if (!text.IsEmpty() && m_pMapping != NULL && m_pMapping->RenameMapping(text)) {
-        ::SendMessageW(combo, CB_DELETESTRING, (WPARAM)m_nEditedMapping, 0);
-        ::KAPI(SendMessage)(combo, CB_INSERTSTRING, (WPARAM)m_nEditedMapping,
-                            reinterpret_cast<LPARAM>((const _Kvo::KCHAR*)text));
+    // The entry shows the new name, or its own again when the mapping set refused it
+    // (the opened list may have shown the typed one).
+    CString text = kvodlg::WindowText(combo);
+    if (text.IsEmpty() || m_pMapping == NULL || !m_pMapping->RenameMapping(text)) {
+        if (m_pMapping == NULL || !m_pMapping->GetMappingName(m_nEditedMapping, text))
+            text = ComboEntry(combo, m_nEditedMapping);
     }
+    SetComboEntry(combo, m_nEditedMapping, text);
     ::SendMessageW(combo, CB_SETCURSEL, (WPARAM)m_nEditedMapping, 0);
     m_nEditedMapping = -1;
 }

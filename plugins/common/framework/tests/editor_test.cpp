@@ -361,6 +361,50 @@ TEST_F(Editor, ANameTypedInTheComboRenamesTheMappingWhenTheListCloses)
     EXPECT_TRUE(mapping.shortcutsAsked.empty());
 }
 
+TEST_F(Editor, AChangeTheMappingSetRefusesLeavesTheDisplayAsItWas)
+{
+    mapping.buttons[0] = RecordingMapping::Command(1);
+    mapping.current = 1;
+    mapping.changed = mapping.notDefault = 1;   // all of button 0's menu applies
+    ASSERT_NO_FATAL_FAILURE(Open(29));
+    mapping.refuse = true;
+    auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ("Label 1", editor.Text(IDC_KVO_FIELD_FIRST));
+        EXPECT_EQ((std::vector<std::string>{"Mapping A", "Mapping B"}), ComboEntries());
+        EXPECT_EQ(1, ComboSelection());
+        EXPECT_EQ("Mapping B", editor.Text(IDC_KVO_MAPPINGS));
+        EXPECT_TRUE(editor.Enabled(IDC_KVO_SAVE));
+    };
+    ASSERT_TRUE(editor.Choose(IDC_KVO_COMMANDS, "Label 3"));
+    for (UINT choice : {IDM_KVO_ASSIGN_HERE, IDM_KVO_UNASSIGN, IDM_KVO_RESET_BUTTON, IDM_KVO_RESTORE_DEFAULT})
+        ContextMenu(editor.Item(IDC_KVO_FIELD_FIRST), choice);
+    unchanged("button operations");
+    editor.BeginDrag(MK_LBUTTON);
+    editor.Mouse(WM_MOUSEMOVE, MK_LBUTTON, editor.Centre(IDC_KVO_FIELD_FIRST));
+    editor.Mouse(WM_LBUTTONUP, 0, editor.Centre(IDC_KVO_FIELD_FIRST));
+    EXPECT_EQ(nullptr, editor.GetHeldCommand());
+    unchanged("a drop");
+    ContextMenu(editor.m_hWnd, IDM_KVO_NEW_MAPPING);
+    unchanged("a new mapping");
+    ::SendMessageW(editor.Item(IDC_KVO_MAPPINGS), CB_SETCURSEL, 0, 0);
+    Command(IDC_KVO_MAPPINGS, CBN_SELCHANGE);
+    unchanged("another mapping chosen");
+    // a new name typed, shown in the opened list, then refused
+    HWND text = ::FindWindowExW(editor.Item(IDC_KVO_MAPPINGS), NULL, L"Edit", NULL);
+    ::SendMessageW(text, EM_SETSEL, 0, -1);
+    for (wchar_t k : std::wstring(L"Mine"))
+        ::SendMessageW(text, WM_CHAR, k, 1);
+    fwtest::Pump();
+    Command(IDC_KVO_MAPPINGS, CBN_DROPDOWN);
+    Command(IDC_KVO_MAPPINGS, CBN_SELENDOK);
+    unchanged("a new name");
+    EXPECT_EQ((std::vector<std::string>{"Assign 0 cmd.3 Label 3", "Assign 0 Unassigned Unassigned", "ResetButton 0",
+                                        "RestoreDefault 0", "Assign 0 cmd.3 Label 3", "New", "Select Mapping A",
+                                        "Rename Mine"}),
+              mapping.calls);
+}
+
 TEST_F(Editor, ADraggedCommandIsAssignedWhereItIsDropped)
 {
     struct Case {

@@ -20,6 +20,8 @@ public:
     // "Delete", "Select X", "ResetButton 1", "RestoreDefault 1", "Reset",
     // "RestoreDefaults", "Save".
     std::vector<std::string> calls;
+    // Every change asked for fails (and is still recorded).
+    bool refuse = false;
     // The accelerators asked for, as "key fVirt".
     std::vector<std::string> shortcutsAsked;
 
@@ -94,6 +96,8 @@ public:
     BOOL NewMapping(_Kvo::CString& name) override
     {
         calls.push_back("New");
+        if (refuse)
+            return FALSE;
         names.push_back("User " + std::to_string(names.size()));
         current = (int)names.size() - 1;
         name = names.back().c_str();
@@ -130,6 +134,8 @@ public:
     BOOL SelectMapping(const _Kvo::CString& name) override
     {
         calls.push_back("Select " + fwtest::Narrow(name));
+        if (refuse)
+            return FALSE;
         const int found = FindMapping(name);
         if (found < 0)
             return FALSE;
@@ -152,12 +158,16 @@ public:
     BOOL RenameMapping(const _Kvo::CString& name) override
     {
         calls.push_back("Rename " + fwtest::Narrow(name));
+        if (refuse)
+            return FALSE;
         names[(size_t)current] = fwtest::Narrow(name);
         return TRUE;
     }
     BOOL ResetButton(int index) override
     {
         calls.push_back("ResetButton " + std::to_string(index));
+        if (refuse)
+            return FALSE;
         changed &= ~(1u << index);
         return TRUE;
     }
@@ -170,6 +180,8 @@ public:
     BOOL RestoreDefault(int index) override
     {
         calls.push_back("RestoreDefault " + std::to_string(index));
+        if (refuse)
+            return FALSE;
         notDefault &= ~(1u << index);
         return TRUE;
     }
@@ -189,7 +201,7 @@ public:
     {
         calls.push_back("Assign " + std::to_string(index) + " " + fwtest::Narrow(command.m_strCommand) + " " +
                         fwtest::Narrow(command.m_strName));
-        if (index < 0 || index >= (int)buttons.size())
+        if (refuse || index < 0 || index >= (int)buttons.size())
             return FALSE;
         buttons[(size_t)index] = command;
         changed |= 1u << index;
