@@ -4,6 +4,7 @@
 #pragma once
 #include "siminstall.h"
 #include <shlobj.h>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,23 @@ struct UiServerInstall : SimDeviceInstall {
 
     static std::wstring Factory() { return tvt::BinDir() + L"\\en_us\\profiles\\default\\any.scg"; }
 };
+
+// The driver functions of a configuration in its order: "SetFunction i number label"
+// of every button number that is no application button.
+inline std::vector<std::string> DriverFunctions(const std::wstring& path) {
+    std::wstring text = ReadUtf16(path);
+    std::string narrow(text.begin(), text.end());
+    std::vector<std::string> out;
+    size_t at = narrow.find("BUTTON_NUMBERS");
+    const std::regex entry("\\{ (\\w+), \"([^\"]*)\", (-?\\d+) \\}");
+    std::string rest = narrow.substr(at == std::string::npos ? narrow.size() : at);
+    rest = rest.substr(0, rest.find("\n   }"));
+    for (std::sregex_iterator i(rest.begin(), rest.end(), entry), end; i != end; ++i) {
+        if ((*i)[1].str().compare(0, 11, "APP_BUTTON_") == 0) continue;
+        out.push_back("SetFunction " + std::to_string(out.size()) + " " + (*i)[3].str() + " " + (*i)[2].str());
+    }
+    return out;
+}
 
 // The user's own configurations, where the layer saves them (shared by every process
 // of this prefix; the server tests run one at a time).

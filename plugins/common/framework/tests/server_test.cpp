@@ -3,7 +3,6 @@
 // (type 29); the host a program of its own in front, with a configuration for its
 // executable.
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 #include "ui_server_install.h"
@@ -24,23 +23,6 @@ struct HostInstall : ovt::UiServerInstall {
     std::wstring ConfigPath() const { return Dir() + L"\\en_us\\profiles\\default\\" + kConfig; }
     static constexpr const wchar_t* kConfig = L"kvotesthost.scg";
 };
-
-// The driver functions of a configuration in its order: "SetFunction i number label"
-// of every button number that is no application button.
-std::vector<std::string> DriverFunctions(const std::wstring& path) {
-    std::wstring text = ovt::ReadUtf16(path);
-    std::string narrow(text.begin(), text.end());
-    std::vector<std::string> out;
-    size_t at = narrow.find("BUTTON_NUMBERS");
-    const std::regex entry("\\{ (\\w+), \"([^\"]*)\", (-?\\d+) \\}");
-    std::string rest = narrow.substr(at == std::string::npos ? narrow.size() : at);
-    rest = rest.substr(0, rest.find("\n   }"));
-    for (std::sregex_iterator i(rest.begin(), rest.end(), entry), end; i != end; ++i) {
-        if ((*i)[1].str().compare(0, 11, "APP_BUTTON_") == 0) continue;
-        out.push_back("SetFunction " + std::to_string(out.size()) + " " + (*i)[3].str() + " " + (*i)[2].str());
-    }
-    return out;
-}
 
 std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
     std::vector<std::string> out;
@@ -76,7 +58,7 @@ TEST_F(FrameworkServer, AHostOnTheLinkGetsTheDeviceItsFunctionsMotionAndButtons)
     const std::wstring log = tvt::ScratchDir(L"kvo_framework_host_log") + L"\\host.txt";
     tvt::Process host;
     ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\kvotesthost.exe") + L" " + tvt::Quote(log)));
-    const std::vector<std::string> functions = DriverFunctions(in.ConfigPath());
+    const std::vector<std::string> functions = ovt::DriverFunctions(in.ConfigPath());
     ASSERT_FALSE(functions.empty());
 
     // The device type, then the driver's functions: those of the configuration.

@@ -1,0 +1,93 @@
+// The plug-in's device on the whole driver: the real server with the shared-memory
+// transport, the UI layer and the simulated display model (type 29); the host a program
+// of its own in front, on the link through the suite's client library, with a
+// configuration for its executable that gives the application the buttons.
+#include <string>
+#include <vector>
+#include "ui_server_install.h"
+
+namespace {
+
+const uint16_t kDisplayModel = 0xC625;
+const wchar_t kConfig[] = L"proehost.scg";
+
+struct ProEInstall : ovt::UiServerInstall {
+    ProEInstall() : UiServerInstall(L"kvoproe_server", L"kvoproe", L"046D:C625:0310")
+    {
+        AddDeliverable(L"OvTrans\\h80trans.dll");
+        AddConfig(kConfig, L"Pro/ENGINEER test host", L"proehost.exe", L"H80_TRANSPORT",
+                  {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
+    }
+    std::wstring ConfigPath() const { return Dir() + L"\\en_us\\profiles\\default\\" + kConfig; }
+};
+
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(l);
+    return out;
+}
+
+class ProEServer : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ovt::RemoveUserProfiles();
+    }
+    void TearDown() override
+    {
+        ServerTest::TearDown();
+        ovt::RemoveUserProfiles();
+    }
+};
+
+TEST_F(ProEServer, TheDeviceOnTheClientLibraryGetsTheDriversFunctionsSettingsAndButtons)
+{
+    ProEInstall in;
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    const std::wstring log = tvt::ScratchDir(L"kvoproe_host_log") + L"\\host.txt";
+    tvt::Process host;
+    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\proehost\\proehost.exe") + L" " + tvt::Quote(log)));
+
+    // The device type, the settings and the driver's functions: those of the configuration.
+    std::string got = tvt::WaitForFileText(log, "OnFunctionsChanged", 30000);
+    ASSERT_NE(std::string::npos, got.find("OnFunctionsChanged")) << got << in.Log();
+    std::vector<std::string> lines = tvt::ReadFileLines(log);
+    EXPECT_TRUE(tvt::HasLine(lines, "type 29 buttons 15")) << got;
+    EXPECT_TRUE(tvt::HasLine(lines, "assigned")) << got;
+    const std::vector<std::string> functions = ovt::DriverFunctions(in.ConfigPath());
+    ASSERT_FALSE(functions.empty());
+    EXPECT_EQ(functions, Starting(lines, "SetFunction ")) << got;
+    // The factory configuration: translations and rotations on, no dominant axis,
+    // sensitivity 1.
+    for (const char* line : {"OnTranslationsChanged 1", "OnRotationsChanged 1", "OnDominantChanged 0",
+                             "OnSensitivityChanged 1"})
+        EXPECT_TRUE(tvt::HasLine(lines, line)) << line << "\n" << got;
+
+    // The UI layer took the assignment and the label.
+    std::string serverLog = in.Log();
+    EXPECT_NE(std::string::npos, serverLog.find("ButtonAssignmentAbsolute: 3 to 7")) << serverLog;
+    EXPECT_NE(std::string::npos, serverLog.find("ButtonName: 1 is Extrude")) << serverLog;
+
+    // The labelled button of the device: the host's own, on its thread.
+    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "proehost.scg", 10000)) << in.Log();
+    Sleep(300);
+    ASSERT_TRUE(in.Play(simdev::Buttons(kDisplayModel, 1)));
+    Sleep(150);
+    ASSERT_TRUE(in.Play(simdev::Buttons(kDisplayModel, 0)));
+    got = tvt::WaitForFileText(log, "OnButton release 1", 10000);
+    lines = tvt::ReadFileLines(log);
+    EXPECT_EQ(1u, Starting(lines, "OnButton press 1").size()) << got << in.Log();
+    EXPECT_TRUE(tvt::HasLine(lines, "OnButton press 1")) << got;
+    EXPECT_TRUE(tvt::HasLine(lines, "OnButton release 1")) << got;
+    EXPECT_EQ(std::string::npos, got.find("(other thread)")) << got;
+
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    host.Kill();
+}
+
+}  // namespace
