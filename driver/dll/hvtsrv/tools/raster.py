@@ -1,5 +1,6 @@
 """A small RGB canvas with the drawing primitives the pictures need, a 5x7 font, and
-writers for device-independent bitmaps (24, 8 and 4 bits per pixel) and icon files."""
+writers for device-independent bitmaps (32, 24, 8 and 4 bits per pixel; 32 bits leave
+the fourth byte 0) and icon files."""
 
 import struct
 
@@ -241,6 +242,10 @@ def dib(canvas, depth, mask_rows=False):
         if depth == 24:
             row = bytearray(colour_image.px[y * w * 3:(y + 1) * w * 3])
             row[0::3], row[2::3] = row[2::3], row[0::3]
+        elif depth == 32:
+            rgb = colour_image.px[y * w * 3:(y + 1) * w * 3]
+            row = bytearray(w * 4)
+            row[0::4], row[1::4], row[2::4] = rgb[2::3], rgb[1::3], rgb[0::3]
         elif depth == 8:
             row = bytearray(index[colour_image.get(x, y)] for x in range(w))
         else:

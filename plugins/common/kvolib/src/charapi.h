@@ -1,9 +1,3 @@
-// Picks the Windows call of the build's character width.
+// The build's character width of the Windows calls (KAPI), for the library's sources.
 #pragma once
-#include "kvolib/kvodefs.h"
-
-#ifdef KVO_ANSI
-#define KAPI(name) name##A
-#else
-#define KAPI(name) name##W
-#endif
+#include "kvolib/kvocharapi.h"
