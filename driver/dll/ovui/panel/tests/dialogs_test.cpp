@@ -73,42 +73,49 @@ TEST_F(About, ShowsVersionsAndDeviceOverThePicture) {
 }
 
 // The About box's six texts are black on the picture; other statics keep the default.
+struct ColourProbe : AboutBox {
+    using AboutBox::AboutBox;
+    INT_PTR Colour(UINT message, HDC dc, HWND control) {
+        bool handled = false;
+        return OnMessage(message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control), &handled);
+    }
+};
+
+struct ColourSeen {
+    ColourProbe* probe = nullptr;
+    HBRUSH label = nullptr, button = nullptr;
+    COLORREF text = 0, back = 0;
+    int mode = 0;
+};
+ColourSeen g_colour;
+
+void CALLBACK ReadColoursAndCancel(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND about = FindThreadDialogWith(IDC_ABOUT_DEVICE);
+    if (!about) return;
+    KillTimer(nullptr, timer);
+    Canvas c(4, 4, RGB(0, 255, 0));
+    SetTextColor(c.dc, RGB(1, 2, 3));
+    g_colour.label = reinterpret_cast<HBRUSH>(
+        g_colour.probe->Colour(WM_CTLCOLORSTATIC, c.dc, GetDlgItem(about, IDC_ABOUT_DEVICE)));
+    g_colour.text = GetTextColor(c.dc);
+    g_colour.back = GetBkColor(c.dc);
+    g_colour.mode = GetBkMode(c.dc);
+    g_colour.button = reinterpret_cast<HBRUSH>(g_colour.probe->Colour(WM_CTLCOLORBTN, c.dc, GetDlgItem(about, IDOK)));
+    SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
 TEST_F(About, TextsAreBlackOnThePicture) {
     Build(15);
-    struct Probe : AboutBox {
-        using AboutBox::AboutBox;
-        INT_PTR Colour(UINT message, WPARAM dc, LPARAM control) {
-            bool handled = false;
-            return OnMessage(message, dc, control, &handled);
-        }
-    };
-    static Probe* probe;
-    static HBRUSH brushes[2];
-    static COLORREF text, back;
-    static int mode;
-    Probe box(*app);
-    probe = &box;
-    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        HWND about = FindThreadDialogWith(IDC_ABOUT_DEVICE);
-        if (!about) return;
-        KillTimer(nullptr, timer);
-        Canvas c(4, 4, RGB(0, 255, 0));
-        SetTextColor(c.dc, RGB(1, 2, 3));
-        brushes[0] = reinterpret_cast<HBRUSH>(probe->Colour(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(c.dc),
-                                                            reinterpret_cast<LPARAM>(GetDlgItem(about, IDC_ABOUT_DEVICE))));
-        text = GetTextColor(c.dc);
-        back = GetBkColor(c.dc);
-        mode = GetBkMode(c.dc);
-        brushes[1] = reinterpret_cast<HBRUSH>(probe->Colour(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(c.dc),
-                                                            reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK))));
-        SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    });
+    ColourProbe box(*app);
+    g_colour = ColourSeen();
+    g_colour.probe = &box;
+    SetTimer(nullptr, 0, 20, ReadColoursAndCancel);
     EXPECT_EQ(IDCANCEL, box.Run(resources, Frame()));
-    EXPECT_EQ(GetStockObject(NULL_BRUSH), brushes[0]);
-    EXPECT_EQ(RGB(0, 0, 0), text);
-    EXPECT_EQ(RGB(255, 255, 255), back);
-    EXPECT_EQ(TRANSPARENT, mode);
-    EXPECT_EQ(nullptr, brushes[1]);
+    EXPECT_EQ(GetStockObject(NULL_BRUSH), g_colour.label);
+    EXPECT_EQ(RGB(0, 0, 0), g_colour.text);
+    EXPECT_EQ(RGB(255, 255, 255), g_colour.back);
+    EXPECT_EQ(TRANSPARENT, g_colour.mode);
+    EXPECT_EQ(nullptr, g_colour.button);
 }
 
 typedef RealPanelTest Instructions;
