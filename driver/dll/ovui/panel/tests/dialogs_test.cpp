@@ -2,6 +2,7 @@
 // closes it inside the dialog's own loop) and the instructions dialog.
 #include "realpanel_fixture.h"
 #include "aboutbox.h"
+#include "large.h"
 #include "hvtsrvres.h"
 
 using namespace ovt;
@@ -186,6 +187,31 @@ TEST_F(Instructions, ButtonsChangeTheConfigurationAndOpenThings) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(57670, BN_CLICKED), 0);   // the standard help command
     ASSERT_EQ(2u, g_opened.size());
     for (const std::wstring& opened : g_opened) EXPECT_EQ(0, _wcsicmp(page.c_str(), opened.c_str())) << opened;
+}
+
+}  // namespace
+
+namespace {
+
+HWND g_handedOver = nullptr;
+void TakeWindow(HWND window) { g_handedOver = window; }
+
+// The dialog that hands its window to a caller's record when it opens, and takes it
+// back when the object goes.
+TEST_F(RealPanelTest, AxisFunctionDialogHandsOverItsWindow) {
+    LargeQfoAxisFunc::Record record = {nullptr, TakeWindow, nullptr};
+    {
+        LargeQfoAxisFunc dialog;
+        dialog.record = &record;
+        ASSERT_TRUE(dialog.CreateDialogFrom(resources, IDD_ORIENTATION, nullptr));
+        EXPECT_EQ(dialog.Hwnd(), record.window);
+        EXPECT_EQ(dialog.Hwnd(), g_handedOver);
+    }
+    EXPECT_EQ(nullptr, record.window);
+    LargeQfoAxisFunc alone;   // without a record nothing is handed over
+    g_handedOver = nullptr;
+    ASSERT_TRUE(alone.CreateDialogFrom(resources, IDD_ORIENTATION, nullptr));
+    EXPECT_EQ(nullptr, g_handedOver);
 }
 
 }  // namespace
