@@ -49,6 +49,15 @@ HINSTANCE UiModule() {
     return module;
 }
 
+void UiPlaceAtLowerRight(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT client, rect;
+    if (!control || !GetClientRect(dialog, &client) || !GetWindowRect(control, &rect)) return;
+    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    SetWindowPos(control, nullptr, client.right - w - 2 * GetSystemMetrics(SM_CXEDGE),
+                 client.bottom - h - 3 * GetSystemMetrics(SM_CYEDGE), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 UiWindow::~UiWindow() { Destroy(); }
 
 void UiWindow::Attach(HWND hwnd) {

@@ -86,5 +86,10 @@ private:
     WNDPROC previous_ = nullptr;
 };
 
+// Moves control `id` of `dialog`, keeping its size, so that its right edge lies 2 x
+// SM_CXEDGE left of the client area's right edge and its bottom 3 x SM_CYEDGE above the
+// client area's bottom (where the panel's dialogs keep their Close buttons).
+void UiPlaceAtLowerRight(HWND dialog, int id);
+
 // The module of the UI layer itself (for window classes).
 HINSTANCE UiModule();

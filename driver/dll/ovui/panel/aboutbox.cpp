@@ -58,13 +58,7 @@ void AboutBox::OnPaint() {
     // The window takes the picture's size with room for the Close button below.
     if (size.cx > 0 && (window.right - window.left != size.cx || window.bottom - window.top != size.cy + kButtonRoom))
         SetWindowPos(Hwnd(), nullptr, 0, 0, size.cx, size.cy + kButtonRoom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HWND close = GetDlgItem(Hwnd(), IDOK);
-    RECT client, button;
-    if (close && GetClientRect(Hwnd(), &client) && GetWindowRect(close, &button)) {
-        int w = button.right - button.left, h = button.bottom - button.top;
-        SetWindowPos(close, nullptr, client.right - 2 * GetSystemMetrics(SM_CXEDGE) - w,
-                     client.bottom - 3 * GetSystemMetrics(SM_CYEDGE) - h, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    UiPlaceAtLowerRight(Hwnd(), IDOK);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(Hwnd(), &paint);
     if (dc) picture_.Draw(dc, 0, 0);

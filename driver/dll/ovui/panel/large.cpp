@@ -148,14 +148,7 @@ void Large::SizeToPage() {
     int width = page.right - page.left + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME);
     int height = page.bottom - page.top + 5 * metrics.tmHeight;
     SetWindowPos(Hwnd(), HWND_BOTTOM, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE);
-
-    // The Close button at the lower right of the client area.
-    HWND close = GetDlgItem(Hwnd(), IDC_FRAME_CLOSE);
-    RECT client, button;
-    if (!close || !GetClientRect(Hwnd(), &client) || !GetWindowRect(close, &button)) return;
-    int w = button.right - button.left, h = button.bottom - button.top;
-    SetWindowPos(close, nullptr, client.right - w - 2 * GetSystemMetrics(SM_CXEDGE),
-                 client.bottom - h - 3 * GetSystemMetrics(SM_CYEDGE), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UiPlaceAtLowerRight(Hwnd(), IDC_FRAME_CLOSE);
 }
 
 void Large::RestorePosition() {
@@ -248,38 +241,27 @@ void Large::OnSaveAs() {
                               MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
 }
 
+void Large::Toggle(int item, int* flag, int onValue) {
+    bool on = !MenuChecked(item);
+    *flag = on ? onValue : !onValue;
+    if (on) app_.BeepClick();   // after the change: turning beeps on clicks too
+}
+
 void Large::OnAutoSave() {
-    OvModel& model = app_.Model();
-    if (MenuChecked(IDM_PANEL_AUTOSAVE)) {
-        model.autoSave = 0;
-    } else {
-        model.autoSave = 1;
-        app_.BeepClick();
-    }
+    Toggle(IDM_PANEL_AUTOSAVE, &app_.Model().autoSave, 1);
     app_.UpdateAutoSaveMenu();
 }
 
 void Large::OnLeds() {
     OvModel& model = app_.Model();
-    if (MenuChecked(IDM_PANEL_LEDS)) {
-        model.ledsDisabled = 1;
-    } else {
-        model.ledsDisabled = 0;
-        app_.BeepClick();
-    }
+    Toggle(IDM_PANEL_LEDS, &model.ledsDisabled, 0);
     OvInitSetDisableLEDs(model.ledsDisabled);
     app_.UpdateLedsMenu();
 }
 
 void Large::OnBeeps() {
     // Stored when the frame goes.
-    OvModel& model = app_.Model();
-    if (MenuChecked(IDM_PANEL_BEEPS)) {
-        model.beepsDisabled = 1;
-    } else {
-        model.beepsDisabled = 0;
-        app_.BeepClick();
-    }
+    Toggle(IDM_PANEL_BEEPS, &app_.Model().beepsDisabled, 0);
     app_.UpdateBeepsMenu();
 }
 

@@ -69,6 +69,9 @@ private:
     void OnDestroy();
     bool OnCommand(int id);
     bool MenuChecked(int item) const;
+    // A switch item chosen: `flag` becomes `onValue` when the item was unchecked (then
+    // a click sounds), the other value when it was checked.
+    void Toggle(int item, int* flag, int onValue);
     void OnSaveAs();
     void OnAutoSave();
     void OnLeds();
