@@ -226,8 +226,15 @@ TEST_F(PanelFrame, LedsStoredAtOnceBeepsAtDestroy) {
     EXPECT_FLOAT_EQ(2.5f, factor);
 }
 
-// Auto-save from the stored setting, toggled by its item and stored each time.
+// Auto-save from the stored setting (its mark set as the frame opens), toggled by its
+// item and stored each time.
 TEST_F(PanelFrame, AutoSaveItem) {
+    ASSERT_EQ(0u, OvInitSetAutoSave(1));
+    app->Model().autoSave = 0;
+    Build(15);
+    EXPECT_EQ(1, app->Model().autoSave);
+    EXPECT_TRUE(Checked(IDM_PANEL_AUTOSAVE));
+    EndAndReload();
     ASSERT_EQ(0u, OvInitSetAutoSave(0));
     Build(15);
     EXPECT_EQ(0, app->Model().autoSave);
