@@ -6,6 +6,7 @@
 #include "hvtini.h"
 #include "hvtsrvres.h"
 #include "large.h"
+#include "pictures.h"
 
 using namespace ovt;
 
@@ -151,6 +152,44 @@ TEST_F(PanelFrame, SizedToTheButtonPage) {
     MapWindowPoints(nullptr, Frame(), reinterpret_cast<POINT*>(&close), 2);
     EXPECT_EQ(client.right - 2 * GetSystemMetrics(SM_CXEDGE), close.right);
     EXPECT_EQ(client.bottom - 3 * GetSystemMetrics(SM_CYEDGE), close.bottom);
+}
+
+// The page paints the device picture as its background: read back from the shown
+// page, every pixel outside its visible controls is the picture's.
+TEST_F(PanelFrame, PagePaintsTheDevicePicture) {
+    Build(kDisplayModel);
+    app->ShowPanel();
+    RedrawWindow(Frame(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HWND page = Page();
+    RECT client;
+    GetClientRect(page, &client);
+    Canvas shown(client.right, client.bottom, RGB(0, 255, 0)), picture(client.right, client.bottom, RGB(0, 255, 0));
+    HDC dc = GetDC(page);
+    BitBlt(shown.dc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(page, dc);
+    CLgBitmap device;
+    ASSERT_TRUE(device.picture.Load(resources, IDB_DEVICE_458));
+    device.Draw(picture.dc, 0, 0);
+    std::vector<RECT> controls;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        if (!IsWindowVisible(child)) continue;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        controls.push_back(r);
+    }
+    int compared = 0, differing = 0;
+    for (int y = 0; y < client.bottom; y += 3)
+        for (int x = 0; x < client.right; x += 3) {
+            POINT p = {x, y};
+            bool covered = false;
+            for (const RECT& r : controls) covered = covered || PtInRect(&r, p);
+            if (covered) continue;
+            ++compared;
+            differing += shown.Pixel(x, y) != picture.Pixel(x, y);
+        }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(0, differing);
 }
 
 // A stored position is kept on the real desktop: flush with its right and bottom edges,
@@ -336,6 +375,7 @@ TEST_F(PanelFrame, EveryWayOfClosingHidesThePanel) {
         [this] { SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },
         [this] { Command(IDM_PANEL_EXIT); },
         [this] { SendMessageW(Frame(), WM_CLOSE, 0, 0); },
+        [this] { SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },   // Esc on the page
     };
     int way = 0;
     for (const auto& close : ways) {
@@ -349,6 +389,11 @@ TEST_F(PanelFrame, EveryWayOfClosingHidesThePanel) {
         EXPECT_EQ(nullptr, app->MessageOwner());
         EXPECT_TRUE(IsWindow(Frame()));
     }
+    // Enter on the page does nothing.
+    app->ShowPanel();
+    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(IsWindowVisible(Frame()));
+    EXPECT_TRUE(IsWindowVisible(Page()));
 }
 
 // The other dialogs of the panel exist as hidden windows without a parent; hiding the

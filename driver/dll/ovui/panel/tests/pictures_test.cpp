@@ -2,12 +2,29 @@
 // back by pixel.
 #include "realpanel_fixture.h"
 #include "pictures.h"
+#include <algorithm>
+#include "hvtsrvres.h"
 
 using namespace ovt;
 
 namespace {
 
 const COLORREF kGreen = RGB(0, 255, 0);
+
+// A plain window that answers colour requests with its own brush.
+class OwnerParentForColour : public UiWindow {
+public:
+    HBRUSH own = nullptr;
+
+protected:
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override {
+        if (message == WM_CTLCOLORSTATIC && own) {
+            *handled = true;
+            return reinterpret_cast<INT_PTR>(own);
+        }
+        return UiWindow::OnMessage(message, wParam, lParam, handled);
+    }
+};
 const COLORREF kMagenta = RGB(255, 0, 255);
 const COLORREF kNearMagenta = RGB(254, 0, 255);
 
@@ -118,6 +135,73 @@ TEST_F(RealPanelTest, BoundPictureControl) {
     DestroyWindow(parent);
     EXPECT_EQ(nullptr, UiControl::FromHandle(control));
     EXPECT_EQ(nullptr, picture.Hwnd());
+}
+
+// A picture control of a shown dialog bound as a colour-keyed picture paints itself:
+// read back from the window, the picture's magenta pixels show the dialog behind it.
+TEST_F(RealPanelTest, BoundPictureShowsTheDialogThroughMagenta) {
+    Build(15);
+    HWND dialog = FindThreadDialogWith(IDC_FILTER_TRANS_PICTURE);
+    ASSERT_NE(nullptr, dialog);
+    CTransparentBitmap picture;
+    ASSERT_TRUE(picture.SubclassDlgItem(dialog, IDC_FILTER_TRANS_PICTURE));
+    ASSERT_TRUE(picture.picture.Load(resources, IDB_FILTER_TRANSLATIONS));
+    ShowWindow(dialog, SW_SHOWNA);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SIZE size = picture.picture.Size();
+    RECT client;
+    GetClientRect(picture.Hwnd(), &client);
+    int w = std::min<int>(size.cx, client.right), h = std::min<int>(size.cy, client.bottom);
+    Canvas shown(w, h, kGreen), source(w, h, kGreen);
+    HDC dc = GetDC(picture.Hwnd());
+    BitBlt(shown.dc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    ReleaseDC(picture.Hwnd(), dc);
+    picture.Draw(source.dc, 0, 0);
+    const COLORREF behind = GetSysColor(COLOR_BTNFACE);
+    int keyed = 0, drawn = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (source.Pixel(x, y) == kMagenta) {
+                ++keyed;
+                EXPECT_EQ(behind, shown.Pixel(x, y)) << x << "," << y;
+            } else {
+                ++drawn;
+                EXPECT_EQ(source.Pixel(x, y), shown.Pixel(x, y)) << x << "," << y;
+            }
+            if (HasFailure()) return;
+        }
+    EXPECT_GT(keyed, 0);
+    EXPECT_GT(drawn, 0);
+    ShowWindow(dialog, SW_HIDE);
+}
+
+// A bound control's parent hands it the colour request; a brush it gives is the answer,
+// none leaves the parent's own handling.
+class ColourControl : public UiControl {
+public:
+    HBRUSH brush = nullptr;
+    UINT seen = 0;
+    HBRUSH OnCtlColor(HDC, UINT message) override {
+        seen = message;
+        return brush;
+    }
+};
+
+TEST(DialogLayer, ColourRequestsReachTheBoundControl) {
+    OwnerParentForColour parent;
+    ASSERT_TRUE(parent.CreatePlain(L"parent", WS_POPUP, nullptr));
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"x", WS_CHILD, 0, 0, 10, 10, parent.Hwnd(), (HMENU)3, nullptr, nullptr);
+    ColourControl control;
+    ASSERT_TRUE(control.Subclass(hwnd));
+    Canvas c(2, 2, kGreen);
+    control.brush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(control.brush),
+              SendMessageW(parent.Hwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(c.dc), reinterpret_cast<LPARAM>(hwnd)));
+    EXPECT_EQ((UINT)WM_CTLCOLORSTATIC, control.seen);
+    control.brush = nullptr;
+    parent.own = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(parent.own),
+              SendMessageW(parent.Hwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(c.dc), reinterpret_cast<LPARAM>(hwnd)));
 }
 
 // The owner-drawn button as its parent's drawing request reaches it: fill, raised or
