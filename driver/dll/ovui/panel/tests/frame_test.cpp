@@ -376,6 +376,10 @@ TEST_F(PanelFrame, EveryWayOfClosingHidesThePanel) {
         [this] { Command(IDM_PANEL_EXIT); },
         [this] { SendMessageW(Frame(), WM_CLOSE, 0, 0); },
         [this] { SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); },   // Esc on the page
+        [this] {   // the Esc key as the server's loop hands it to the layer
+            MSG key = {Frame(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+            EXPECT_TRUE(UiWindow::PreTranslate(&key));
+        },
     };
     int way = 0;
     for (const auto& close : ways) {
