@@ -128,7 +128,7 @@ public:
     // Test seams: the server's executable path (default: the process's), the panel, the
     // services.
     void SetServerPath(const wchar_t* path) { server_.SetExecutable(path); }
-    void SetPanel(OvPanel* panel) { presenter_.SetPanel(panel); }   // takes ownership; null: the basic panel
+    void SetPanel(OvPanel* panel) { presenter_.SetPanel(panel); }   // takes ownership; null: the control panel
     void SetServices(UiServices* services);   // takes ownership; null restores the default
 
     // The layer's own state: the panel mode the server asked for, the command line's

@@ -7,7 +7,7 @@
 #include "hvtsrvres.h"
 #include "ovuiapp.h"
 
-bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(model_.device.type); }
+bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(model_.device.type, shell_.tray.Hwnd()); }
 
 void COvuiApp::SetOrientation() {
     LogText(L"OvUi->SetOrientation: About to create windows.\n");
@@ -41,7 +41,6 @@ void COvuiApp::ResetDialogControls() {
 }
 
 void COvuiApp::UpdateAutoSaveMenu() {
-    if (!model_.windowsCreated) return;
     model_.SetMenuMark(IDM_PANEL_AUTOSAVE, model_.autoSave != 0);
     OvInitSetAutoSave(model_.autoSave);
 }

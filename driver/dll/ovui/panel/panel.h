@@ -2,14 +2,15 @@
 // this interface: it creates and shows the windows when the layer asks, and shows
 // the model's state in them when the model tells of a change. The panel's own handlers
 // report what the user did to the layer (SetOwner): they change the model and call the
-// layer's operations (COvuiApp), which the presenter then shows. The real dialogs,
-// one file each in this folder, replace the basic frame below; tests put a recording
-// stand-in in its place.
+// layer's operations (COvuiApp), which the presenter then shows. The control panel
+// (CreateControlPanel) is made of the dialogs of this folder, one file each; tests put
+// a recording stand-in in its place.
 //
-// Lifecycle and threads: created with the layer object (the basic frame) or handed to
+// Lifecycle and threads: created with the layer object (the control panel) or handed to
 // it by a test, owned by the presenter until replaced or the layer goes. The layer's
 // start-up creates the windows once (CreateButtonPage, CreateWindows), its end destroys
-// the frame. Every call on the server's thread, which runs the windows' procedures.
+// them (DestroyFrame). Every call on the server's thread, which runs the windows'
+// procedures.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -42,10 +43,12 @@ public:
     virtual void ShowFrame() = 0;              // normal size
     virtual void HideFrame() = 0;
     virtual void BringFrameToFront() = 0;
+    // The frame with the page, and every other window of the panel.
     virtual void DestroyFrame() = 0;
     // Hides the large and the small Motion settings dialogs and the Orientation dialog.
     virtual void HideSettingsDialogs() = 0;
-    // Instructions dialog: the configuration's lines, then shown.
+    // Instructions dialog: the configuration's lines and whether the configuration asks
+    // not to show them, then shown.
     virtual void ShowInstructions(const TlStringList& lines, bool dontShowAgain) = 0;
 
     // The layer the panel's handlers report to; set by the presenter when it takes the panel.
@@ -73,10 +76,11 @@ public:
     virtual void SetSliderPosition(int id, int position);
 
     // The button page: created from its template with the device picture and four
-    // placement values, without a parent (false when it was not created; the thread's
-    // last error tells why); then one function list placed per button of the layout
-    // (combo box `comboId`), in placement order; later made a child of the frame.
-    virtual bool CreateButtonPage(HINSTANCE resources, int pictureId, int templateId, const int values[4]);
+    // placement values under `parent` (the tray window; false when it was not created,
+    // the thread's last error tells why); then one function list placed per button of
+    // the layout (combo box `comboId`), in placement order; later made a child of the
+    // frame.
+    virtual bool CreateButtonPage(HINSTANCE resources, HWND parent, int pictureId, int templateId, const int values[4]);
     virtual void PlaceForButton(int comboId, const OvButtonPlacement& placement);
     virtual void AttachButtonPage(HWND frame) { (void)frame; }
     // The placed function lists, by position: entries with their item values and the
@@ -142,6 +146,6 @@ protected:
     std::vector<std::pair<int, bool>> menuChecks_;
 };
 
-// A panel of the frame window alone (template 105 of the resource library, or a plain
-// window when the library has none), used until the full control panel is built.
-OvPanel* CreateBasicPanel();
+// The control panel: the frame, the button page and the panel's dialogs, from the
+// templates of the locale library.
+OvPanel* CreateControlPanel();

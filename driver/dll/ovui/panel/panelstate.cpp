@@ -61,7 +61,7 @@ void OvPanel::SetSliderPosition(int id, int position) {
     sliders_[id] = position < lowest ? lowest : position > highest ? highest : position;
 }
 
-bool OvPanel::CreateButtonPage(HINSTANCE, int pictureId, int templateId, const int values[4]) {
+bool OvPanel::CreateButtonPage(HINSTANCE, HWND, int pictureId, int templateId, const int values[4]) {
     page_.created = true;
     page_.pictureId = pictureId;
     page_.templateId = templateId;

@@ -30,20 +30,20 @@ OvPresenter::OvPresenter(OvModel& model, OvServerLink& server, OvTexts& texts, C
 OvPresenter::~OvPresenter() = default;
 
 void OvPresenter::SetPanel(OvPanel* panel) {
-    panel_.reset(panel ? panel : CreateBasicPanel());
+    panel_.reset(panel ? panel : CreateControlPanel());
     panel_->SetOwner(&owner_);
     for (int id = 0; id < OV_CHECKS; ++id) panel_->SetCheck(id, model_.Check(id));
     for (int id = 0; id < OV_SLIDERS; ++id) panel_->SetSliderPosition(id, model_.SliderPosition(id));
 }
 
-bool OvPresenter::CreateButtonPage(int deviceType) {
+bool OvPresenter::CreateButtonPage(int deviceType, HWND parent) {
     const OvDeviceLayout* layout = OvFindDeviceLayout(deviceType);
     if (!layout) {
         server_.Log(L"OvUi->SetOrientation: Unknown device type.\n");
         return false;
     }
     SetLastError(0);
-    bool created = panel_->CreateButtonPage(texts_.resources, layout->pictureId, layout->templateId, layout->values);
+    bool created = panel_->CreateButtonPage(texts_.resources, parent, layout->pictureId, layout->templateId, layout->values);
     if (!created) {
         DWORD error = GetLastError();
         wchar_t text[256];
@@ -74,7 +74,9 @@ void OvPresenter::HideFrame() { panel_->HideFrame(); }
 void OvPresenter::BringFrameToFront() { panel_->BringFrameToFront(); }
 void OvPresenter::DestroyFrame() { panel_->DestroyFrame(); }
 void OvPresenter::HideSettingsDialogs() { panel_->HideSettingsDialogs(); }
-void OvPresenter::ShowInstructions(const TlStringList& lines) { panel_->ShowInstructions(lines, false); }
+void OvPresenter::ShowInstructions(const TlStringList& lines) {
+    panel_->ShowInstructions(lines, model_.config && model_.config->showInstructions != TL_SHOW_TRUE);
+}
 int OvPresenter::RunSaveDialog() { return panel_->RunSaveDialog(); }
 void OvPresenter::ResetControls(int dialog) { panel_->ResetControls(dialog); }
 

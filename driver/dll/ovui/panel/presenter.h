@@ -4,9 +4,9 @@
 // way, to the model and the layer (panel.h).
 //
 // Lifecycle and threads: one per layer object, built with it after the model and added
-// to the model's listeners first; it owns the panel (the basic frame until a test or
-// the full panel replaces it). The layer's start-up creates the button page and the
-// windows once, its end destroys the frame. Every call on the server's thread.
+// to the model's listeners first; it owns the panel (the control panel unless a test
+// replaces it). The layer's start-up creates the button page and the windows once, its
+// end destroys them. Every call on the server's thread.
 #pragma once
 #include <windows.h>
 #include <memory>
@@ -25,13 +25,13 @@ public:
     OvPresenter& operator=(const OvPresenter&) = delete;
 
     // Takes ownership of the panel, which then shows the model's boxes and sliders;
-    // null restores the basic panel.
+    // null restores the control panel.
     void SetPanel(OvPanel* panel);
 
     // The button page of the device type's layout with one function list per button
-    // (placed also when the page could not be created, which a message box reports);
-    // false when not created or the type has no layout (logged).
-    bool CreateButtonPage(int deviceType);
+    // under `parent` (placed also when the page could not be created, which a message
+    // box reports); false when not created or the type has no layout (logged).
+    bool CreateButtonPage(int deviceType, HWND parent);
     // The dialogs and the frame under the tray window; the page moves into the frame.
     bool CreateWindows(HWND trayWindow, int deviceRow);
     HWND FrameWindow() const;

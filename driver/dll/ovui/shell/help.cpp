@@ -32,6 +32,10 @@ bool IsPlainHelpName(const wchar_t* name) {
 
 void OvSetShellOpen(OvShellOpenFn fn) { g_shellOpen = fn ? fn : ShellOpen; }
 
+void OvShell::OpenDocument(const wchar_t* path) {
+    if (path && path[0]) g_shellOpen(path);
+}
+
 void OvShell::Help() {
     server_.Log(L"OvUi->Help: UI Help Called\n");
     wchar_t folder[MAX_PATH], file[MAX_PATH], code[16] = {}, path[MAX_PATH];

@@ -69,9 +69,13 @@ void OvSetShellNotify(OvShellNotifyFn fn);
 // result is the chosen command (0 none).
 typedef UINT (*OvTrackPopupFn)(HMENU menu, UINT flags, int x, int y, HWND owner);
 void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
-// Opening a help file with the shell: replaceable by tests.
+// Opening a help file, a page or a web address with the shell ("open", shown
+// normally): replaceable by tests.
 typedef void (*OvShellOpenFn)(const wchar_t* path);
 void OvSetShellOpen(OvShellOpenFn fn);     // null restores the shell's open command
+// Whether a text is a web address the panel may open: http:// or https:// followed by
+// something, in any letter case.
+bool OvIsWebAddress(const wchar_t* text);
 
 class OvShell : public OvModelListener {
 public:
@@ -92,6 +96,13 @@ public:
     // Help: the driver's help file, the current application's help page.
     void Help();
     void LaunchKvoHelp();
+    // The panel's web commands: a web address (anything else is logged and nothing
+    // opens; false then), the current configuration's tips and tricks, the suite's home
+    // page (the user's "Home Page" setting, else the suite's own), and a page or file.
+    bool OpenAddress(const wchar_t* address);
+    void OpenTipsAndTricks();
+    void OpenHomePage();
+    void OpenDocument(const wchar_t* path);
 
     // The device display; values travel as single bytes.
     void SendButtonLabel(int button, int value, const wchar_t* text);

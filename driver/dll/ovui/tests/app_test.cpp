@@ -217,7 +217,7 @@ TEST_F(UiLayer, StartUpLaysOutThePanelForTheDevice) {
         if (c.beepsSetting >= 0) {
             ASSERT_EQ(0u, OvInitSetDisableBeeps(c.beepsSetting));
         }
-        OvPanel* basic = CreateBasicPanel();   // the frame alone, with the base's lists
+        OvPanel* basic = CreateControlPanel();   // the panel's windows, with the base's lists
         TheApp().SetPanel(basic);
         g_deviceType = c.type;
         g_log.clear();

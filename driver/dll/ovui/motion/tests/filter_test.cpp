@@ -8,6 +8,7 @@
 #include "config_files.h"
 #include "ovfilter.h"
 #include "ovuiapp.h"
+#include "recording_panel.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ class EventFilter : public testing::Test {
 protected:
     std::unique_ptr<COvuiApp> app{new COvuiApp};
     ovt::Record record;
+    std::vector<std::wstring> panelCalls;
 
     void SetUp() override {
         g_log.clear();
+        app->SetPanel(new RecordingPanel(&panelCalls));   // an orientation change lays the panel out
         app->Model().initialised = 1;
         app->Server().tableReceived = 1;
         app->Server().table.OvCtlLog = Log;

@@ -52,8 +52,8 @@ public:
     }
     // The page is recorded as the base keeps it; creating it fails with `pageError`
     // when that is set.
-    bool CreateButtonPage(HINSTANCE resources, int picture, int templateId, const int values[4]) override {
-        OvPanel::CreateButtonPage(resources, picture, templateId, values);
+    bool CreateButtonPage(HINSTANCE resources, HWND parent, int picture, int templateId, const int values[4]) override {
+        OvPanel::CreateButtonPage(resources, parent, picture, templateId, values);
         if (!pageError) return true;
         SetLastError(pageError);
         return false;

@@ -1,0 +1,34 @@
+// The button page `LargeBut` (one template per device family, a child dialog): the
+// device's picture as its background, sized to the picture; the frame takes its size
+// from it. Enter does nothing on the page, Esc hides the panel.
+//
+// Lifecycle and threads: one per panel, created once under the tray window before the
+// frame and then moved into the frame, destroyed with it. Every call on the server's
+// thread.
+#pragma once
+#include <windows.h>
+#include "pictures.h"
+#include "uiwin.h"
+
+class COvuiApp;
+
+class LargeBut : public UiWindow {
+public:
+    explicit LargeBut(COvuiApp& app) : app_(app) {}
+    ~LargeBut() override { Destroy(); }
+    // Loads the family's picture, keeps the cap and caption positions and creates the
+    // page from its template under `parent`; false when not created.
+    bool CreatePage(HINSTANCE resources, int pictureId, int templateId, const int values[4], HWND parent);
+    void ResetControls() {}
+
+    CLgBitmap devicePicture;
+    int capX = 0, capY = 0, captionX = 0, captionY = 0;
+
+protected:
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
+    void OnOK() override {}
+    void OnCancel() override;
+
+private:
+    COvuiApp& app_;
+};
