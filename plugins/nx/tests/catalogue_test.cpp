@@ -128,6 +128,20 @@ TEST_F(Catalog, AnApplicationIsNamedByItsLabelAndRebuiltOnlyWithATree)
     EXPECT_EQ((Lines{"UG_F|F: UG_B=UG_B"}), Catalogue(mapping, 0));
 }
 
+TEST_F(Catalog, NXsTextsAreReadInTheAnsiCodePage)
+{
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "code page " << ::GetACP();
+    // "\xC4" is U+00C4 in code page 1252: the wide build holds that character, the ANSI
+    // build the byte
+    NXApplicationRecord record = Application(
+        "UG_APP_X", "\xC4nderung", MenuTree::Level({tree.Cascade("UG_M", "\xDC" "ber", {tree.Button("UG_B", "Gr\xF6\xDF" "e")})}));
+    ASSERT_EQ(1, mapping.SelectApplication(&record));
+    const _Kvo::CString text = mapping.GetEnvironments().GetAt(0).m_strText;
+    EXPECT_EQ(0xC4u, (unsigned)(sizeof(_Kvo::KCHAR) == 1 ? (unsigned char)text.GetData()[0] : text.GetData()[0]));
+    EXPECT_EQ((Lines{"UG_M|\xDC" "ber: UG_B=Gr\xF6\xDF" "e"}), Catalogue(mapping, 0));
+}
+
 TEST_F(Catalog, TheCommandInterfaceAnswersFromTheCurrentApplication)
 {
     _Kvo::CStringList names, texts;

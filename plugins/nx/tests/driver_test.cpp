@@ -54,6 +54,15 @@ protected:
             5000));
         client = CKvoDeviceInterface::GetDevice()->GetClientWindow();
     }
+    // Waits until the driver received this info line after the first `from` messages, and
+    // a little longer for what the same change sends after it.
+    bool WaitInfoLine(size_t from, const std::string& text)
+    {
+        const std::string line = fwtest::TextPacket(client, 13, -1, text);
+        const bool arrived = fwtest::PumpUntil([&] { return tvt::HasLine(InboundFrom(from), line); }, 5000);
+        fwtest::PumpFor(200);
+        return arrived;
+    }
     // Modeling, with the sketcher in its menu.
     int SelectModeling()
     {
@@ -100,9 +109,7 @@ TEST_F(NXAtTheDriver, OnTheDisplayModelAnAppliedMappingFirstPinsButtons20To17)
     ASSERT_NO_FATAL_FAILURE(Open(29));
     const size_t before = driver.Inbound().size();
     ASSERT_EQ(1, SelectModeling());
-    const std::string infoLine = fwtest::TextPacket(client, 13, -1, "NX Modeling 1");
-    ASSERT_TRUE(fwtest::PumpUntil([&] { return tvt::HasLine(InboundFrom(before), infoLine); }, 5000));
-    fwtest::PumpFor(200);
+    ASSERT_TRUE(WaitInfoLine(before, "NX Modeling 1"));
 
     // the mapping's reports: the four pins, then the base's (buttons 21 and 16 of the
     // display model, then buttons 15 to 1)
@@ -121,8 +128,7 @@ TEST_F(NXAtTheDriver, OnTheDisplayModelAnAppliedMappingFirstPinsButtons20To17)
 
     // the next mapping is named too, and a new one after the application's label
     ASSERT_TRUE(mapping.SelectMappingByIndex(1));
-    EXPECT_TRUE(fwtest::PumpUntil(
-        [&] { return tvt::HasLine(InboundFrom(before), fwtest::TextPacket(client, 13, -1, "NX Modeling 2")); }, 5000));
+    EXPECT_TRUE(WaitInfoLine(before, "NX Modeling 2"));
     _Kvo::CString created;
     ASSERT_TRUE(mapping.NewMapping(created));
     EXPECT_EQ("Modeling 3", fwtest::Narrow(created));
@@ -136,9 +142,7 @@ TEST_F(NXAtTheDriver, OnAnotherTypeNoButtonIsPinned)
     ASSERT_NO_FATAL_FAILURE(Open(25));
     const size_t before = driver.Inbound().size();
     ASSERT_EQ(1, SelectModeling());
-    const std::string infoLine = fwtest::TextPacket(client, 13, -1, "NX Modeling 1");
-    ASSERT_TRUE(fwtest::PumpUntil([&] { return tvt::HasLine(InboundFrom(before), infoLine); }, 5000));
-    fwtest::PumpFor(200);
+    ASSERT_TRUE(WaitInfoLine(before, "NX Modeling 1"));
     for (const char* pin : {"19 14", "18 15", "17 16", "16 17"})
         EXPECT_FALSE(tvt::HasLine(mapping.calls, pin)) << pin;
     EXPECT_FALSE(tvt::HasLine(InboundFrom(before), Set(7, Pack(14, 20))));
