@@ -125,6 +125,18 @@ TEST_F(NXAtTheDriver, OnTheDisplayModelAnAppliedMappingFirstPinsButtons20To17)
     const Lines packets = fwtest::Packets(InboundFrom(before));
     EXPECT_TRUE(tvt::HasLine(packets, fwtest::TextPacket(client, 8, 1, "Sketch...")));
     EXPECT_TRUE(tvt::HasLine(posted, Set(7, Pack(94, 6))));
+    // a default the menu tree lacks keeps its identifier for NX and has no name
+    const struct {
+        int index;
+        const char* command;
+        const char* name;
+    } loaded[] = {{0, "UG_TOOLBOX_SKETCH", "Sketch..."}, {1, "UG_MODELING_EXTRUDED_FEATURE", ""}, {5, "", ""}};
+    for (const auto& l : loaded) {
+        CKvoCommand c;
+        ASSERT_TRUE(mapping.GetAssignment(l.index, c)) << l.index;
+        EXPECT_EQ(l.command, fwtest::Narrow(c.m_strCommand)) << l.index;
+        EXPECT_EQ(l.name, fwtest::Narrow(c.m_strName)) << l.index;
+    }
 
     // the next mapping is named too, and a new one after the application's label
     ASSERT_TRUE(mapping.SelectMappingByIndex(1));
