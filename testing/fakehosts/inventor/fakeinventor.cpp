@@ -291,14 +291,17 @@ FakeInventor::Fired FakeInventor::AppPoll(DISPID id, LONG timing) {
     return {results.empty() ? E_UNEXPECTED : results[0], code};
 }
 
-FakeInventor::Fired FakeInventor::AppEventWithoutOut(DISPID id, UINT arguments) {
-    std::vector<HRESULT> results;
-    switch (arguments) {
-    case 0: results = appEvents_->FireDispatch(invhost::kApplicationEventsIid, id, {}); break;
-    case 1: results = appEvents_->FireDispatch(invhost::kApplicationEventsIid, id, {Variant()}); break;
-    default: results = appEvents_->FireDispatch(invhost::kApplicationEventsIid, id, {Variant(), Variant(), Variant()}); break;
-    }
-    return {results.empty() ? E_UNEXPECTED : results[0], 0};
+FakeInventor::Fired FakeInventor::AppEvent(DISPID id, bool withOut) {
+    LONG code = 0;
+    std::vector<HRESULT> results = appEvents_->FireDispatch(
+        invhost::kApplicationEventsIid, id, {Variant(), Variant(), withOut ? Variant::Ref(&code) : Variant()});
+    return {results.empty() ? E_UNEXPECTED : results[0], code};
+}
+
+HRESULT FakeInventor::UnhandledUiEvent() {
+    std::vector<HRESULT> results =
+        uiEvents_->FireDispatch(invhost::kUserInterfaceEventsIid, invhost::uievents::kUnhandled, {Variant(), Variant(), Variant()});
+    return results.empty() ? E_UNEXPECTED : results[0];
 }
 
 FakeInventor::Fired FakeInventor::FireUi(DISPID id, comkit::Args args, LONG* code) {

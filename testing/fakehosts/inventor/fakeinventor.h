@@ -75,7 +75,11 @@ public:
     Fired EnvironmentEvent(const std::wstring& environment, LONG kind, LONG timing);
     Fired EnvironmentEventWithoutObject(LONG timing);
     Fired AppPoll(DISPID id, LONG timing);
-    Fired AppEventWithoutOut(DISPID id, UINT arguments);
+    // An application event the add-in does not handle: three arguments, the last the
+    // handling code by reference, or nothing there.
+    Fired AppEvent(DISPID id, bool withOut);
+    // The user-interface event 0x3011201 (three arguments).
+    HRESULT UnhandledUiEvent();
     // The user-interface event 0x3011202 with a collection holding these toolbars.
     HRESULT ToolbarsReady(const std::vector<std::wstring>& toolbars);
     // A click on an own definition (its execute event).
