@@ -28,8 +28,9 @@ int CKvoInvCommand::Execute(CKvoInventor*) { return 0; }
 
 int CKvoInvCommand::LoadNames(HKEY key) {
     std::wstring display, internal;
-    if (!regvalue::ReadSizedText(key, kDisplayName, &display)) return 0;
-    if (!regvalue::ReadSizedText(key, kInternalName, &internal)) return 0;
+    // An empty name (also one stored as a lone terminator) does not load.
+    if (!regvalue::ReadSizedText(key, kDisplayName, &display) || display.empty()) return 0;
+    if (!regvalue::ReadSizedText(key, kInternalName, &internal) || internal.empty()) return 0;
     m_displayName = display;
     m_internalName = internal;
     return 1;
