@@ -14,6 +14,7 @@ const char kApplicationName[] = "KvoInventor";
 const LONG kQueryingDevice = 29;
 const int kFirstNameLength = 50;
 const int kNameBufferMinimum = 100;
+const size_t kLongestName = ZI_SYNC_DATA_BYTES / sizeof(wchar_t);
 
 typedef int32_t(OVAPI* RegisterCallbackFn)(ZiEventCallback callback, void* context);
 typedef void(OVAPI* UnregisterCallbackFn)(void);
@@ -285,7 +286,9 @@ void CKvoEventWindow::FetchFunctions(int count) {
         std::vector<wchar_t> name(kNameBufferMinimum + 1, 0);
         int32_t length = kFirstNameLength;
         if (ZiSyncGetFunction(m_connection, i, &absolute, name.data(), &length) == 20) {
-            const size_t grown = std::max<size_t>(name.size(), 2 * static_cast<size_t>(std::max(length, 0)) + 1);
+            // No name is longer than a sync packet holds: the growth stops there.
+            const size_t asked = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), kLongestName);
+            const size_t grown = std::max<size_t>(name.size() - 1, 2 * asked);
             name.assign(grown + 1, 0);
             length = static_cast<int32_t>(grown);
             ZiSyncGetFunction(m_connection, i, &absolute, name.data(), &length);

@@ -74,6 +74,7 @@ FakeInventor::FakeInventor() {
     documents_ = comkit::Make<FakeDispatch>("documents", &log_);
     documents_->Add(invhost::docs::kOpen, Kind::Call, [this](Invocation& call) {
         opened_.push_back(StringArg(call, 0));
+        openedThreads_.push_back(GetCurrentThreadId());
         return S_OK;
     });
 

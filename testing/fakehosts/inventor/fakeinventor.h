@@ -66,6 +66,8 @@ public:
     LONG CameraOrientation() const;
     int CameraApplied() const { return cameraApplied_; }
     std::vector<std::wstring> OpenedDocuments() const { return opened_; }
+    // The threads the documents were opened on.
+    std::vector<DWORD> OpenedOnThreads() const { return openedThreads_; }
     std::vector<VARIANT_BOOL> recordFlags;     // add-in record position 12
     int recordNoArgument = 0;                  // add-in record position 19
     HRESULT siteApplicationResult = S_OK;      // what site position 3 answers
@@ -107,4 +109,5 @@ private:
     std::map<std::wstring, std::vector<std::wstring>> addedToolbars_;
     int cameraApplied_ = 0;
     std::vector<std::wstring> opened_;
+    std::vector<DWORD> openedThreads_;
 };
