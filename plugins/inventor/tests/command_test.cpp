@@ -137,7 +137,9 @@ TEST_F(CommandTest, ARecentFilePathOf259CharactersLoadsAndOneOf260DoesNot) {
         WriteText(key, L"Path", std::wstring(length, L'p'));
         CKvoRUFCommand item;
         EXPECT_EQ(length < 260 ? 1 : 0, item.Load(key));
-        if (length < 260) EXPECT_EQ(length, item.Path().size());
+        if (length < 260) {
+            EXPECT_EQ(length, item.Path().size());
+        }
     }
 }
 

@@ -34,6 +34,7 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"OvUi\\ovui.dll", L"kof_core_proxy.dll",
         L"acadkvo17.arx",
         L"vlnse.dll",
+        L"InvBridge.dll",
         L"OvUi\\ovui.dll", L"kof_core_proxy.dll", L"vlnsw20u.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
