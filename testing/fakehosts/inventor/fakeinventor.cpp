@@ -67,6 +67,7 @@ FakeInventor::FakeInventor() {
     camera_->Property(invhost::camera::kOrientation, Variant(0L));
     camera_->Add(invhost::camera::kApply, Kind::Call, [this](Invocation&) {
         ++cameraApplied_;
+        cameraThreads_.push_back(GetCurrentThreadId());
         return S_OK;
     });
     view_ = comkit::Make<FakeDispatch>("view", &log_);

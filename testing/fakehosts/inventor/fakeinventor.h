@@ -65,6 +65,8 @@ public:
     // What the add-in did to the host.
     LONG CameraOrientation() const;
     int CameraApplied() const { return cameraApplied_; }
+    // The threads the camera was applied on.
+    std::vector<DWORD> CameraAppliedOnThreads() const { return cameraThreads_; }
     std::vector<std::wstring> OpenedDocuments() const { return opened_; }
     // The threads the documents were opened on.
     std::vector<DWORD> OpenedOnThreads() const { return openedThreads_; }
@@ -108,6 +110,7 @@ private:
     std::map<std::wstring, std::vector<comkit::ComPtr<IDispatch>>> environmentToolbars_;
     std::map<std::wstring, std::vector<std::wstring>> addedToolbars_;
     int cameraApplied_ = 0;
+    std::vector<DWORD> cameraThreads_;
     std::vector<std::wstring> opened_;
     std::vector<DWORD> openedThreads_;
 };
