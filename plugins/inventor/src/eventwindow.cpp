@@ -16,6 +16,18 @@ const int kFirstNameLength = 50;
 const int kNameBufferMinimum = 100;
 const size_t kLongestName = ZI_SYNC_DATA_BYTES / sizeof(wchar_t);
 
+struct TracedItem {
+    uint32_t item;
+    const wchar_t* trace;
+};
+const TracedItem kTracedItems[] = {
+    {ZI_SYNC_ITEM_VERSION, L" item: ZI_SYNC_ITEM_VERSION\n"},
+    {ZI_SYNC_ITEM_FUNCTION, L" item: ZI_SYNC_ITEM_FUNCTION\n"},
+    {ZI_SYNC_ITEM_AXIS_LABEL, L" item: ZI_SYNC_ITEM_AXIS_LABEL\n"},
+    {ZI_SYNC_ITEM_ORIENTATION, L" item: ZI_SYNC_ITEM_ORIENTATION\n"},
+    {ZI_SYNC_ITEM_AXES_STATE, L" item: ZI_SYNC_ITEM_AXES_STATE\n"},
+};
+
 typedef int32_t(OVAPI* RegisterCallbackFn)(ZiEventCallback callback, void* context);
 typedef void(OVAPI* UnregisterCallbackFn)(void);
 
@@ -226,22 +238,10 @@ void CKvoEventWindow::OnSyncSet(const ZiSyncPacket& packet) {
         }
         break;
     }
-    case ZI_SYNC_ITEM_VERSION:
-        OutputDebugStringW(L" item: ZI_SYNC_ITEM_VERSION\n");
-        break;
-    case ZI_SYNC_ITEM_FUNCTION:
-        OutputDebugStringW(L" item: ZI_SYNC_ITEM_FUNCTION\n");
-        break;
-    case ZI_SYNC_ITEM_AXIS_LABEL:
-        OutputDebugStringW(L" item: ZI_SYNC_ITEM_AXIS_LABEL\n");
-        break;
-    case ZI_SYNC_ITEM_ORIENTATION:
-        OutputDebugStringW(L" item: ZI_SYNC_ITEM_ORIENTATION\n");
-        break;
-    case ZI_SYNC_ITEM_AXES_STATE:
-        OutputDebugStringW(L" item: ZI_SYNC_ITEM_AXES_STATE\n");
-        break;
     default:
+        // Items the add-in only notes for a debugger.
+        for (const TracedItem& t : kTracedItems)
+            if (t.item == packet.itemCode) OutputDebugStringW(t.trace);
         break;
     }
 }

@@ -258,6 +258,10 @@ TEST_F(UnconnectedLinkTest, RecordsAreDroppedAndPushesSendNothing) {
     addIn->PushConfiguration();
     addIn->SetDeviceSettings(CKvoInvDeviceSettings{0, 0, 1, 4.0f});
     EXPECT_TRUE(ZiCalls("ZiSyncSet").empty());
+    // The callback registered without a connection goes with the window.
+    addIn->Deactivate();
+    active = false;
+    EXPECT_EQ(1u, ZiCalls("UnregisterCallback").size());
 }
 
 // A library that cannot be initialised leaves the add-in without a link but working.
