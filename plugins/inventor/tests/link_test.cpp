@@ -198,6 +198,16 @@ TEST_F(LinkTest, FilterAndSensitivityReportsAreNormalisedAndStored) {
     EXPECT_FLOAT_EQ(0.75f, addIn->GetDeviceSettings().sensitivity);
 }
 
+TEST_F(LinkTest, ThePacketsClaimedSizeDoesNotMoveWhereItsWordsAreRead) {
+    Connect();
+    for (uint32_t size : {0u, 8u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(size);
+        Deliver(FakeZiSync(ZI_SYNC_OP_SET, ZI_SYNC_ITEM_FILTER, {ZI_SYNC_FILTER_DOMINANT, size == 8u ? 1 : 0}, nullptr, size));
+        EXPECT_EQ(size == 8u ? 1 : 0, addIn->GetDeviceSettings().dominant);
+    }
+    EXPECT_TRUE(addIn->EventWindow()->Connected());
+}
+
 TEST_F(LinkTest, TheFunctionCountFromTheDriverRefetchesTheFunctions) {
     Connect();
     Deliver(FakeZiSync(ZI_SYNC_OP_SET, ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS, {2}));
