@@ -45,6 +45,8 @@ struct CommandEntry {
     CommandHandler handler;
 };
 
+// This build has neither the mapping editor nor the device settings dialog: the two
+// commands open nothing.
 HRESULT OnMappingEditor(CKvoInventor*) { return S_OK; }
 HRESULT OnDeviceSettings(CKvoInventor*) { return S_OK; }
 HRESULT OnHelp(CKvoInventor* addIn);
