@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "defaultplugin.h"
 #include "excelplugin.h"
+#include "msiexplorerplugin.h"
 #include "kofadapters/kofadapter.h"
 #include "powerpointplugin.h"
 #include "projectplugin.h"
@@ -54,6 +55,7 @@ TEST(KofTemplate, EachAdapterStartsWithItsNameAndDefaults)
     ExpectDefaults<CKof_ExcelPlugin>(L"Kof_Excel", 11);
     ExpectDefaults<CKof_PowerPointPlugin>(L"Kof_PowerPoint", 7);
     ExpectDefaults<CKof_ProjectPlugin>(L"Kof_Project", 8);
+    ExpectDefaults<CKof_MSIExplorerPlugin>(L"Kof_MSIExplorer", 8);
 }
 
 }  // namespace

@@ -12,12 +12,18 @@ void KofPinModuleOf(const void* address)
                        static_cast<const wchar_t*>(address), &module);
 }
 
-void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose)
+const wchar_t KOF_PAGE_CLASS[] = L"Internet Explorer_Server";
+
+void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose,
+                        bool keepPage)
 {
     if (event.isMotionEvent()) {
         CKofWindow candidate;
         plugin.getMouseCursorPanFocus(candidate, flags);
         const CKofWindow& old = plugin.getPanFocus();
+        if (keepPage && old.HasWindow() && candidate.HasWindow() && old.IsWindowClass(KOF_PAGE_CLASS) &&
+            candidate.IsChild(old.m_hWnd))
+            candidate = old;  // moving into a part of the page keeps the page
         if (old.HasWindow() && old.m_hWnd != candidate.m_hWnd) {
             CKofWindow ending(old);
             (plugin.*choose(ending))(CKof_Event());  // the old window ends its scrolling

@@ -99,9 +99,14 @@ void KofSetTables(CKof_PluginThread& plugin, const wchar_t* name, CKof_PluginFun
 // a motion event chooses the pan focus afresh (a changed one first gets a zero event
 // through the member chosen for it), the member chosen for the pan focus gets the event,
 // a zero or button event then clears the pan focus. flags: KOF_VSCROLL or KOF_HSCROLL.
+// keepPage: a pan focus of the class "Internet Explorer_Server" (a web page) stays, without
+// a zero event, when the new candidate is a child of it.
 typedef void (CKof_Plugin::*KofOperation)(const CKof_Event& event);
 typedef std::function<KofOperation(const CKofWindow& window)> KofChooser;
-void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose);
+void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose,
+                        bool keepPage = false);
+// The class of a web page (an embedded browser's document window).
+extern const wchar_t KOF_PAGE_CLASS[];
 
 // The axis slots of one-axis motion setups (Tx, Ty, Tz, Rx, Rz) and their polarities.
 extern const int KOF_AXIS_TX[KOF_AXES], KOF_AXIS_TY[KOF_AXES], KOF_AXIS_TZ[KOF_AXES], KOF_AXIS_RX[KOF_AXES],
