@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "defaultplugin.h"
 #include "excelplugin.h"
+#include "explorerplugin.h"
 #include "msiexplorerplugin.h"
 #include "kofadapters/kofadapter.h"
 #include "powerpointplugin.h"
@@ -56,6 +57,7 @@ TEST(KofTemplate, EachAdapterStartsWithItsNameAndDefaults)
     ExpectDefaults<CKof_PowerPointPlugin>(L"Kof_PowerPoint", 7);
     ExpectDefaults<CKof_ProjectPlugin>(L"Kof_Project", 8);
     ExpectDefaults<CKof_MSIExplorerPlugin>(L"Kof_MSIExplorer", 8);
+    ExpectDefaults<CKof_ExplorerPlugin>(L"Kof_Explorer", 8);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 //       titled with its id; style and exstyle add window style bits (decimal or 0x hex).
 //       A '+' in the class stands for a space ("Internet+Explorer_Server").
 //       A class of the system ("ScrollBar") makes that control; other classes are the
-//       fixture's own. autoscroll: a middle click takes the capture and shows a marker
+//       fixture's own, and so is a system class name written after a '!'
+//       ("!SysListView32": a window of that name that logs what it gets). autoscroll: a middle click takes the capture and shows a marker
 //       of class "Origin" (20 by 20, centred on the click, beside the window: a child of
 //       its parent, or of the window itself when it has none); "click" ends on a left
 //       click, "held" when the middle button goes up, "stuck" never. activation: the
@@ -184,10 +185,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void RegisterOwnClass(const std::wstring& name, std::set<std::wstring>& classes)
+void RegisterOwnClass(const std::wstring& name, std::set<std::wstring>& classes, bool own = false)
 {
     WNDCLASSW existing = {};
-    if (!classes.insert(name).second || GetClassInfoW(nullptr, name.c_str(), &existing))
+    if (!classes.insert(name).second || (!own && GetClassInfoW(nullptr, name.c_str(), &existing)))
         return;  // made already, or a class of the system
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WindowProc;
@@ -226,7 +227,10 @@ int wmain(int argc, wchar_t** argv)
         if (a[0] == L"window" && a.size() >= 8) {
             for (wchar_t& c : a[2])
                 c = c == L'+' ? L' ' : c;
-            RegisterOwnClass(a[2], classes);
+            bool own = a[2][0] == L'!';
+            if (own)
+                a[2].erase(0, 1);
+            RegisterOwnClass(a[2], classes, own);
             HWND parent = a[3] == L"-" ? nullptr : windows[a[3]];
             bool hidden = false, disabled = false, activation = false;
             DWORD extra = 0, exstyle = 0;
