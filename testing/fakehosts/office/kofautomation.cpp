@@ -25,6 +25,7 @@ const wchar_t kWord[] = L"{4B0F5A11-0001-4C0E-9A00-00000000D0C0}";
 const wchar_t kExcel[] = L"{4B0F5A11-0002-4C0E-9A00-00000000D0C0}";
 const wchar_t kPowerPoint[] = L"{4B0F5A11-0003-4C0E-9A00-00000000D0C0}";
 const wchar_t kProject[] = L"{4B0F5A11-0004-4C0E-9A00-00000000D0C0}";
+const wchar_t kOutlook[] = L"{4B0F5A11-0005-4C0E-9A00-00000000D0C0}";
 const HRESULT kEditing = (HRESULT)0x800AC472;
 
 void RegisterProgIds()
@@ -32,7 +33,8 @@ void RegisterProgIds()
     const wchar_t* table[][2] = {{L"Word.Application", kWord},
                                  {L"Excel.Application", kExcel},
                                  {L"PowerPoint.Application", kPowerPoint},
-                                 {L"MSProject.Application", kProject}};
+                                 {L"MSProject.Application", kProject},
+                                 {L"Outlook.Application", kOutlook}};
     for (auto& row : table) {
         HKEY key;
         std::wstring path = std::wstring(row[0]) + L"\\CLSID";
@@ -191,6 +193,75 @@ void AddProject(const std::vector<std::wstring>& a)
     RegisterActive(app.Get(), kProject);
 }
 
+// Command bars whose FindControl(Type, Id, Tag, Visible) gives one button object per id,
+// named "<prefix>.<id>", with Execute and State; State is -1 for the pressed id, and
+// Execute presses its button (as the view buttons of Outlook's calendar do).
+ComPtr<FakeDispatch> CommandBars(const std::string& prefix, std::shared_ptr<long> pressed)
+{
+    ComPtr<FakeDispatch> bars = Make(prefix + "s");
+    auto buttons = std::make_shared<std::map<long, ComPtr<FakeDispatch>>>();
+    bars->Named(L"FindControl", 1).Add(1, Kind::Call, [prefix, pressed, buttons](Invocation& call) {
+        Variant id(call.args.size() > 1 ? *call.args[1] : Variant());
+        LONG value = 0;
+        if (FAILED(id.ChangeType(VT_I4)) || FAILED(id.ToLong(&value)))
+            return DISP_E_TYPEMISMATCH;
+        ComPtr<FakeDispatch>& button = (*buttons)[value];
+        if (!button) {
+            button = Make(prefix + "." + std::to_string(value));
+            button->Named(L"Execute", 1).Named(L"State", 2);
+            button->Add(1, Kind::Call, [pressed, value](Invocation&) {
+                *pressed = value;
+                return S_OK;
+            });
+            button->Add(2, Kind::Get, [pressed, value](Invocation& c) {
+                if (c.result)
+                    VariantCopy(c.result, Variant(*pressed == value ? -1L : 0L).Get());
+                return S_OK;
+            });
+            button->Add(2, Kind::Put, [pressed, value](Invocation& c) {
+                Variant state(*c.args.back());
+                LONG v = 0;
+                if (SUCCEEDED(state.ChangeType(VT_I4)) && SUCCEEDED(state.ToLong(&v)) && v == -1)
+                    *pressed = value;
+                return S_OK;
+            });
+        }
+        return Gives(button)(call);
+    });
+    return bars;
+}
+
+void AddOutlook(const std::vector<std::wstring>& a)
+{
+    bool inspector = false;
+    long viewType = 0;
+    auto pressed = std::make_shared<long>(0);
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == L"inspector")
+            inspector = true;
+        else if (a[i] == L"view" && i + 1 < a.size())
+            viewType = _wtol(a[++i].c_str());
+        else if (a[i] == L"pressed" && i + 1 < a.size())
+            *pressed = _wtol(a[++i].c_str());
+    }
+    ComPtr<FakeDispatch> app = Make("ol.app"), explorer = Make("ol.explorer"), folder = Make("ol.folder"),
+                         view = Make("ol.view");
+    app->Named(L"ActiveExplorer", 1).Named(L"ActiveInspector", 2);
+    app->Add(1, Kind::Get, Gives(explorer));
+    if (inspector) {
+        ComPtr<FakeDispatch> window = Make("ol.inspector");
+        window->Named(L"CommandBars", 1).Add(1, Kind::Get, Gives(CommandBars("ol.item", std::make_shared<long>(0))));
+        app->Add(2, Kind::Get, Gives(window));
+    } else {
+        app->Add(2, Kind::Get, comhost::Answer(Variant(static_cast<IDispatch*>(nullptr))));
+    }
+    explorer->Named(L"CommandBars", 1).Named(L"CurrentFolder", 2);
+    explorer->Add(1, Kind::Get, Gives(CommandBars("ol.view", pressed))).Add(2, Kind::Get, Gives(folder));
+    folder->Named(L"CurrentView", 1).Add(1, Kind::Get, Gives(view));
+    view->Named(L"ViewType", 1).Property(1, Variant(viewType));
+    RegisterActive(app.Get(), kOutlook);
+}
+
 }  // namespace
 
 bool AddAutomation(const std::vector<std::wstring>& a, const std::map<std::wstring, HWND>& windows)
@@ -211,6 +282,8 @@ bool AddAutomation(const std::vector<std::wstring>& a, const std::map<std::wstri
         AddPowerPoint(a);
     else if (a[0] == L"project")
         AddProject(a);
+    else if (a[0] == L"outlook")
+        AddOutlook(a);
     else
         return a[0] == L"progids";
     return true;

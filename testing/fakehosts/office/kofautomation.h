@@ -1,5 +1,5 @@
 // The automation objects of kofapps' fake applications: Word, Excel (one or more
-// instances), PowerPoint and Project, made of the test kit's fake IDispatch objects,
+// instances), PowerPoint, Project and Outlook, made of the test kit's fake IDispatch objects,
 // registered in the running-object table from kofapps' main thread (a single-threaded
 // apartment whose message loop serves the calls of other processes). Their ProgIDs go
 // into the prefix's own classes root, which CLSIDFromProgID reads.
@@ -20,6 +20,12 @@
 //   project [no307]
 //       "MSProject.Application": DISPID 5002 (an object with method 13), 2035, 2036,
 //       307 (unknown with no307) and 308
+//   outlook [inspector] [view <type>] [pressed <id>]
+//       "Outlook.Application": ActiveExplorer (CommandBars, CurrentFolder.CurrentView
+//       with ViewType, default 0) and ActiveInspector (Nothing unless "inspector", else
+//       one with CommandBars); command bars find one button per id with Execute and State
+//       (-1 for the pressed one; Execute presses it). Buttons log as "ol.view.<id>" (the
+//       explorer's) and "ol.item.<id>" (the inspector's)
 //   progids
 //       only the ProgIDs, no running objects
 // Log lines are the fakes' call-log lines (testing/comhost), the object named first:
