@@ -57,18 +57,15 @@ int CKof_MSIExplorerPlugin::init()
     return 1;
 }
 
+// No exception for the parts of a page: an old pan focus always gets its zero event.
 void CKof_MSIExplorerPlugin::IAutoScrollUpDown(const CKof_Event& event)
 {
-    KofClassDispatched(*this, event, KOF_VSCROLL, [](const CKofWindow& window) -> KofOperation {
-        return window.IsWindowClass(KOF_PAGE_CLASS) ? &CKof_Plugin::autoScrollUpDown : &CKof_Plugin::lineUpDown;
-    });
+    KofClassDispatched(*this, event, KOF_VSCROLL, KofPageOrLines(KOF_VSCROLL));
 }
 
 void CKof_MSIExplorerPlugin::IAutoScrollLeftRight(const CKof_Event& event)
 {
-    KofClassDispatched(*this, event, KOF_HSCROLL, [](const CKofWindow& window) -> KofOperation {
-        return window.IsWindowClass(KOF_PAGE_CLASS) ? &CKof_Plugin::autoScrollLeftRight : &CKof_Plugin::lineLeftRight;
-    });
+    KofClassDispatched(*this, event, KOF_HSCROLL, KofPageOrLines(KOF_HSCROLL));
 }
 
 void CKof_MSIExplorerPlugin::zoomInOut(const CKof_Event& event)

@@ -6,6 +6,7 @@
 #include "excelplugin.h"
 #include "explorerplugin.h"
 #include "msiexplorerplugin.h"
+#include "outlookexpressplugin.h"
 #include "outlookplugin.h"
 #include "kofadapters/kofadapter.h"
 #include "powerpointplugin.h"
@@ -60,6 +61,7 @@ TEST(KofTemplate, EachAdapterStartsWithItsNameAndDefaults)
     ExpectDefaults<CKof_MSIExplorerPlugin>(L"Kof_MSIExplorer", 8);
     ExpectDefaults<CKof_ExplorerPlugin>(L"Kof_Explorer", 8);
     ExpectDefaults<CKof_OutlookPlugin>(L"Kof_Outlook", 8);
+    ExpectDefaults<CKof_OutlookExpressPlugin>(L"Kof_OutlookExpress", 6);
 }
 
 }  // namespace

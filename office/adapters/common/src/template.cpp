@@ -38,6 +38,16 @@ void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flag
         plugin.setPanFocus(CKofWindow());
 }
 
+KofChooser KofPageOrLines(DWORD flags)
+{
+    bool vertical = (flags & KOF_VSCROLL) != 0;
+    return [vertical](const CKofWindow& window) -> KofOperation {
+        if (window.IsWindowClass(KOF_PAGE_CLASS))
+            return vertical ? &CKof_Plugin::autoScrollUpDown : &CKof_Plugin::autoScrollLeftRight;
+        return vertical ? &CKof_Plugin::lineUpDown : &CKof_Plugin::lineLeftRight;
+    };
+}
+
 void KofPostZoom(CKof_Plugin& plugin, CKof_AutomationWorker& worker, const CKof_Event& event)
 {
     CKof_Event copy(event);

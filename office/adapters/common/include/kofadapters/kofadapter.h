@@ -107,6 +107,9 @@ void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flag
                         bool keepPage = false);
 // The class of a web page (an embedded browser's document window).
 extern const wchar_t KOF_PAGE_CLASS[];
+// The choice of the browsers' autoscroll functions: a web page autoscrolls, any other
+// window scrolls by lines (in the direction of the flags, KOF_VSCROLL or KOF_HSCROLL).
+KofChooser KofPageOrLines(DWORD flags);
 
 // The axis slots of one-axis motion setups (Tx, Ty, Tz, Rx, Rz) and their polarities.
 extern const int KOF_AXIS_TX[KOF_AXES], KOF_AXIS_TY[KOF_AXES], KOF_AXIS_TZ[KOF_AXES], KOF_AXIS_RX[KOF_AXES],
