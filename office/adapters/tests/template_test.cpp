@@ -8,6 +8,7 @@
 #include "msiexplorerplugin.h"
 #include "outlookexpressplugin.h"
 #include "outlookplugin.h"
+#include "photoshopplugin.h"
 #include "kofadapters/kofadapter.h"
 #include "powerpointplugin.h"
 #include "projectplugin.h"
@@ -62,6 +63,7 @@ TEST(KofTemplate, EachAdapterStartsWithItsNameAndDefaults)
     ExpectDefaults<CKof_ExplorerPlugin>(L"Kof_Explorer", 8);
     ExpectDefaults<CKof_OutlookPlugin>(L"Kof_Outlook", 8);
     ExpectDefaults<CKof_OutlookExpressPlugin>(L"Kof_OutlookExpress", 6);
+    ExpectDefaults<CKof_PhotoshopPlugin>(L"Kof_Photoshop", 5);
 }
 
 }  // namespace
