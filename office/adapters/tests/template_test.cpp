@@ -5,6 +5,7 @@
 #include "defaultplugin.h"
 #include "excelplugin.h"
 #include "explorerplugin.h"
+#include "illustratorplugin.h"
 #include "msiexplorerplugin.h"
 #include "outlookexpressplugin.h"
 #include "outlookplugin.h"
@@ -64,6 +65,7 @@ TEST(KofTemplate, EachAdapterStartsWithItsNameAndDefaults)
     ExpectDefaults<CKof_OutlookPlugin>(L"Kof_Outlook", 8);
     ExpectDefaults<CKof_OutlookExpressPlugin>(L"Kof_OutlookExpress", 6);
     ExpectDefaults<CKof_PhotoshopPlugin>(L"Kof_Photoshop", 5);
+    ExpectDefaults<CKof_IllustratorPlugin>(L"Kof_Illustrator", 5);
 }
 
 }  // namespace

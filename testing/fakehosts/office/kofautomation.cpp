@@ -26,6 +26,7 @@ const wchar_t kExcel[] = L"{4B0F5A11-0002-4C0E-9A00-00000000D0C0}";
 const wchar_t kPowerPoint[] = L"{4B0F5A11-0003-4C0E-9A00-00000000D0C0}";
 const wchar_t kProject[] = L"{4B0F5A11-0004-4C0E-9A00-00000000D0C0}";
 const wchar_t kOutlook[] = L"{4B0F5A11-0005-4C0E-9A00-00000000D0C0}";
+const wchar_t kIllustrator[] = L"{4B0F5A11-0006-4C0E-9A00-00000000D0C0}";
 const HRESULT kEditing = (HRESULT)0x800AC472;
 
 void RegisterProgIds()
@@ -34,7 +35,8 @@ void RegisterProgIds()
                                  {L"Excel.Application", kExcel},
                                  {L"PowerPoint.Application", kPowerPoint},
                                  {L"MSProject.Application", kProject},
-                                 {L"Outlook.Application", kOutlook}};
+                                 {L"Outlook.Application", kOutlook},
+                                 {L"Illustrator.Application", kIllustrator}};
     for (auto& row : table) {
         HKEY key;
         std::wstring path = std::wstring(row[0]) + L"\\CLSID";
@@ -262,6 +264,46 @@ void AddOutlook(const std::vector<std::wstring>& a)
     RegisterActive(app.Get(), kOutlook);
 }
 
+// A VARIANT holding a one-dimensional array of VARIANTs with the numbers.
+Variant NumberArray(const std::vector<double>& numbers)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, (ULONG)numbers.size());
+    for (LONG i = 0; i < (LONG)numbers.size(); ++i) {
+        Variant element(numbers[i]);
+        SafeArrayPutElement(array, &i, element.Get());
+    }
+    Variant value = Variant::ArrayCopy(array);
+    SafeArrayDestroy(array);
+    return value;
+}
+
+void AddIllustrator(const std::vector<std::wstring>& a)
+{
+    float zoom = 1.0f;
+    std::vector<double> center = {0, 0};
+    bool document = true;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == L"zoom" && i + 1 < a.size())
+            zoom = (float)_wtof(a[++i].c_str());
+        else if (a[i] == L"center" && i + 2 < a.size()) {
+            center = {_wtof(a[i + 1].c_str()), _wtof(a[i + 2].c_str())};
+            i += 2;
+        } else if (a[i] == L"nodoc")
+            document = false;
+        else if (a[i] == L"badcenter")
+            center = {center[0]};  // one element only
+    }
+    ComPtr<FakeDispatch> app = Make("ai.app"), doc = Make("ai.doc"), view = Make("ai.view");
+    app->Add(0x61694144, Kind::Get,
+             document ? Gives(doc) : comhost::Raise(E_FAIL, L"There is no document"));
+    doc->Add(0x61694356, Kind::Get, Gives(view));
+    Variant z;
+    V_VT(z.Out()) = VT_R4;
+    V_R4(z.Get()) = zoom;
+    view->Property(0x61695A4D, z).Property(0x61694354, NumberArray(center));
+    RegisterActive(app.Get(), kIllustrator);
+}
+
 }  // namespace
 
 bool AddAutomation(const std::vector<std::wstring>& a, const std::map<std::wstring, HWND>& windows)
@@ -284,6 +326,8 @@ bool AddAutomation(const std::vector<std::wstring>& a, const std::map<std::wstri
         AddProject(a);
     else if (a[0] == L"outlook")
         AddOutlook(a);
+    else if (a[0] == L"illustrator")
+        AddIllustrator(a);
     else
         return a[0] == L"progids";
     return true;

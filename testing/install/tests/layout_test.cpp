@@ -37,7 +37,7 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"Office\\Plugins\\Kof_Powerpoint.dll", L"Office\\Plugins\\Kof_Project.dll",
         L"Office\\Plugins\\Kof_MSIExplorer.dll", L"Office\\Plugins\\kof_explorer.dll",
         L"Office\\Plugins\\Kof_Outlook.dll", L"Office\\Plugins\\Kof_OutlookExpress.dll",
-        L"Office\\Plugins\\Kof_Photoshop.dll",
+        L"Office\\Plugins\\Kof_Photoshop.dll", L"Office\\Plugins\\Kof_Illustrator.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
         expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");
