@@ -1,7 +1,7 @@
 // The automation objects of kofapps' fake applications: Word, Excel (one or more
 // instances), PowerPoint, Project, Outlook and Illustrator, made of the test kit's fake
-// IDispatch objects, registered in the running-object table from kofapps' main thread (a single-threaded
-// apartment whose message loop serves the calls of other processes). Their ProgIDs go
+// IDispatch objects, registered in the running-object table from kofapps' main thread (a
+// single-threaded apartment whose message loop serves the calls of other processes). Their ProgIDs go
 // into the prefix's own classes root, which CLSIDFromProgID reads.
 //
 // Script lines (kofapps_main.cpp hands them over, the word "automation" removed):
