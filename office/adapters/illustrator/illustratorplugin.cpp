@@ -8,7 +8,6 @@ namespace {
 
 typedef CKof_IllustratorPlugin Plugin;
 const wchar_t kProgId[] = L"Illustrator.Application";
-const UINT kAnswerMs = 500;  // a hung Illustrator is given up
 const int kThumbSweep = 20000, kEmptyRangeUnits = 80, kThumbPosition = 4;
 
 // The horizontal thumb accumulator (plug-in worker only).
@@ -24,11 +23,9 @@ CKof_PluginFunction g_functions[] = {
     CKof_PluginFunction(L"Page Down", 0, &KofCall<Plugin, &CKof_Plugin::pageDown>, 26),
 };
 
-const int kPanAxes[KOF_AXES] = {0, 2}, kPanPolarities[KOF_AXES] = {1, 1};
-const int kPanAxesR[KOF_AXES] = {5, 3}, kPanPolaritiesR[KOF_AXES] = {-1, 1};
 CKof_FunctionSetup g_motion[] = {
-    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, kPanAxes, kPanPolarities, 0),
-    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, kPanAxesR, kPanPolaritiesR, 0),
+    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, KOF_AXES_TX_TZ, KOF_POSITIVE_POSITIVE, 0),
+    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, KOF_AXES_RZ_RX, KOF_NEGATIVE_POSITIVE, 0),
     CKof_FunctionSetup(L"Zoom In/Out", KOF_EVENT_MOTION, 1, KOF_AXIS_TY, KOF_POSITIVE, 50),
 };
 CKof_FunctionSetup g_buttons[] = {
@@ -123,13 +120,10 @@ HWND CKof_IllustratorPlugin::getMouseCursorPanFocus(CKofWindow& window, DWORD fl
 {
     HWND root = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
     HWND client = root != NULL ? FindWindowExW(root, NULL, L"MDIClient", NULL) : NULL;
-    DWORD_PTR active = 0;
-    if (client != NULL && SendMessageTimeoutW(client, WM_MDIGETACTIVE, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &active)) {
-        CKofWindow document(reinterpret_cast<HWND>(active));
-        if (document.HasWindow() && isWindowScrollable(document, flags)) {
-            window = document;
-            return window.m_hWnd;
-        }
+    CKofWindow document(KofActiveMdiChild(client));
+    if (document.HasWindow() && isWindowScrollable(document, flags)) {
+        window = document;
+        return window.m_hWnd;
     }
     window = CKofWindow();
     return NULL;
@@ -216,7 +210,7 @@ void CKof_IllustratorPlugin::thumbLeftRight(const CKof_Event& event)
     HWND target = control ? GetAncestor(bar, GA_PARENT) : getPanFocus().m_hWnd;
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(target, WM_HSCROLL, MAKEWPARAM(kThumbPosition, position),
-                        control ? reinterpret_cast<LPARAM>(bar.m_hWnd) : 0, SMTO_ABORTIFHUNG, kAnswerMs, &ignored);
+                        control ? reinterpret_cast<LPARAM>(bar.m_hWnd) : 0, SMTO_ABORTIFHUNG, KOF_ANSWER_MS, &ignored);
     if (moved)
         ui.SetCursorPos(saved.x, saved.y);
 }

@@ -7,7 +7,6 @@
 namespace {
 
 typedef CKof_PhotoshopPlugin Plugin;
-const UINT kAnswerMs = 500;  // a hung Photoshop is given up
 
 CKof_PluginFunction g_functions[] = {
     CKof_PluginFunction(L"Pan and Zoom Window", 3, &KofCall<Plugin, &Plugin::panAndZoom>, 14, 16, 19, 18, 15, 20, 17),
@@ -19,11 +18,9 @@ CKof_PluginFunction g_functions[] = {
     CKof_PluginFunction(L"Page Down", 0, &KofCall<Plugin, &CKof_Plugin::pageDown>, 26),
 };
 
-const int kPanAxes[KOF_AXES] = {0, 2}, kPanPolarities[KOF_AXES] = {1, 1};
-const int kPanAxesR[KOF_AXES] = {5, 3}, kPanPolaritiesR[KOF_AXES] = {-1, 1};
 CKof_FunctionSetup g_motion[] = {
-    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, kPanAxes, kPanPolarities, 0),
-    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, kPanAxesR, kPanPolaritiesR, 0),
+    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, KOF_AXES_TX_TZ, KOF_POSITIVE_POSITIVE, 0),
+    CKof_FunctionSetup(L"Pan Window", KOF_EVENT_MOTION, 2, KOF_AXES_RZ_RX, KOF_NEGATIVE_POSITIVE, 0),
     CKof_FunctionSetup(L"Zoom In/Out", KOF_EVENT_MOTION, 1, KOF_AXIS_TY, KOF_POSITIVE, 50),
 };
 CKof_FunctionSetup g_buttons[] = {
@@ -68,12 +65,7 @@ int CKof_PhotoshopPlugin::init()
 HWND CKof_PhotoshopPlugin::activeDocument()
 {
     HWND root = GetAncestor(GetForegroundWindow(), GA_ROOTOWNER);
-    HWND client = root != NULL ? GetDlgItem(root, 1) : NULL;
-    DWORD_PTR active = 0;
-    if (client == NULL ||
-        !SendMessageTimeoutW(client, WM_MDIGETACTIVE, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &active))
-        return NULL;
-    return reinterpret_cast<HWND>(active);
+    return KofActiveMdiChild(root != NULL ? GetDlgItem(root, 1) : NULL);
 }
 
 HWND CKof_PhotoshopPlugin::getMouseCursorPanFocus(CKofWindow& window, DWORD flags)
@@ -117,7 +109,7 @@ void CKof_PhotoshopPlugin::zoomInOut(const CKof_Event& event)
     wchar_t text[KOF_WINDOW_TEXT] = L"";
     DWORD_PTR length = 0;
     if (box == NULL || !SendMessageTimeoutW(box, WM_GETTEXT, KOF_WINDOW_TEXT, reinterpret_cast<LPARAM>(text),
-                                            SMTO_ABORTIFHUNG, kAnswerMs, &length))
+                                            SMTO_ABORTIFHUNG, KOF_ANSWER_MS, &length))
         return;
     text[KOF_WINDOW_TEXT - 1] = L'\0';
     if (text[0] == L'\0')
@@ -128,7 +120,7 @@ void CKof_PhotoshopPlugin::zoomInOut(const CKof_Event& event)
         return;
     std::wstring typed = KofZoomText(r, KofDecimalSeparator());
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()), SMTO_ABORTIFHUNG, kAnswerMs,
+    SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()), SMTO_ABORTIFHUNG, KOF_ANSWER_MS,
                         &ignored);
     PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1 | ((LPARAM)MapVirtualKeyW(VK_RETURN, 0) << 16));
     InvalidateRect(view, NULL, FALSE);

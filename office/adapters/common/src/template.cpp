@@ -4,6 +4,8 @@
 const int KOF_AXIS_TX[KOF_AXES] = {0}, KOF_AXIS_TY[KOF_AXES] = {1}, KOF_AXIS_TZ[KOF_AXES] = {2},
           KOF_AXIS_RX[KOF_AXES] = {3}, KOF_AXIS_RZ[KOF_AXES] = {5};
 const int KOF_POSITIVE[KOF_AXES] = {1}, KOF_NEGATIVE[KOF_AXES] = {-1};
+const int KOF_AXES_TX_TZ[KOF_AXES] = {0, 2}, KOF_AXES_RZ_RX[KOF_AXES] = {5, 3};
+const int KOF_POSITIVE_POSITIVE[KOF_AXES] = {1, 1}, KOF_NEGATIVE_POSITIVE[KOF_AXES] = {-1, 1};
 
 void KofPinModuleOf(const void* address)
 {
@@ -74,4 +76,12 @@ GUITHREADINFO KofForegroundGui()
         gui.cbSize = sizeof gui;
     }
     return gui;
+}
+
+HWND KofActiveMdiChild(HWND client)
+{
+    DWORD_PTR active = 0;
+    if (client == NULL || !SendMessageTimeoutW(client, WM_MDIGETACTIVE, 0, 0, SMTO_ABORTIFHUNG, KOF_ANSWER_MS, &active))
+        return NULL;
+    return reinterpret_cast<HWND>(active);
 }

@@ -115,6 +115,9 @@ KofChooser KofPageOrLines(DWORD flags);
 extern const int KOF_AXIS_TX[KOF_AXES], KOF_AXIS_TY[KOF_AXES], KOF_AXIS_TZ[KOF_AXES], KOF_AXIS_RX[KOF_AXES],
     KOF_AXIS_RZ[KOF_AXES];
 extern const int KOF_POSITIVE[KOF_AXES], KOF_NEGATIVE[KOF_AXES];
+// The two-axis pan setups: Tx and Tz (both positive), Rz (negative) and Rx (positive).
+extern const int KOF_AXES_TX_TZ[KOF_AXES], KOF_AXES_RZ_RX[KOF_AXES];
+extern const int KOF_POSITIVE_POSITIVE[KOF_AXES], KOF_NEGATIVE_POSITIVE[KOF_AXES];
 
 // What the automation adapters' zoom handlers hand their worker: the event's axis 0
 // shaped by the exponential response curve (minimum 0, scale 1.0).
@@ -125,3 +128,8 @@ void KofCursorNudge();
 
 // The GUI state of the foreground window's thread (all empty when it cannot be read).
 GUITHREADINFO KofForegroundGui();
+
+// The active child that the MDI client reports (WM_MDIGETACTIVE); null for a null
+// client or one that does not answer within the time.
+HWND KofActiveMdiChild(HWND client);
+const UINT KOF_ANSWER_MS = 500;
