@@ -1,7 +1,8 @@
 // The built adapter libraries with the real core in kofhost: in a scratch home with the
 // Word and Default adapters, a fake Word in front with the cursor over its document pane
 // gets SmallScroll calls under motion and its zoom box written by a Ty push; the Default
-// adapter takes a window no other adapter claims.
+// adapter takes a window no other adapter claims; with every adapter installed a fake
+// Explorer in front scrolls its file list by lines.
 #include <gtest/gtest.h>
 #include "adaptertest.h"
 
@@ -60,6 +61,33 @@ TEST(KofAdaptersInHost, TheDefaultAdapterTakesOtherWindows)
     host.AddAdapter(Adapter(L"Kof_Word"));
     host.Run("init\n" + apps.CursorOn("List") + Repeat("send 2 0 0 0 0 0 350 0 0", 10) + "sleep 300\nterm\n");
     EXPECT_FALSE(LinesFrom(apps, 0, "List wheel").empty()) << "Rx turns the wheel over the list";
+}
+
+TEST(KofAdaptersInHost, AmongAllAdaptersExplorerScrollsItsListByLines)
+{
+    Apps apps(
+        "window Ex ExploreWClass - 40 40 600 400\n"
+        "window Tree !SysTreeView32 Ex 10 10 150 300 style=0x200000\n"
+        "range Tree vert 0 100 10 0\n"
+        "window Files !SysListView32 Ex 170 10 400 300 style=0x200000\n"
+        "range Files vert 0 100 10 0\n"
+        "front Ex\n");
+    ASSERT_TRUE(apps.Ready());
+    ASSERT_TRUE(kofadtest::WaitFront(apps["Ex"]));
+    HostRun host(L"all");
+    for (const wchar_t* name : {L"Kof_Default", L"Kof_Word", L"Kof_Excel", L"Kof_Powerpoint", L"Kof_Project",
+                                L"Kof_MSIExplorer", L"kof_explorer", L"Kof_Outlook", L"Kof_OutlookExpress",
+                                L"Kof_Photoshop", L"Kof_Illustrator"})
+        host.AddAdapter(Adapter(name));
+    auto record = host.Run("init\n" + apps.CursorOn("Files") + Repeat("send 2 0 0 0 0 350 0 0 0", 20) + "sleep 300\nterm\n");
+    std::string all;
+    for (const auto& line : record)
+        all += line + "\n";
+    for (const auto& line : apps.Log())
+        all += "apps: " + line + "\n";
+    EXPECT_TRUE(koftest::Has(record, "term -> 1")) << all;
+    EXPECT_FALSE(LinesFrom(apps, 0, "Files vscroll").empty()) << "Tz scrolls the list by lines\n" << all;
+    EXPECT_TRUE(LinesFrom(apps, 0, "Tree vscroll").empty());
 }
 
 }  // namespace

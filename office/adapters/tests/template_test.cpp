@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include "defaultplugin.h"
 #include "excelplugin.h"
+#include "explorerplugin.h"
+#include "illustratorplugin.h"
+#include "msiexplorerplugin.h"
+#include "outlookexpressplugin.h"
+#include "outlookplugin.h"
+#include "photoshopplugin.h"
 #include "kofadapters/kofadapter.h"
 #include "powerpointplugin.h"
 #include "projectplugin.h"
@@ -54,6 +60,12 @@ TEST(KofTemplate, EachAdapterStartsWithItsNameAndDefaults)
     ExpectDefaults<CKof_ExcelPlugin>(L"Kof_Excel", 11);
     ExpectDefaults<CKof_PowerPointPlugin>(L"Kof_PowerPoint", 7);
     ExpectDefaults<CKof_ProjectPlugin>(L"Kof_Project", 8);
+    ExpectDefaults<CKof_MSIExplorerPlugin>(L"Kof_MSIExplorer", 8);
+    ExpectDefaults<CKof_ExplorerPlugin>(L"Kof_Explorer", 8);
+    ExpectDefaults<CKof_OutlookPlugin>(L"Kof_Outlook", 8);
+    ExpectDefaults<CKof_OutlookExpressPlugin>(L"Kof_OutlookExpress", 6);
+    ExpectDefaults<CKof_PhotoshopPlugin>(L"Kof_Photoshop", 5);
+    ExpectDefaults<CKof_IllustratorPlugin>(L"Kof_Illustrator", 5);
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 // Script lines ('#' starts a comment):
 //   window <id> <class> <parent id | -> <x> <y> <width> <height> [hidden] [disabled]
 //          [style=<bits>] [exstyle=<bits>] [autoscroll=click|held|stuck] [activation]
+//          [id=<n>] [owner=<id>] [text=<title>]
 //       a top-level window (parent -) or a child at client coordinates of its parent,
-//       titled with its id; style and exstyle add window style bits (decimal or 0x hex).
+//       titled with its id (or the text, '+' for a space); style and exstyle add window
+//       style bits (decimal or 0x hex); id: a child's control id; owner: the owner of a
+//       top-level window.
 //       A '+' in the class stands for a space ("Internet+Explorer_Server").
 //       A class of the system ("ScrollBar") makes that control; other classes are the
-//       fixture's own. autoscroll: a middle click takes the capture and shows a marker
+//       fixture's own, and so is a system class name written after a '!'
+//       ("!SysListView32": a window of that name that logs what it gets). autoscroll: a middle click takes the capture and shows a marker
 //       of class "Origin" (20 by 20, centred on the click, beside the window: a child of
 //       its parent, or of the window itself when it has none); "click" ends on a left
 //       click, "held" when the middle button goes up, "stuck" never. activation: the
@@ -21,6 +25,7 @@
 //   front <id>      brings the window to the front
 //   focus <id>      gives the window the keyboard focus
 //   top <id>        puts the window at the top of its siblings' order
+//   mdiactive <id> <child id>   the window answers WM_MDIGETACTIVE with the child
 //   automation ...  a fake application's automation objects (kofautomation.h)
 // The ready file gets "<id> <handle>" per window, then "ready".
 //
@@ -49,6 +54,7 @@ FILE* g_log = nullptr;
 std::map<HWND, std::wstring> g_ids;
 std::map<HWND, std::wstring> g_modes;  // autoscroll mode by window
 std::set<HWND> g_activation;           // windows that log WM_ACTIVATEAPP
+std::map<HWND, HWND> g_mdiActive;       // the active child each MDI stand-in reports
 HWND g_origin = nullptr;
 HWND g_captured = nullptr;
 bool g_inMenu = false;
@@ -150,6 +156,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (g_modes[g_captured] == L"held")
             EndCapture();
         break;
+    case WM_MDIGETACTIVE:
+        if (g_mdiActive.count(window))
+            return reinterpret_cast<LRESULT>(g_mdiActive[window]);
+        break;
     case WM_ACTIVATEAPP:
         if (g_activation.count(window))
             Log(Id(window) + L" activateapp " + std::to_wstring(wParam) + (lParam == 0 ? L" 0" : L" thread"));
@@ -184,10 +194,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void RegisterOwnClass(const std::wstring& name, std::set<std::wstring>& classes)
+void RegisterOwnClass(const std::wstring& name, std::set<std::wstring>& classes, bool own = false)
 {
     WNDCLASSW existing = {};
-    if (!classes.insert(name).second || GetClassInfoW(nullptr, name.c_str(), &existing))
+    if (!classes.insert(name).second || (!own && GetClassInfoW(nullptr, name.c_str(), &existing)))
         return;  // made already, or a class of the system
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WindowProc;
@@ -226,11 +236,16 @@ int wmain(int argc, wchar_t** argv)
         if (a[0] == L"window" && a.size() >= 8) {
             for (wchar_t& c : a[2])
                 c = c == L'+' ? L' ' : c;
-            RegisterOwnClass(a[2], classes);
+            bool own = a[2][0] == L'!';
+            if (own)
+                a[2].erase(0, 1);
+            RegisterOwnClass(a[2], classes, own);
             HWND parent = a[3] == L"-" ? nullptr : windows[a[3]];
             bool hidden = false, disabled = false, activation = false;
             DWORD extra = 0, exstyle = 0;
-            std::wstring mode;
+            UINT_PTR control = 0;
+            HWND owner = nullptr;
+            std::wstring mode, title = a[1];
             for (size_t i = 8; i < a.size(); ++i) {
                 hidden |= a[i] == L"hidden";
                 disabled |= a[i] == L"disabled";
@@ -241,11 +256,22 @@ int wmain(int argc, wchar_t** argv)
                     exstyle |= wcstoul(a[i].c_str() + 8, nullptr, 0);
                 if (a[i].compare(0, 11, L"autoscroll=") == 0)
                     mode = a[i].substr(11);
+                if (a[i].compare(0, 3, L"id=") == 0)
+                    control = wcstoul(a[i].c_str() + 3, nullptr, 0);
+                if (a[i].compare(0, 6, L"owner=") == 0)
+                    owner = windows[a[i].substr(6)];
+                if (a[i].compare(0, 5, L"text=") == 0) {
+                    title = a[i].substr(5);
+                    for (wchar_t& c : title)
+                        c = c == L'+' ? L' ' : c;
+                }
             }
             DWORD style = (parent ? WS_CHILD | WS_CLIPSIBLINGS : WS_OVERLAPPEDWINDOW) | (hidden ? 0 : WS_VISIBLE) |
                           (disabled ? WS_DISABLED : 0) | extra;
-            HWND window = CreateWindowExW(exstyle, a[2].c_str(), a[1].c_str(), style, _wtoi(a[4].c_str()), _wtoi(a[5].c_str()),
-                                          _wtoi(a[6].c_str()), _wtoi(a[7].c_str()), parent, nullptr, instance, nullptr);
+            HWND window = CreateWindowExW(exstyle, a[2].c_str(), title.c_str(), style, _wtoi(a[4].c_str()),
+                                          _wtoi(a[5].c_str()), _wtoi(a[6].c_str()), _wtoi(a[7].c_str()),
+                                          parent ? parent : owner, parent ? reinterpret_cast<HMENU>(control) : nullptr,
+                                          instance, nullptr);
             if (window == nullptr)
                 return 4;
             windows[a[1]] = window;
@@ -267,6 +293,8 @@ int wmain(int argc, wchar_t** argv)
             SetScrollInfo(windows[a[1]], bar, &info, FALSE);
         } else if (a[0] == L"top" && a.size() >= 2) {
             SetWindowPos(windows[a[1]], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        } else if (a[0] == L"mdiactive" && a.size() >= 3) {
+            g_mdiActive[windows[a[1]]] = windows[a[2]];
         } else if (a[0] == L"focus" && a.size() >= 2) {
             SetFocus(windows[a[1]]);
         } else if (a[0] == L"automation" && a.size() >= 2) {

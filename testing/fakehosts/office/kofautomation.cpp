@@ -25,6 +25,8 @@ const wchar_t kWord[] = L"{4B0F5A11-0001-4C0E-9A00-00000000D0C0}";
 const wchar_t kExcel[] = L"{4B0F5A11-0002-4C0E-9A00-00000000D0C0}";
 const wchar_t kPowerPoint[] = L"{4B0F5A11-0003-4C0E-9A00-00000000D0C0}";
 const wchar_t kProject[] = L"{4B0F5A11-0004-4C0E-9A00-00000000D0C0}";
+const wchar_t kOutlook[] = L"{4B0F5A11-0005-4C0E-9A00-00000000D0C0}";
+const wchar_t kIllustrator[] = L"{4B0F5A11-0006-4C0E-9A00-00000000D0C0}";
 const HRESULT kEditing = (HRESULT)0x800AC472;
 
 void RegisterProgIds()
@@ -32,7 +34,9 @@ void RegisterProgIds()
     const wchar_t* table[][2] = {{L"Word.Application", kWord},
                                  {L"Excel.Application", kExcel},
                                  {L"PowerPoint.Application", kPowerPoint},
-                                 {L"MSProject.Application", kProject}};
+                                 {L"MSProject.Application", kProject},
+                                 {L"Outlook.Application", kOutlook},
+                                 {L"Illustrator.Application", kIllustrator}};
     for (auto& row : table) {
         HKEY key;
         std::wstring path = std::wstring(row[0]) + L"\\CLSID";
@@ -191,6 +195,115 @@ void AddProject(const std::vector<std::wstring>& a)
     RegisterActive(app.Get(), kProject);
 }
 
+// Command bars whose FindControl(Type, Id, Tag, Visible) gives one button object per id,
+// named "<prefix>.<id>", with Execute and State; State is -1 for the pressed id, and
+// Execute presses its button (as the view buttons of Outlook's calendar do).
+ComPtr<FakeDispatch> CommandBars(const std::string& prefix, std::shared_ptr<long> pressed)
+{
+    ComPtr<FakeDispatch> bars = Make(prefix + "s");
+    auto buttons = std::make_shared<std::map<long, ComPtr<FakeDispatch>>>();
+    bars->Named(L"FindControl", 1).Add(1, Kind::Call, [prefix, pressed, buttons](Invocation& call) {
+        Variant id(call.args.size() > 1 ? *call.args[1] : Variant());
+        LONG value = 0;
+        if (FAILED(id.ChangeType(VT_I4)) || FAILED(id.ToLong(&value)))
+            return DISP_E_TYPEMISMATCH;
+        ComPtr<FakeDispatch>& button = (*buttons)[value];
+        if (!button) {
+            button = Make(prefix + "." + std::to_string(value));
+            button->Named(L"Execute", 1).Named(L"State", 2);
+            button->Add(1, Kind::Call, [pressed, value](Invocation&) {
+                *pressed = value;
+                return S_OK;
+            });
+            button->Add(2, Kind::Get, [pressed, value](Invocation& c) {
+                if (c.result)
+                    VariantCopy(c.result, Variant(*pressed == value ? -1L : 0L).Get());
+                return S_OK;
+            });
+            button->Add(2, Kind::Put, [pressed, value](Invocation& c) {
+                Variant state(*c.args.back());
+                LONG v = 0;
+                if (SUCCEEDED(state.ChangeType(VT_I4)) && SUCCEEDED(state.ToLong(&v)) && v == -1)
+                    *pressed = value;
+                return S_OK;
+            });
+        }
+        return Gives(button)(call);
+    });
+    return bars;
+}
+
+void AddOutlook(const std::vector<std::wstring>& a)
+{
+    bool inspector = false;
+    long viewType = 0;
+    auto pressed = std::make_shared<long>(0);
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == L"inspector")
+            inspector = true;
+        else if (a[i] == L"view" && i + 1 < a.size())
+            viewType = _wtol(a[++i].c_str());
+        else if (a[i] == L"pressed" && i + 1 < a.size())
+            *pressed = _wtol(a[++i].c_str());
+    }
+    ComPtr<FakeDispatch> app = Make("ol.app"), explorer = Make("ol.explorer"), folder = Make("ol.folder"),
+                         view = Make("ol.view");
+    app->Named(L"ActiveExplorer", 1).Named(L"ActiveInspector", 2);
+    app->Add(1, Kind::Get, Gives(explorer));
+    if (inspector) {
+        ComPtr<FakeDispatch> window = Make("ol.inspector");
+        window->Named(L"CommandBars", 1).Add(1, Kind::Get, Gives(CommandBars("ol.item", std::make_shared<long>(0))));
+        app->Add(2, Kind::Get, Gives(window));
+    } else {
+        app->Add(2, Kind::Get, comhost::Answer(Variant(static_cast<IDispatch*>(nullptr))));
+    }
+    explorer->Named(L"CommandBars", 1).Named(L"CurrentFolder", 2);
+    explorer->Add(1, Kind::Get, Gives(CommandBars("ol.view", pressed))).Add(2, Kind::Get, Gives(folder));
+    folder->Named(L"CurrentView", 1).Add(1, Kind::Get, Gives(view));
+    view->Named(L"ViewType", 1).Property(1, Variant(viewType));
+    RegisterActive(app.Get(), kOutlook);
+}
+
+// A VARIANT holding a one-dimensional array of VARIANTs with the numbers.
+Variant NumberArray(const std::vector<double>& numbers)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, (ULONG)numbers.size());
+    for (LONG i = 0; i < (LONG)numbers.size(); ++i) {
+        Variant element(numbers[i]);
+        SafeArrayPutElement(array, &i, element.Get());
+    }
+    Variant value = Variant::ArrayCopy(array);
+    SafeArrayDestroy(array);
+    return value;
+}
+
+void AddIllustrator(const std::vector<std::wstring>& a)
+{
+    float zoom = 1.0f;
+    std::vector<double> center = {0, 0};
+    bool document = true;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == L"zoom" && i + 1 < a.size())
+            zoom = (float)_wtof(a[++i].c_str());
+        else if (a[i] == L"center" && i + 2 < a.size()) {
+            center = {_wtof(a[i + 1].c_str()), _wtof(a[i + 2].c_str())};
+            i += 2;
+        } else if (a[i] == L"nodoc")
+            document = false;
+        else if (a[i] == L"badcenter")
+            center = {center[0]};  // one element only
+    }
+    ComPtr<FakeDispatch> app = Make("ai.app"), doc = Make("ai.doc"), view = Make("ai.view");
+    app->Add(0x61694144, Kind::Get,
+             document ? Gives(doc) : comhost::Raise(E_FAIL, L"There is no document"));
+    doc->Add(0x61694356, Kind::Get, Gives(view));
+    Variant z;
+    V_VT(z.Out()) = VT_R4;
+    V_R4(z.Get()) = zoom;
+    view->Property(0x61695A4D, z).Property(0x61694354, NumberArray(center));
+    RegisterActive(app.Get(), kIllustrator);
+}
+
 }  // namespace
 
 bool AddAutomation(const std::vector<std::wstring>& a, const std::map<std::wstring, HWND>& windows)
@@ -211,6 +324,10 @@ bool AddAutomation(const std::vector<std::wstring>& a, const std::map<std::wstri
         AddPowerPoint(a);
     else if (a[0] == L"project")
         AddProject(a);
+    else if (a[0] == L"outlook")
+        AddOutlook(a);
+    else if (a[0] == L"illustrator")
+        AddIllustrator(a);
     else
         return a[0] == L"progids";
     return true;

@@ -1,7 +1,7 @@
 // The automation objects of kofapps' fake applications: Word, Excel (one or more
-// instances), PowerPoint and Project, made of the test kit's fake IDispatch objects,
-// registered in the running-object table from kofapps' main thread (a single-threaded
-// apartment whose message loop serves the calls of other processes). Their ProgIDs go
+// instances), PowerPoint, Project, Outlook and Illustrator, made of the test kit's fake
+// IDispatch objects, registered in the running-object table from kofapps' main thread (a
+// single-threaded apartment whose message loop serves the calls of other processes). Their ProgIDs go
 // into the prefix's own classes root, which CLSIDFromProgID reads.
 //
 // Script lines (kofapps_main.cpp hands them over, the word "automation" removed):
@@ -20,6 +20,17 @@
 //   project [no307]
 //       "MSProject.Application": DISPID 5002 (an object with method 13), 2035, 2036,
 //       307 (unknown with no307) and 308
+//   outlook [inspector] [view <type>] [pressed <id>]
+//       "Outlook.Application": ActiveExplorer (CommandBars, CurrentFolder.CurrentView
+//       with ViewType, default 0) and ActiveInspector (Nothing unless "inspector", else
+//       one with CommandBars); command bars find one button per id with Execute and State
+//       (-1 for the pressed one; Execute presses it). Buttons log as "ol.view.<id>" (the
+//       explorer's) and "ol.item.<id>" (the inspector's)
+//   illustrator [zoom <z>] [center <x> <y>] [nodoc] [badcenter]
+//       "Illustrator.Application" by four-character DISPIDs: ActiveDocument (0x61694144;
+//       fails with nodoc), its ActiveView (0x61694356) with Zoom (0x61695A4D, R4,
+//       default 1) and CenterPoint (0x61694354, an array of two VARIANT numbers; one
+//       element only with badcenter), logged as "ai.view.put ..."
 //   progids
 //       only the ProgIDs, no running objects
 // Log lines are the fakes' call-log lines (testing/comhost), the object named first:

@@ -35,6 +35,9 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"acadkvo17.arx", L"vlnse.dll", L"vlnsw20u.dll", L"InvBridge.dll", L"KvoNX.dll",
         L"Office\\Plugins\\Kof_Default.dll", L"Office\\Plugins\\Kof_Word.dll", L"Office\\Plugins\\Kof_Excel.dll",
         L"Office\\Plugins\\Kof_Powerpoint.dll", L"Office\\Plugins\\Kof_Project.dll",
+        L"Office\\Plugins\\Kof_MSIExplorer.dll", L"Office\\Plugins\\kof_explorer.dll",
+        L"Office\\Plugins\\Kof_Outlook.dll", L"Office\\Plugins\\Kof_OutlookExpress.dll",
+        L"Office\\Plugins\\Kof_Photoshop.dll", L"Office\\Plugins\\Kof_Illustrator.dll",
     };
     for (const wchar_t* locale : {L"en_us", L"de_de"}) {
         expected.insert(std::wstring(locale) + L"\\KvoSrv.dll");

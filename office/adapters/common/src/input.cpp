@@ -19,3 +19,24 @@ UINT KofSendInputs(std::vector<INPUT> inputs)
 }
 
 bool KofKeyHeld(int key) { return (uiseams::Ui().GetAsyncKeyState(key) & 0x8000) != 0; }
+
+UINT KofSendModifiedKey(WORD modifier, WORD other, WORD key)
+{
+    bool otherHeld = KofKeyHeld(other), shiftHeld = KofKeyHeld(VK_SHIFT), modifierHeld = KofKeyHeld(modifier);
+    std::vector<INPUT> inputs;
+    if (otherHeld)
+        inputs.push_back(KofKeyInput(other, true));
+    if (shiftHeld)
+        inputs.push_back(KofKeyInput(VK_SHIFT, true));
+    if (!modifierHeld)
+        inputs.push_back(KofKeyInput(modifier, false));
+    inputs.push_back(KofKeyInput(key, false));
+    inputs.push_back(KofKeyInput(key, true));
+    if (!modifierHeld)
+        inputs.push_back(KofKeyInput(modifier, true));
+    if (shiftHeld)
+        inputs.push_back(KofKeyInput(VK_SHIFT, false));
+    if (otherHeld)
+        inputs.push_back(KofKeyInput(other, false));
+    return KofSendInputs(inputs);
+}

@@ -4,6 +4,8 @@
 const int KOF_AXIS_TX[KOF_AXES] = {0}, KOF_AXIS_TY[KOF_AXES] = {1}, KOF_AXIS_TZ[KOF_AXES] = {2},
           KOF_AXIS_RX[KOF_AXES] = {3}, KOF_AXIS_RZ[KOF_AXES] = {5};
 const int KOF_POSITIVE[KOF_AXES] = {1}, KOF_NEGATIVE[KOF_AXES] = {-1};
+const int KOF_AXES_TX_TZ[KOF_AXES] = {0, 2}, KOF_AXES_RZ_RX[KOF_AXES] = {5, 3};
+const int KOF_POSITIVE_POSITIVE[KOF_AXES] = {1, 1}, KOF_NEGATIVE_POSITIVE[KOF_AXES] = {-1, 1};
 
 void KofPinModuleOf(const void* address)
 {
@@ -12,12 +14,18 @@ void KofPinModuleOf(const void* address)
                        static_cast<const wchar_t*>(address), &module);
 }
 
-void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose)
+const wchar_t KOF_PAGE_CLASS[] = L"Internet Explorer_Server";
+
+void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose,
+                        bool keepPage)
 {
     if (event.isMotionEvent()) {
         CKofWindow candidate;
         plugin.getMouseCursorPanFocus(candidate, flags);
         const CKofWindow& old = plugin.getPanFocus();
+        if (keepPage && old.HasWindow() && candidate.HasWindow() && old.IsWindowClass(KOF_PAGE_CLASS) &&
+            candidate.IsChild(old.m_hWnd))
+            candidate = old;  // moving into a part of the page keeps the page
         if (old.HasWindow() && old.m_hWnd != candidate.m_hWnd) {
             CKofWindow ending(old);
             (plugin.*choose(ending))(CKof_Event());  // the old window ends its scrolling
@@ -30,6 +38,16 @@ void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flag
     (plugin.*choose(focus))(event);
     if (event.isZeroEvent() || event.isButtonEvent())
         plugin.setPanFocus(CKofWindow());
+}
+
+KofChooser KofPageOrLines(DWORD flags)
+{
+    bool vertical = (flags & KOF_VSCROLL) != 0;
+    return [vertical](const CKofWindow& window) -> KofOperation {
+        if (window.IsWindowClass(KOF_PAGE_CLASS))
+            return vertical ? &CKof_Plugin::autoScrollUpDown : &CKof_Plugin::autoScrollLeftRight;
+        return vertical ? &CKof_Plugin::lineUpDown : &CKof_Plugin::lineLeftRight;
+    };
 }
 
 void KofPostZoom(CKof_Plugin& plugin, CKof_AutomationWorker& worker, const CKof_Event& event)
@@ -58,4 +76,12 @@ GUITHREADINFO KofForegroundGui()
         gui.cbSize = sizeof gui;
     }
     return gui;
+}
+
+HWND KofActiveMdiChild(HWND client)
+{
+    DWORD_PTR active = 0;
+    if (client == NULL || !SendMessageTimeoutW(client, WM_MDIGETACTIVE, 0, 0, SMTO_ABORTIFHUNG, KOF_ANSWER_MS, &active))
+        return NULL;
+    return reinterpret_cast<HWND>(active);
 }

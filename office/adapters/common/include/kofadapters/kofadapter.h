@@ -99,14 +99,25 @@ void KofSetTables(CKof_PluginThread& plugin, const wchar_t* name, CKof_PluginFun
 // a motion event chooses the pan focus afresh (a changed one first gets a zero event
 // through the member chosen for it), the member chosen for the pan focus gets the event,
 // a zero or button event then clears the pan focus. flags: KOF_VSCROLL or KOF_HSCROLL.
+// keepPage: a pan focus of the class "Internet Explorer_Server" (a web page) stays, without
+// a zero event, when the new candidate is a child of it.
 typedef void (CKof_Plugin::*KofOperation)(const CKof_Event& event);
 typedef std::function<KofOperation(const CKofWindow& window)> KofChooser;
-void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose);
+void KofClassDispatched(CKof_Plugin& plugin, const CKof_Event& event, DWORD flags, const KofChooser& choose,
+                        bool keepPage = false);
+// The class of a web page (an embedded browser's document window).
+extern const wchar_t KOF_PAGE_CLASS[];
+// The choice of the browsers' autoscroll functions: a web page autoscrolls, any other
+// window scrolls by lines (in the direction of the flags, KOF_VSCROLL or KOF_HSCROLL).
+KofChooser KofPageOrLines(DWORD flags);
 
 // The axis slots of one-axis motion setups (Tx, Ty, Tz, Rx, Rz) and their polarities.
 extern const int KOF_AXIS_TX[KOF_AXES], KOF_AXIS_TY[KOF_AXES], KOF_AXIS_TZ[KOF_AXES], KOF_AXIS_RX[KOF_AXES],
     KOF_AXIS_RZ[KOF_AXES];
 extern const int KOF_POSITIVE[KOF_AXES], KOF_NEGATIVE[KOF_AXES];
+// The two-axis pan setups: Tx and Tz (both positive), Rz (negative) and Rx (positive).
+extern const int KOF_AXES_TX_TZ[KOF_AXES], KOF_AXES_RZ_RX[KOF_AXES];
+extern const int KOF_POSITIVE_POSITIVE[KOF_AXES], KOF_NEGATIVE_POSITIVE[KOF_AXES];
 
 // What the automation adapters' zoom handlers hand their worker: the event's axis 0
 // shaped by the exponential response curve (minimum 0, scale 1.0).
@@ -117,3 +128,8 @@ void KofCursorNudge();
 
 // The GUI state of the foreground window's thread (all empty when it cannot be read).
 GUITHREADINFO KofForegroundGui();
+
+// The active child that the MDI client reports (WM_MDIGETACTIVE); null for a null
+// client or one that does not answer within the time.
+HWND KofActiveMdiChild(HWND client);
+const UINT KOF_ANSWER_MS = 500;

@@ -1,0 +1,4 @@
+#include "explorerplugin.h"
+#include "kofadapters/kofadapter.h"
+
+KOF_ADAPTER_EXPORTS(CKof_ExplorerPlugin)
