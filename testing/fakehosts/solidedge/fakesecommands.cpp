@@ -73,6 +73,10 @@ LRESULT CALLBACK FakeSolidEdge::MainProc(HWND hwnd, UINT message, WPARAM wParam,
         self->mainCommands.push_back({wParam, lParam});
         return 0;
     }
+    if (self && (message == WM_KEYDOWN || message == WM_KEYUP)) {
+        self->mainKeys.push_back((message == WM_KEYDOWN ? "down " : "up ") + std::to_string(wParam));
+        return 0;
+    }
     if (self && message == WM_NOTIFY) {
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
         if (info->hdr.code != TTN_GETDISPINFOW) return 0;

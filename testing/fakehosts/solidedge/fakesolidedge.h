@@ -133,11 +133,14 @@ public:
                                          const std::vector<FakeControl>& controls);
     // A real top-level main window with the menu bar (null: none), made the application's
     // main window (DISPID 28). It answers TTN_GETDISPINFOW from tooltips (an unknown id
-    // gets an empty text) and keeps every WM_COMMAND in mainCommands. Destroyed with
+    // gets an empty text), keeps every WM_COMMAND in mainCommands and every key in
+    // mainKeys. Destroyed with
     // the fake.
     HWND CreateMainWindow(HMENU menu);
     std::map<UINT_PTR, std::wstring> tooltips;
     std::vector<FakeMainCommand> mainCommands;
+    // Keys the main window received: "down 27", "up 27".
+    std::vector<std::string> mainKeys;
 
     // The source of a document's events (its DISPID 71).
     comhost::FakeDispatch& DocumentEvents(const std::string& document);
