@@ -3,6 +3,7 @@
 // lets it control its buttons. The test program is the host, in front.
 #include <math.h>
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 #include "addin.h"
@@ -171,6 +172,62 @@ TEST_F(AddInOnTheDriver, TheLinkGetsTheDeviceItsFunctionsAndMotionFetchedOverRpc
     ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
     ASSERT_TRUE(comhost::PumpMessages(10000, [&] { return owner.calls.back() == "motion 0 0 0 0 0 0"; }))
         << ::testing::PrintToString(owner.calls);
+}
+
+// A Helmora (the device with configurations) whose buttons the test program controls.
+struct HelmoraInstall : ovt::UiServerInstall {
+    HelmoraInstall() : UiServerInstall(L"vlnse_helmora", L"vlnsehel", L"046D:C625:0100") {
+        AddVwmTransport();
+        AddConfig(L"vlnseserver.scg", L"Solid Edge add-in test", L"vlnse_server_tests.exe", L"VWM_TRANSPORT",
+                  {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
+    }
+};
+
+class AddInOnAHelmora : public ServerTest {
+protected:
+    void TearDown() override {
+        if (server.Running()) in.ShutDownCleanly(server);
+        ServerTest::TearDown();
+    }
+    comhost::Apartment apartment;
+    HelmoraInstall in;
+    tvt::Process server;
+};
+
+// The driver's function list resolves the stored driver-function default (button 6:
+// the function with identifier 94, "Help"), and device button 1 runs its default host
+// command in the host's main window.
+TEST_F(AddInOnAHelmora, TheDefaultsResolveAndButtonOneSendsItsHostCommand) {
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    AddInInHost se(nullptr);
+    HWND main = se.host.CreateMainWindow(nullptr);
+    ShowWindow(main, SW_SHOW);
+    SetForegroundWindow(main);
+    comkit::ComPtr<comhost::FakeDispatch> document = se.host.MakeDocument("A", sehost::kPart);
+    se.host.SetDocumentType(sehost::kPart);
+    se.host.MakeEnvironment(L"Part");
+    se.host.SetActiveEnvironment(L"Part");
+    ASSERT_NO_FATAL_FAILURE(se.Start());
+    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "vlnseserver.scg", 15000)) << in.Log();
+
+    // The driver's function list holds "Help" (identifier 94) at some index; once the
+    // list is in, the add-in tells the driver that button 6 holds that index.
+    std::smatch found;
+    std::string log;
+    const std::regex help("ZI_SYNC_ITEM_FUNCTION: item=5, hashCode=0x[0-9a-f]+, i=(\\d+), n=94, name=Help");
+    ASSERT_TRUE(comhost::PumpMessages(20000, [&] { return std::regex_search(log = in.Log(), found, help); })) << log;
+    const std::string assignment = "Set ButtonAssignment: 6 to " + found[1].str();
+    EXPECT_TRUE(comhost::PumpMessages(20000, [&] { return CountOf(in.Log(), assignment) > 0; })) << assignment << in.Log();
+    EXPECT_GT(CountOf(in.Log(), "ButtonName: 7 is Top"), 0u) << "a device command resolved by its name";
+
+    // Device button 1 (raw bit 1): the host command of the Part default, 45002.
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 1)));
+    ASSERT_TRUE(comhost::PumpMessages(15000, [&] { return !se.host.mainCommands.empty(); })) << in.Log();
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
+    comhost::PumpMessages(300);
+    EXPECT_EQ(45002u, se.host.mainCommands[0].wParam);
+    EXPECT_EQ(0, se.host.mainCommands[0].lParam);
+    se.Stop();
 }
 
 }  // namespace
