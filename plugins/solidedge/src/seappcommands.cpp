@@ -22,14 +22,14 @@ const wchar_t kDefaultTitle[] = L"Solid Edge";
 void CSEApp::OnDeviceType(int type, int extra) {
     deviceType = type;
     deviceExtra = extra;
+    // An open dialog saves what the user changed before the tree is loaded again.
+    const bool reopen = mapping_ != nullptr;
+    if (reopen) CloseMapping();
     if (commands_) {
         commands_->Init(type);
         commands_->PublishAll(false);
     }
-    if (mapping_) {
-        CloseMapping();
-        OpenMapping();
-    }
+    if (reopen) OpenMapping();
 }
 
 void CSEApp::OnButtonPress(int button) {

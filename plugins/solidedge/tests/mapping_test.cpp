@@ -344,4 +344,65 @@ TEST_F(Mapping, TheReportOfButton21SendsTheTitleAndTheLabels) {
     EXPECT_FALSE(InboundStarting(driver, "SyncSetEvent").empty()) << "button 6's function";
 }
 
+TEST_F(Mapping, ANewDeviceTypeClosesTheDialogSavingAndOpensItAgain) {
+    dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    Drag(L"Keyboard", L"Delete", ButtonOf(2));
+    App().OnDeviceType(29, 0);
+    EXPECT_FALSE(IsWindow(dialog));
+    ASSERT_NE(nullptr, App().Mapping());
+    EXPECT_EQ("Keyboard\nDelete", Stored(L"Part", 0, L"Button02"));
+    dialog = App().Mapping()->Window();
+    EXPECT_EQ("Delete", comkit::Utf8(Text(ButtonOf(2))));
+
+    // No document window: the dialog closes; the command does not open it.
+    EXPECT_EQ(S_OK, host.FireApp([](ISeHostApplicationEvents* s) { return s->OnActiveDocument(nullptr); }));
+    EXPECT_EQ(nullptr, App().Mapping());
+    App().ShowMapping();
+    EXPECT_EQ(nullptr, App().Mapping());
+}
+
+TEST_F(Mapping, WithoutTheDialogAConfigurationStepSavesSwitchesAndPublishes) {
+    Query();
+    App().Commands()->SetButton(sehost::kPart, 3, 0, L"Keyboard", L"Tab", 0, 0);
+    App().OnButtonPress(21);
+    EXPECT_EQ(1, App().Commands()->GetCurrentConfiguration(sehost::kPart));
+    EXPECT_EQ("Keyboard\nTab", Stored(L"Part", 0, L"Button03"));
+    EXPECT_EQ("Select Rotation Point", comkit::Utf8([&] {
+                  std::wstring group, display;
+                  int kind, cmdId, function;
+                  App().Commands()->GetButton(sehost::kPart, 5, &group, &display, &kind, &cmdId, &function);
+                  return display;
+              }()));
+    ASSERT_TRUE(comhost::PumpMessages(5000, [&] {
+        for (const std::string& l : LabelsSent())
+            if (l == "info Solid Edge Part 1") return true;
+        return false;
+    })) << ::testing::PrintToString(LabelsSent());
+    App().PreviousConfiguration();
+    EXPECT_EQ(0, App().Commands()->GetCurrentConfiguration(sehost::kPart));
+}
+
+TEST_F(Mapping, DeviceCommandsAndFitViewCallTheHost) {
+    HWND view = CreateWindowExW(0, L"STATIC", L"part", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    comkit::ComPtr<comhost::FakeDispatch> part = host.MakeDocument("A", sehost::kPart);
+    comkit::ComPtr<comhost::FakeDispatch> window = host.MakeWindow("A", view, part.Get());
+    host.SetActiveWindow(window.Get());
+    host.Log().Take();
+    for (int n = 1; n <= 4; ++n) App().RunDeviceCommand(n);
+    App().RunDeviceCommand(7);
+    host.SetDocumentType(sehost::kDraft);
+    App().RunDeviceCommand(7);
+    host.SetDocumentType(sehost::kNoDocument);
+    EXPECT_EQ(0, App().FitView());
+    App().RunDeviceCommand(8);
+    App().RunDeviceCommand(0);
+    EXPECT_EQ((std::vector<std::string>{"app.call 0x0000004F(I4 32813)", "app.call 0x0000004F(I4 33109)", "app.call 0x0000004F(I4 32812)",
+                                        "app.call 0x0000004F(I4 32811)", "app.get 0x0000004C", "app.get 0x00000008",
+                                        "window.A.get 0x00000004", "view.A.call 0x00000001", "app.get 0x0000004C",
+                                        "app.get 0x00000008", "window.A.call 0x60010025", "app.get 0x0000004C"}),
+              host.Log().Take());
+    DestroyWindow(view);
+}
+
 }  // namespace
