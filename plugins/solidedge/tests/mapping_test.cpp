@@ -331,14 +331,16 @@ TEST_F(Mapping, DefaultRestoresTheConfigurationsDefaultsWithoutSaving) {
 // sends the title and the labels 15 to 1.
 TEST_F(Mapping, TheReportOfButton21SendsTheTitleAndTheLabels) {
     Query();
+    ASSERT_TRUE(App().Commands()->SetTitle(sehost::kPart, L""));
     driver.Command("sync 6 " + std::to_string(VwmPack16(0, 21)));
     ASSERT_TRUE(comhost::PumpMessages(5000, [&] { return LabelsSent().size() >= 3; }));
     comhost::PumpMessages(500);
     std::vector<std::string> sent = LabelsSent();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ("info Solid Edge Part 0", sent[0]);
+    // An empty title is sent as the host's name.
+    EXPECT_EQ("info Solid Edge", sent[0]);
     // Labels go from 15 down; the driver function of button 6 is sent as its function.
-    std::vector<std::string> expected = {"info Solid Edge Part 0", "15 Fit View", "14 Control Left", "13 Shift Left",
+    std::vector<std::string> expected = {"info Solid Edge", "15 Fit View", "14 Control Left", "13 Shift Left",
                                          "12 Alt Left", "11 Esc", "10 Front", "9 Right", "8 Left", "7 Top"};
     EXPECT_EQ(expected, std::vector<std::string>(sent.begin(), sent.begin() + std::min(sent.size(), expected.size())));
     EXPECT_FALSE(InboundStarting(driver, "SyncSetEvent").empty()) << "button 6's function";
