@@ -385,6 +385,31 @@ TEST_F(Mapping, WithoutTheDialogAConfigurationStepSavesSwitchesAndPublishes) {
     EXPECT_EQ(0, App().Commands()->GetCurrentConfiguration(sehost::kPart));
 }
 
+// The driver's report of button 21 hides and shows an open dialog, which refills it
+// (and so saves and reloads the configuration); a hidden dialog shows again when a
+// window is activated.
+TEST_F(Mapping, DriverReportsAndWindowActivationShowTheDialogAgain) {
+    Query();
+    dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    Drag(L"Keyboard", L"Page Up", ButtonOf(3));
+    driver.Command("sync 6 " + std::to_string(VwmPack16(0, 21)));
+    ASSERT_TRUE(comhost::PumpMessages(5000, [&] { return Stored(L"Part", 0, L"Button03") == "Keyboard\nPage Up"; }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ("Page Up", comkit::Utf8(Text(ButtonOf(3))));
+
+    ShowWindow(dialog, SW_HIDE);
+    HWND handle = CreateWindowExW(0, L"STATIC", L"draft", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    comkit::ComPtr<comhost::FakeDispatch> draft = host.MakeDocument("D", sehost::kDraft);
+    comkit::ComPtr<comhost::FakeDispatch> window = host.MakeWindow("D", handle, draft.Get());
+    EXPECT_EQ(S_OK, host.FireApp([&](ISeHostApplicationEvents* s) { return s->OnWindowActivated(window.Get()); }));
+    EXPECT_EQ(sehost::kDraft, App().seDocumentType);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(L"Button Mapping - Draft Document", Text(dialog));
+    EXPECT_EQ((std::vector<std::string>{"*Solid Edge Draft 0=0", "Solid Edge Draft 1=1"}), Combo());
+    DestroyWindow(handle);
+}
+
 TEST_F(Mapping, DeviceCommandsAndFitViewCallTheHost) {
     HWND view = CreateWindowExW(0, L"STATIC", L"part", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
     comkit::ComPtr<comhost::FakeDispatch> part = host.MakeDocument("A", sehost::kPart);
