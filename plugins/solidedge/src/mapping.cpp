@@ -40,10 +40,10 @@ const Layout& LayoutOf(int deviceType) {
     }
 }
 
-// The picture with its yellow turned into the button face colour.
+// The picture with its yellow turned into the button face colour (loaded in the
+// display's format, which holds that colour exactly).
 HBITMAP LoadPicture(UINT id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
     if (!bitmap) return nullptr;
     BITMAP info = {};
     GetObjectW(bitmap, sizeof info, &info);

@@ -171,7 +171,24 @@ TEST_F(Mapping, TheConfigurationDeviceGetsFifteenLabelledButtonsAndItsCommands) 
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_MAP_DELETE)));
     EXPECT_FALSE(IsWindowVisible(Item(IDCANCEL)));
     EXPECT_EQ(main, GetWindow(dialog, GW_OWNER));
-    EXPECT_NE(nullptr, reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_MAP_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0)));
+    // The device picture: its yellow is the button face colour now.
+    HBITMAP picture = reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_MAP_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(nullptr, picture);
+    BITMAP info = {};
+    GetObjectW(picture, sizeof info, &info);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    size_t yellow = 0, face = 0;
+    for (int y = 0; y < info.bmHeight; y += 2)
+        for (int x = 0; x < info.bmWidth; x += 2) {
+            const COLORREF c = GetPixel(dc, x, y);
+            yellow += c == RGB(255, 255, 0);
+            face += c == GetSysColor(COLOR_BTNFACE);
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(0u, yellow);
+    EXPECT_GT(face, 100u);
 
     // The device's mapping button closes it again, saving.
     App().OnButtonPress(30);
