@@ -165,15 +165,39 @@ INT_PTR CALLBACK CMapping::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LP
     });
 }
 
-LRESULT CALLBACK CMapping::ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+void CConfigComboBox::Attach(HWND combo) {
+    combo_ = combo;
+    SetWindowSubclass(combo, Proc, kComboSubclass, reinterpret_cast<DWORD_PTR>(this));
+}
+
+int CConfigComboBox::SelectedNumber() const {
+    const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return -1;
+    return static_cast<int>(SendMessageW(combo_, CB_GETITEMDATA, index, 0));
+}
+
+LRESULT CALLBACK CConfigComboBox::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     return comkit::GuardOr<LRESULT>(0, [&]() -> LRESULT {
+        auto* self = reinterpret_cast<CConfigComboBox*>(data);
         if (message == WM_CONTEXTMENU) {
-            reinterpret_cast<CMapping*>(data)->OnContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            self->OnContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         }
-        if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ComboProc, kComboSubclass);
+        if (message == WM_NCDESTROY) {
+            RemoveWindowSubclass(hwnd, Proc, kComboSubclass);
+            self->combo_ = nullptr;
+        }
         return DefSubclassProc(hwnd, message, wParam, lParam);
     });
+}
+
+void CConfigComboBox::OnContextMenu(POINT screen) {
+    HMENU menu = LoadMenuW(ResourceInstance(), MAKEINTRESOURCEW(IDM_CONFIG_MENU));
+    if (!menu) return;
+    HMENU popup = GetSubMenu(menu, 0);
+    if (SelectedNumber() < 2) EnableMenuItem(popup, ID_CONFIG_DELETE, MF_BYCOMMAND | MF_GRAYED);
+    uiseams::Ui().TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, screen.x, screen.y, GetParent(combo_), nullptr);
+    DestroyMenu(menu);
 }
 
 INT_PTR CMapping::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -209,7 +233,7 @@ INT_PTR CMapping::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CMapping::OnInit() {
     SendMessageW(window_, DM_SETDEFID, IDOK, 0);
-    SetWindowSubclass(Item(IDC_MAP_CONFIG), ComboProc, kComboSubclass, reinterpret_cast<DWORD_PTR>(this));
+    combo_.Attach(Item(IDC_MAP_CONFIG));
     dragging_ = 0;
     treeImages_ = ImageList_LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(IDB_TREE_IMAGES), 16, 0, RGB(255, 255, 255),
                                        IMAGE_BITMAP, LR_CREATEDIBSECTION);
@@ -354,15 +378,8 @@ void CMapping::OnCommand(UINT id, UINT code) {
     }
 }
 
-int CMapping::SelectedNumber() const {
-    HWND combo = Item(IDC_MAP_CONFIG);
-    const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (index == CB_ERR) return -1;
-    return static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, index, 0));
-}
-
 void CMapping::OnSelectionChange() {
-    const int number = SelectedNumber();
+    const int number = combo_.SelectedNumber();
     if (HWND del = Item(IDC_MAP_DELETE)) EnableWindow(del, number >= 2);
     // Without a selected item there is nothing to switch to.
     if (number < 0) return;
@@ -389,7 +406,7 @@ void CMapping::OnDelete() {
     HWND combo = Item(IDC_MAP_CONFIG);
     const int index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
     const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    const int number = SelectedNumber();
+    const int number = combo_.SelectedNumber();
     if (number < 2 || count < 2) return;
     SendMessageW(combo, CB_SETCURSEL, index == 0 ? count - 1 : index - 1, 0);
     OnSelectionChange();
@@ -401,7 +418,7 @@ void CMapping::OnRename() {
     HWND combo = Item(IDC_MAP_CONFIG);
     const int index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
     if (index == CB_ERR) return;
-    const int number = SelectedNumber();
+    const int number = combo_.SelectedNumber();
     std::wstring text = ComboText(combo, index);
     CRenameDialog dialog(&text);
     if (dialog.DoModal(window_) != IDOK) return;
@@ -411,15 +428,6 @@ void CMapping::OnRename() {
     SendMessageW(combo, CB_DELETESTRING, index + 1, 0);
     commands_->SetTitle(app_->seDocumentType, text);
     app_->SendInfoLine(text);
-}
-
-void CMapping::OnContextMenu(POINT screen) {
-    HMENU menu = LoadMenuW(ResourceInstance(), MAKEINTRESOURCEW(IDM_CONFIG_MENU));
-    if (!menu) return;
-    HMENU popup = GetSubMenu(menu, 0);
-    if (SelectedNumber() < 2) EnableMenuItem(popup, ID_CONFIG_DELETE, MF_BYCOMMAND | MF_GRAYED);
-    uiseams::Ui().TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, screen.x, screen.y, window_, nullptr);
-    DestroyMenu(menu);
 }
 
 void CMapping::OnBeginDrag(const NMTREEVIEWW& info) {

@@ -17,6 +17,22 @@
 class CCommands;
 class CSEApp;
 
+// The configuration combo box of the dialog: its context menu (rename, delete, next,
+// previous, new) sends its commands to the dialog. Attached at the dialog's start,
+// detached when the combo goes.
+class CConfigComboBox {
+public:
+    void Attach(HWND combo);
+    HWND Window() const { return combo_; }
+    // The configuration number of the selected item; -1 with none.
+    int SelectedNumber() const;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+    void OnContextMenu(POINT screen);
+    HWND combo_ = nullptr;
+};
+
 class CMapping {
 public:
     CMapping(CSEApp* app, CCommands* commands, int deviceType, int extra);
@@ -37,7 +53,6 @@ public:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInit();
     void ApplyLayout();
@@ -50,8 +65,6 @@ private:
     void OnNew();
     void OnDelete();
     void OnRename();
-    void OnContextMenu(POINT screen);
-    int SelectedNumber() const;
     HWND Item(int id) const { return GetDlgItem(window_, id); }
 
     CSEApp* app_;
@@ -66,4 +79,5 @@ private:
     HIMAGELIST dragImage_ = nullptr;
     HBITMAP picture_ = nullptr;
     HIMAGELIST treeImages_ = nullptr;
+    CConfigComboBox combo_;
 };
