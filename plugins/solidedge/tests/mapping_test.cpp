@@ -23,17 +23,20 @@ std::wstring Text(HWND window) {
     return text;
 }
 
+std::wstring ItemText(HWND tree, HTREEITEM item) {
+    wchar_t buffer[260] = {};
+    TVITEMW tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = 260;
+    TreeView_GetItem(tree, &tv);
+    return buffer;
+}
+
 HTREEITEM FindItem(HWND tree, HTREEITEM first, const std::wstring& text) {
-    for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item)) {
-        wchar_t buffer[260] = {};
-        TVITEMW tv = {};
-        tv.mask = TVIF_TEXT;
-        tv.hItem = item;
-        tv.pszText = buffer;
-        tv.cchTextMax = 260;
-        TreeView_GetItem(tree, &tv);
-        if (text == buffer) return item;
-    }
+    for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item))
+        if (ItemText(tree, item) == text) return item;
     return nullptr;
 }
 
@@ -80,16 +83,8 @@ protected:
     std::vector<std::string> Groups() {
         std::vector<std::string> out;
         HWND tree = Item(IDC_MAP_TREE);
-        for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
-            wchar_t buffer[260] = {};
-            TVITEMW tv = {};
-            tv.mask = TVIF_TEXT;
-            tv.hItem = item;
-            tv.pszText = buffer;
-            tv.cchTextMax = 260;
-            TreeView_GetItem(tree, &tv);
-            out.push_back(comkit::Utf8(buffer));
-        }
+        for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item))
+            out.push_back(comkit::Utf8(ItemText(tree, item)));
         return out;
     }
     std::vector<std::string> Combo() {

@@ -22,8 +22,12 @@ namespace {
 const CLSID kClsid = {0xF7303B90, 0xFC2A, 0x11D2, {0x92, 0x58, 0x00, 0xC0, 0x4F, 0x79, 0xBE, 0x98}};
 const char kExe[] = "vlnse_server_tests.exe";
 
+// The server over a simulated device (a Roamett unless named) with a configuration for
+// this program that lets it control the device's buttons.
 struct HostInstall : ovt::UiServerInstall {
-    HostInstall() : UiServerInstall(L"vlnse_server", L"vlnse") {
+    HostInstall(const wchar_t* name = L"vlnse_server", const wchar_t* tag = L"vlnse",
+                const wchar_t* devices = L"046D:C623:0100")
+        : UiServerInstall(name, tag, devices) {
         AddVwmTransport();
         AddConfig(L"vlnseserver.scg", L"Solid Edge add-in test", L"vlnse_server_tests.exe", L"VWM_TRANSPORT",
                   {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
@@ -174,15 +178,6 @@ TEST_F(AddInOnTheDriver, TheLinkGetsTheDeviceItsFunctionsAndMotionFetchedOverRpc
         << ::testing::PrintToString(owner.calls);
 }
 
-// A Helmora (the device with configurations) whose buttons the test program controls.
-struct HelmoraInstall : ovt::UiServerInstall {
-    HelmoraInstall() : UiServerInstall(L"vlnse_helmora", L"vlnsehel", L"046D:C625:0100") {
-        AddVwmTransport();
-        AddConfig(L"vlnseserver.scg", L"Solid Edge add-in test", L"vlnse_server_tests.exe", L"VWM_TRANSPORT",
-                  {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
-    }
-};
-
 class AddInOnAHelmora : public ServerTest {
 protected:
     void TearDown() override {
@@ -190,7 +185,8 @@ protected:
         ServerTest::TearDown();
     }
     comhost::Apartment apartment;
-    HelmoraInstall in;
+    // A Helmora: the device with configurations.
+    HostInstall in{L"vlnse_helmora", L"vlnsehel", L"046D:C625:0100"};
     tvt::Process server;
 };
 

@@ -15,14 +15,14 @@ const wchar_t kMainClass[] = L"FakeSolidEdgeMain";
 }
 
 ComPtr<FakeDispatch> FakeSolidEdge::MakeList(const std::string& name, const std::shared_ptr<FakeItems>& items,
-                                             DISPID countId) {
+                                             DISPID countId, comhost::Handler byName) {
     ComPtr<FakeDispatch> list = Make(name);
     list->Add(countId, Kind::Get, [items](Invocation& call) {
         if (call.result) V_VT(call.result) = VT_I4, V_I4(call.result) = static_cast<LONG>(items->size());
         return S_OK;
     });
-    list->Add(sehost::collection::kItem, Kind::Call, [items](Invocation& call) {
-        if (call.args.size() != 1 || V_VT(call.args[0]) != VT_I4) return DISP_E_TYPEMISMATCH;
+    list->Add(sehost::collection::kItem, Kind::Call, [items, byName](Invocation& call) {
+        if (call.args.size() != 1 || V_VT(call.args[0]) != VT_I4) return byName ? byName(call) : DISP_E_TYPEMISMATCH;
         const LONG index = V_I4(call.args[0]);
         if (index < 1 || static_cast<size_t>(index) > items->size()) return DISP_E_BADINDEX;
         if (call.result) {

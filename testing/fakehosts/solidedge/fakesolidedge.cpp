@@ -151,7 +151,6 @@ FakeDispatch* FakeSolidEdge::Find(const std::string& name) {
 
 ComPtr<FakeDispatch> FakeSolidEdge::MakeEnvironment(const std::wstring& name) {
     ComPtr<FakeDispatch> env = Make("env." + Narrow(name));
-    ComPtr<FakeDispatch> bars = Make("bars." + Narrow(name));
     ComPtr<FakeDispatch> bar = Make("bar." + Narrow(name));
     bar->Property(sehost::env::kBarVisible, comkit::Variant(0L));
     bar->Property(sehost::bar::kName, comkit::Variant(L"Steerline"));
@@ -161,22 +160,10 @@ ComPtr<FakeDispatch> FakeSolidEdge::MakeEnvironment(const std::wstring& name) {
     auto list = std::make_shared<FakeItems>(FakeItems{ComPtr<IDispatch>(bar.Get())});
     bars_[name] = list;
     environments_->push_back(ComPtr<IDispatch>(env.Get()));
-    bars->Add(sehost::collection::kCount, Kind::Get, [list](comhost::Invocation& call) {
-        if (call.result) V_VT(call.result) = VT_I4, V_I4(call.result) = static_cast<LONG>(list->size());
-        return S_OK;
-    });
-    bars->Add(sehost::env::kBarsItem, Kind::Call, [bar, list](comhost::Invocation& call) {
+    // The command bars by position, and the add-in's bar also by its name.
+    ComPtr<FakeDispatch> bars = MakeList("bars." + Narrow(name), list, sehost::collection::kCount,
+                                         [bar](comhost::Invocation& call) {
         std::wstring wanted;
-        if (call.args.size() == 1 && V_VT(call.args[0]) == VT_I4) {
-            const LONG index = V_I4(call.args[0]);
-            if (index < 1 || static_cast<size_t>(index) > list->size()) return DISP_E_BADINDEX;
-            if (call.result) {
-                V_VT(call.result) = VT_DISPATCH;
-                V_DISPATCH(call.result) = (*list)[index - 1].Get();
-                V_DISPATCH(call.result)->AddRef();
-            }
-            return S_OK;
-        }
         if (call.args.size() != 1 || FAILED(comkit::Variant(*call.args[0]).ToString(&wanted)) || wanted != L"Steerline")
             return DISP_E_MEMBERNOTFOUND;
         if (call.result) {

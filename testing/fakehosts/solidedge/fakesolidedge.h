@@ -210,8 +210,10 @@ private:
     std::map<std::wstring, std::shared_ptr<FakeItems>> bars_;   // per environment
     HWND mainWindow_ = nullptr;
     static LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // A collection of the items with its count under countId; an item asked for by
+    // anything but a VT_I4 position goes to byName (none: a type mismatch).
     comkit::ComPtr<comhost::FakeDispatch> MakeList(const std::string& name, const std::shared_ptr<FakeItems>& items,
-                                                   DISPID countId);
+                                                   DISPID countId, comhost::Handler byName = nullptr);
     comkit::ComPtr<comhost::FakeDispatch> MakeControl(const std::string& name, const FakeControl& control);
     void AddView(comhost::FakeDispatch& window, comhost::FakeDispatch& view, const std::shared_ptr<FakeViewState>& state);
     comhost::FakeDispatch* Find(const std::string& name);
