@@ -279,11 +279,16 @@ int CCommands::GetCurrentConfiguration(int type) const {
     return static_cast<int>(current);
 }
 
+bool CCommands::Configurations(int type, int* current, std::vector<int>* numbers) const {
+    if (TypeIndex(type) < 0) return false;
+    *current = GetCurrentConfiguration(type);
+    return ConfigurationNumbers(TypeKey(type), numbers);
+}
+
 int CCommands::GetNextConfiguration(int type) const {
-    if (TypeIndex(type) < 0) return 0;
-    const int current = GetCurrentConfiguration(type);
+    int current = 0;
     std::vector<int> numbers;
-    if (!ConfigurationNumbers(TypeKey(type), &numbers)) return 0;
+    if (!Configurations(type, &current, &numbers)) return 0;
     int next = 0;
     bool found = false;
     for (int n : numbers)
@@ -292,10 +297,9 @@ int CCommands::GetNextConfiguration(int type) const {
 }
 
 int CCommands::GetPreviousConfiguration(int type) const {
-    if (TypeIndex(type) < 0) return 0;
-    const int current = GetCurrentConfiguration(type);
+    int current = 0;
     std::vector<int> numbers;
-    if (!ConfigurationNumbers(TypeKey(type), &numbers)) return 0;
+    if (!Configurations(type, &current, &numbers)) return 0;
     int previous = 0;
     for (int n : numbers)
         if ((current == 0 || n < current) && n > previous) previous = n;

@@ -117,6 +117,8 @@ public:
     int ButtonDriverFunction(int button) const;
 
 private:
+    // The current configuration and the numbers of all; false for other codes or without a key.
+    bool Configurations(int type, int* current, std::vector<int>* numbers) const;
     void AppendMenuGroup(HWND mainWindow);
     void AppendCommandBars();
 
