@@ -38,6 +38,8 @@ class AddInOnTheDriver : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        // The add-in's labels and assignments make the layer save a user configuration.
+        ovt::RemoveUserProfiles();
         front = CreateWindowExW(0, L"STATIC", L"Solid Edge test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
         SetForegroundWindow(front);
@@ -46,6 +48,7 @@ protected:
         if (server.Running()) in.ShutDownCleanly(server);
         DestroyWindow(front);
         ServerTest::TearDown();
+        ovt::RemoveUserProfiles();
     }
     void StartServer() { ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log(); }
     // The server made this program's configuration the layer's.
@@ -180,9 +183,14 @@ TEST_F(AddInOnTheDriver, TheLinkGetsTheDeviceItsFunctionsAndMotionFetchedOverRpc
 
 class AddInOnAHelmora : public ServerTest {
 protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        ovt::RemoveUserProfiles();
+    }
     void TearDown() override {
         if (server.Running()) in.ShutDownCleanly(server);
         ServerTest::TearDown();
+        ovt::RemoveUserProfiles();
     }
     comhost::Apartment apartment;
     // A Helmora: the device with configurations.
