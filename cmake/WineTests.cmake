@@ -49,7 +49,8 @@ endfunction()
 
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
-# guard the server's window and the suite's registry keys.
+# guard the server's window and the suite's per-user state (its registry keys and the
+# user's configuration folder, where a server test's application may save its own).
 # tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...]
 #              [RUNNER script FIXTURE name])
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the

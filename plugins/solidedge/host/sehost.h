@@ -67,6 +67,7 @@ const DISPID kMainWindow = 0x1C;         // get, VT_I4 window handle
 const DISPID kStatusBar = 0x2E;          // put, text
 const DISPID kVersion = 58;              // get, text "major.minor.…"
 const DISPID kVisible = 59;              // get, bool
+const DISPID kEnvironments = 0x17;     // get, IDispatch: the environments collection
 const DISPID kActiveDocumentType = 0x4C; // get, VT_I4
 const DISPID kStartCommand = 0x4F;       // method (VT_I4 command number)
 }  // namespace app
@@ -75,6 +76,7 @@ const DISPID kStartCommand = 0x4F;       // method (VT_I4 command number)
 namespace collection {
 const DISPID kItem = 0;           // method (1-based index), IDispatch
 const DISPID kCount = 3;          // get, VT_I4
+const DISPID kItemCount = 2;      // get, VT_I4: the count of the environments and of a bar's controls
 }  // namespace collection
 
 // DISPIDs of a selection set (beside the collection's).
@@ -98,6 +100,22 @@ const DISPID kBarsItem = 0;       // method (name), IDispatch
 const DISPID kBarVisible = 11;    // put, VT_I4
 }  // namespace env
 
+// DISPIDs of a command bar (item of an environment's command bars, whose count is
+// collection::kCount) and of its controls.
+namespace bar {
+const DISPID kName = 9;           // get, text
+const DISPID kControls = 3;       // get, IDispatch: collection (count collection::kItemCount)
+}  // namespace bar
+namespace control {
+const DISPID kId = 268501004;     // get, VT_I4: the host command identifier
+const DISPID kType = 268501014;   // get, VT_I4: kButton, kPopup ...
+const DISPID kCaption = 268501011;   // get, text (read before the text)
+const DISPID kText = 268501012;   // get, text: the name on hosts from version 14 on
+const DISPID kPopupBar = 268566529;  // get, IDispatch: a popup's own command bar
+const LONG kPopup = 1;
+const LONG kButton = 2;
+}  // namespace control
+
 // DISPIDs of a window.
 namespace window {
 const DISPID kView = 4;           // get, IDispatch
@@ -109,6 +127,7 @@ const DISPID kHandle = 0x4008;    // get, VT_I4 window handle
 const DISPID kSelectSet = 0x4010; // get, IDispatch
 const DISPID kViewLocked = 0x4018;   // get, VT_I4: 1 leaves the view alone
 const DISPID kZoomArea = 0x60010024; // method (four VT_I4: left, top, right, bottom pixels)
+const DISPID kFit = 0x60010025;      // method: a Draft window fits its sheet
 }  // namespace window
 
 // DISPIDs of a sheet and a drawing view.
@@ -143,6 +162,7 @@ const DISPID kOccurrences = 0x4006;   // get, collection (an assembly's occurren
 const DISPID kCheckInterference = 0x6003;   // method, 15 arguments (see the part moving)
 }  // namespace document
 namespace view {
+const DISPID kFit = 1;            // method: fit the model into the view
 const DISPID kUpdate = 6;         // method: redraw after parts moved
 const DISPID kGetCamera = 9;      // method: eye, target, up (nine VT_R8), perspective (VT_BOOL), scale (VT_R8), by reference
 const DISPID kBeginDynamics = 10; // method

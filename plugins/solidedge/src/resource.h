@@ -8,6 +8,7 @@
 #define IDS_HELP_FILE 124         // context help
 #define IDS_NO_DRIVER 125
 #define IDS_INIT_FAILURE 126      // with the connection's result (%d)
+#define IDS_MENU_GROUP 134        // the catalogue group of the host's menu commands
 #define IDS_HTML_HELP_FILE 135
 
 // Command-bar pictures: one image per command, for hosts of version 12 and later and
@@ -25,3 +26,37 @@
 #define IDD_BANNER 17789
 #define IDB_BANNER 17788
 #define IDC_BANNER_PICTURE 1005
+
+// The button-mapping dialog, its configuration menu and the rename box.
+#define IDD_MAPPING 161
+#define IDD_MAPPING_CONFIG 162
+#define IDC_MAP_TREE 1006
+#define IDC_MAP_CONFIG 1007
+#define IDC_MAP_PICTURE 1002
+#define IDC_MAP_BUTTON_FIRST 1011   // buttons 1 to 21: 1011 to 1031
+#define IDC_MAP_LABEL_FIRST 1071    // their labels: 1071 to 1091
+#define IDC_MAP_NEW 1095
+#define IDC_MAP_DELETE 1096
+#define IDC_MAP_DEFAULT 3
+#define IDM_CONFIG_MENU 27825
+#define ID_CONFIG_RENAME 32788
+#define ID_CONFIG_DELETE 32789
+#define ID_CONFIG_NEW 32790
+#define ID_CONFIG_NEXT 32791
+#define ID_CONFIG_PREVIOUS 32792
+#define IDD_RENAME 27826
+#define IDC_RENAME_EDIT 1098
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// The tree's images (16 pixels wide, white is transparent) and the device pictures.
+#define IDB_TREE_IMAGES 154
+#define IDB_DEVICE_9 168          // types 14, 19
+#define IDB_DEVICE_4 169          // types 18, 20
+#define IDB_DEVICE_12 182         // types 23, 24
+#define IDB_DEVICE_8 183          // types 25, 26
+#define IDB_DEVICE_12A 184        // types 13, 21, 27
+#define IDB_DEVICE_12B 185        // the same with the extra value set
+#define IDB_DEVICE_OTHER 17782
+#define IDB_DEVICE_CONFIG 27823   // type 29

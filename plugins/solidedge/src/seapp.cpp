@@ -4,6 +4,7 @@
 #include "comkit/comerror.h"
 #include "comkit/dispatch.h"
 #include "dlginit.h"
+#include "mapping.h"
 #include "processwide.h"
 #include "seappevents.h"
 #include "sedocument.h"
@@ -30,6 +31,9 @@ CSEApp::CSEApp() = default;
 
 CSEApp::~CSEApp() {
     banner_.reset();
+    if (mapping_) CloseMapping();
+    DeleteMapping();
+    commands_.reset();
     link_.reset();
     documents_.clear();
     if (appEvents_) appEvents_->Detach();
@@ -95,6 +99,7 @@ HRESULT CSEApp::DetachSinks() {
         instanceEvents_.Reset();
     }
     instanceEventsSource_.Reset();
+    DeleteMapping();
     return result;
 }
 
@@ -167,21 +172,6 @@ HRESULT CSEApp::OnCommandHelp(LONG_PTR, LONG, LONG) { return S_FALSE; }
 HRESULT CSEApp::OnCommandUpdateUI(LONG, LONG*) { return S_OK; }
 
 // ---------------------------------------------------------------------------------
-// Reports of the driver link. The button assignments are not kept yet, so the driver's
-// function list, its assignments and the device's buttons are taken and dropped.
-
-void CSEApp::OnDeviceType(int type, int extra) {
-    deviceType = type;
-    deviceExtra = extra;
-}
-
-void CSEApp::OnButtonPress(int) {}
-void CSEApp::OnButtonRelease(int) {}
-void CSEApp::OnFunctionCount(int) {}
-void CSEApp::OnFunctionEntry(const wchar_t*, int, int) {}
-void CSEApp::OnDriverButtonAssignment(int, int) {}
-
-// ---------------------------------------------------------------------------------
 // Requests to the driver link
 
 int CSEApp::SendButtonAssignment(int button, int function) {
@@ -209,5 +199,3 @@ int CSEApp::SendScaleOverall(DWORD floatBits) {
     link_->SetScaleOverall(floatBits);
     return 1;
 }
-
-int CSEApp::RefreshDriverLabels() { return 0; }

@@ -5,7 +5,8 @@
 //
 // Lifecycle: CSEAddin creates it on the host's connect (reference count 1) and calls
 // AttachApplication, then AttachInstance (which checks the host's version); the host's
-// first command runs the deferred start-up (help paths, driver link, banner); the
+// first command runs the deferred start-up (help paths, settings model, driver link,
+// banner); the driver's device type loads the button assignments; the
 // host's disconnect calls DetachSinks and releases it. Every method runs on the host's
 // user-interface thread: host events arrive there, and the driver link reports through
 // window messages of a window of that thread. State is plain data without locks.
@@ -18,6 +19,8 @@
 #include <string>
 #include "comkit/comptr.h"
 #include "comkit/object.h"
+#include "commands.h"
+#include "commandsowner.h"
 #include "datase.h"
 #include "options.h"
 #include "stepaccumulator.h"
@@ -25,13 +28,14 @@
 #include "vlnrpc.h"
 
 class CDlgInit;
+class CMapping;
 class CSEAppEvents;
 class CSEAppWindowEvents;
 class CSEDocument;
 class CSEInstanceEvents;
 class CVlnObj;
 
-class CSEApp : public comkit::Object<IUnknown>, public CVlnOwner {
+class CSEApp : public comkit::Object<IUnknown>, public CVlnOwner, public CCommandsOwner {
 public:
     CSEApp();
     ~CSEApp() override;
@@ -115,13 +119,36 @@ public:
     int HasCustomCentre() const;
 
     // --- requests to the driver link (each answers 0 without a link)
-    int SendButtonAssignment(int button, int function);
+    int SendButtonAssignment(int button, int function) override;
     int SendInfoLine(const std::wstring& text);
-    int SendButtonName(int button, const std::wstring& text);
+    int SendButtonName(int button, const std::wstring& text) override;
     double GetScaleOverall() const;
     int SendScaleOverall(DWORD floatBits);
     // The configuration title and the button labels; 0 without a link or settings.
-    int RefreshDriverLabels();
+    int RefreshDriverLabels() override;
+
+    // --- button assignments: the device commands, configurations and the mapping dialog
+    // Device commands 1 to 4 start host view commands, 5 and 6 step the configuration,
+    // 7 fits the view; others do nothing.
+    void RunDeviceCommand(int command) override;
+    // 1 when a fit was asked of the active window or view.
+    int FitView() override;
+    // In the open mapping dialog, or saved, switched and published.
+    void SelectConfiguration(int type, int number);
+    void NextConfiguration() override;
+    void PreviousConfiguration();
+    // Nothing without a document window; closes the dialog when open, else opens it.
+    void ShowMapping() override;
+    // The dialog's create result; 0 when it exists or there is no settings model.
+    int OpenMapping();
+    // The dialog's OK: it saves, destroys itself and calls DeleteMapping.
+    void CloseMapping();
+    void DeleteMapping();
+    void ShowMappingWindow(int show);
+    double HostVersionNumber() const override { return hostVersion; }
+
+    CCommands* Commands() const { return commands_.get(); }
+    CMapping* Mapping() const { return mapping_; }
 
     CVlnObj* DriverLink() const { return link_.get(); }
     CDlgInit* Banner() const { return banner_.get(); }
@@ -166,6 +193,8 @@ private:
     std::map<IDispatch*, comkit::ComPtr<CSEDocument>> documents_;
     std::unique_ptr<CVlnObj> link_;
     std::unique_ptr<CDlgInit> banner_;
+    std::unique_ptr<CCommands> commands_;
+    CMapping* mapping_ = nullptr;   // owned; deleted by DeleteMapping
     comkit::ComPtr<CSEAppEvents> appEvents_;
     comkit::ComPtr<CSEAppWindowEvents> windowEvents_;
     comkit::ComPtr<CSEInstanceEvents> instanceEvents_;

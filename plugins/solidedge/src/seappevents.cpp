@@ -29,6 +29,7 @@ HRESULT STDMETHODCALLTYPE CSEAppEvents::OnActiveDocument(IDispatch* document) {
         if (!app_) return S_OK;
         if (!document) {
             app_->seDocumentType = sehost::kNoDocument;
+            if (app_->Mapping()) app_->CloseMapping();
             app_->RefreshDriverLabels();
             return S_OK;
         }
@@ -64,6 +65,7 @@ HRESULT STDMETHODCALLTYPE CSEAppEvents::OnEnvironmentActivated(IDispatch* enviro
         comkit::ComPtr<IDispatch> env = AsDispatch(environment);
         if (!env) return S_FALSE;
         app_->seEnvironment = CSEApp::EnvironmentCode(comkit::DispOrThrow(env.Get()).GetString(sehost::env::kName));
+        if (app_->Commands()) app_->Commands()->PublishAll(true);
         return S_OK;
     });
 }
@@ -80,7 +82,13 @@ HRESULT STDMETHODCALLTYPE CSEAppEvents::OnWindowActivated(IDispatch* window) {
         if (FAILED(comkit::Disp(win.Get()).GetDispatch(sehost::window::kDocument, &document)) ||
             FAILED(comkit::Disp(document.Get()).GetLong(sehost::document::kType, &type)))
             type = sehost::kNoDocument;
+        const bool changed = app.seDocumentType != type;
         app.seDocumentType = type;
+        if (changed && app.Commands()) {
+            app.Commands()->Rebuild();
+            app.Commands()->PublishAll(true);
+        }
+        app.ShowMappingWindow(SW_SHOWNORMAL);
 
         int inPlace = app.InPlacePending ? 1 : 0;
         app.InPlacePending = 0;
@@ -97,6 +105,7 @@ HRESULT STDMETHODCALLTYPE CSEAppEvents::OnWindowActivated(IDispatch* window) {
         }
         if (!app.records.Select(handle)) return S_FALSE;
         app.records.Purge();
+        if (app.Commands()) app.Commands()->PublishAll(true);
         return S_OK;
     });
 }

@@ -52,6 +52,8 @@ void CSEApp::RunStartup() {
     contextHelpPath = HelpPath(IDS_HELP_FILE);
     compiledHelpPath = HelpPath(IDS_HTML_HELP_FILE);
 
+    if (!commands_) commands_.reset(new CCommands(this));
+
     // Messages and the banner go to the host's main window (none when it cannot be read).
     LONG main = 0;
     app.GetLong(sehost::app::kMainWindow, &main);

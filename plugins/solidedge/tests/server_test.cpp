@@ -3,6 +3,7 @@
 // lets it control its buttons. The test program is the host, in front.
 #include <math.h>
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 #include "addin.h"
@@ -21,8 +22,12 @@ namespace {
 const CLSID kClsid = {0xF7303B90, 0xFC2A, 0x11D2, {0x92, 0x58, 0x00, 0xC0, 0x4F, 0x79, 0xBE, 0x98}};
 const char kExe[] = "vlnse_server_tests.exe";
 
+// The server over a simulated device (a Roamett unless named) with a configuration for
+// this program that lets it control the device's buttons.
 struct HostInstall : ovt::UiServerInstall {
-    HostInstall() : UiServerInstall(L"vlnse_server", L"vlnse") {
+    HostInstall(const wchar_t* name = L"vlnse_server", const wchar_t* tag = L"vlnse",
+                const wchar_t* devices = L"046D:C623:0100")
+        : UiServerInstall(name, tag, devices) {
         AddVwmTransport();
         AddConfig(L"vlnseserver.scg", L"Solid Edge add-in test", L"vlnse_server_tests.exe", L"VWM_TRANSPORT",
                   {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
@@ -33,6 +38,8 @@ class AddInOnTheDriver : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        // The add-in's labels and assignments make the layer save a user configuration.
+        ovt::RemoveUserProfiles();
         front = CreateWindowExW(0, L"STATIC", L"Solid Edge test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
         SetForegroundWindow(front);
@@ -41,6 +48,7 @@ protected:
         if (server.Running()) in.ShutDownCleanly(server);
         DestroyWindow(front);
         ServerTest::TearDown();
+        ovt::RemoveUserProfiles();
     }
     void StartServer() { ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log(); }
     // The server made this program's configuration the layer's.
@@ -171,6 +179,59 @@ TEST_F(AddInOnTheDriver, TheLinkGetsTheDeviceItsFunctionsAndMotionFetchedOverRpc
     ASSERT_TRUE(in.Play(simdev::Translation(0, 0, 0)) && in.Play(simdev::Rotation(0, 0, 0)));
     ASSERT_TRUE(comhost::PumpMessages(10000, [&] { return owner.calls.back() == "motion 0 0 0 0 0 0"; }))
         << ::testing::PrintToString(owner.calls);
+}
+
+class AddInOnAHelmora : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        ovt::RemoveUserProfiles();
+    }
+    void TearDown() override {
+        if (server.Running()) in.ShutDownCleanly(server);
+        ServerTest::TearDown();
+        ovt::RemoveUserProfiles();
+    }
+    comhost::Apartment apartment;
+    // A Helmora: the device with configurations.
+    HostInstall in{L"vlnse_helmora", L"vlnsehel", L"046D:C625:0100"};
+    tvt::Process server;
+};
+
+// The driver's function list resolves the stored driver-function default (button 6:
+// the function with identifier 94, "Help"), and device button 1 runs its default host
+// command in the host's main window.
+TEST_F(AddInOnAHelmora, TheDefaultsResolveAndButtonOneSendsItsHostCommand) {
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    AddInInHost se(nullptr);
+    HWND main = se.host.CreateMainWindow(nullptr);
+    ShowWindow(main, SW_SHOW);
+    SetForegroundWindow(main);
+    comkit::ComPtr<comhost::FakeDispatch> document = se.host.MakeDocument("A", sehost::kPart);
+    se.host.SetDocumentType(sehost::kPart);
+    se.host.MakeEnvironment(L"Part");
+    se.host.SetActiveEnvironment(L"Part");
+    ASSERT_NO_FATAL_FAILURE(se.Start());
+    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "vlnseserver.scg", 15000)) << in.Log();
+
+    // The driver's function list holds "Help" (identifier 94) at some index; once the
+    // list is in, the add-in tells the driver that button 6 holds that index.
+    std::smatch found;
+    std::string log;
+    const std::regex help("ZI_SYNC_ITEM_FUNCTION: item=5, hashCode=0x[0-9a-f]+, i=(\\d+), n=94, name=Help");
+    ASSERT_TRUE(comhost::PumpMessages(20000, [&] { return std::regex_search(log = in.Log(), found, help); })) << log;
+    const std::string assignment = "Set ButtonAssignment: 6 to " + found[1].str();
+    EXPECT_TRUE(comhost::PumpMessages(20000, [&] { return CountOf(in.Log(), assignment) > 0; })) << assignment << in.Log();
+    EXPECT_GT(CountOf(in.Log(), "ButtonName: 7 is Top"), 0u) << "a device command resolved by its name";
+
+    // Device button 1 (raw bit 1): the host command of the Part default, 45002.
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 1)));
+    ASSERT_TRUE(comhost::PumpMessages(15000, [&] { return !se.host.mainCommands.empty(); })) << in.Log();
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
+    comhost::PumpMessages(300);
+    EXPECT_EQ(45002u, se.host.mainCommands[0].wParam);
+    EXPECT_EQ(0, se.host.mainCommands[0].lParam);
+    se.Stop();
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST_F(Startup, NoLinkBeforeTheFirstCommandThenTheStartUpRunsOnce) {
 
     host.Log().Take();
     EXPECT_EQ(S_OK, host.AfterCommand(1));
+    // The start-up's own calls (the driver's answers load the button assignments later).
+    const std::vector<std::string> startupCalls = host.Log().Take();
     ASSERT_NE(nullptr, App().DriverLink());
     ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
     EXPECT_EQ(1u, InboundStarting(driver, "CommandEvent 27695").size());
@@ -80,9 +82,10 @@ TEST_F(Startup, NoLinkBeforeTheFirstCommandThenTheStartUpRunsOnce) {
     EXPECT_EQ(main, GetParent(App().Banner()->Window()) ? GetParent(App().Banner()->Window()) : GetWindow(App().Banner()->Window(), GW_OWNER));
     EXPECT_EQ((std::vector<std::string>{"app.get 0x00000003", "app.get 0x0000004C", "app.get 0x00000008", "window.part.get 0x00004008",
                                         "app.get 0x0000001C"}),
-              host.Log().Take());
+              startupCalls);
 
     // The start-up never runs again.
+    host.Log().Take();
     EXPECT_EQ(S_OK, host.AfterCommand(2));
     EXPECT_TRUE(host.Log().Take().empty());
     EXPECT_EQ(1u, InboundStarting(driver, "CommandEvent 27695").size());

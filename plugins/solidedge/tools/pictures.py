@@ -51,6 +51,38 @@ def strip(size, background, ink):
     return c
 
 
+YELLOW = (255, 255, 0)
+
+
+def tree_images():
+    """Four 16-pixel images on white (the mask colour): a group folder (0), an open
+    folder (1), a command bar (2) and a command (3)."""
+    c = raster.Canvas(64, 16, WHITE)
+    c.fill_rect(1, 4, 14, 10, AMBER)
+    c.fill_rect(17, 4, 14, 10, AMBER)
+    c.fill_rect(19, 6, 12, 8, SKY)
+    c.fill_rect(33, 5, 14, 6, GREY)
+    c.ellipse(56, 8, 5, 5, NAVY)
+    return c
+
+
+def device(name, buttons):
+    """A device seen from above on yellow (shown in the button face colour)."""
+    c = raster.Canvas(160, 120, YELLOW)
+    c.rounded_rect(10, 20, 140, 90, 12, GREY)
+    c.ellipse(80, 55, 30, 22, DARK)
+    for i in range(buttons):
+        x = 18 + (i % 8) * 16
+        y = 84 + (i // 8) * 12
+        c.fill_rect(x, y, 10, 8, NAVY)
+    c.centred_text(name, NAVY, box=(0, 0, 160, 18), max_scale=2)
+    return c
+
+
+DEVICES = {"dev168": ("9", 9), "dev169": ("4", 4), "dev182": ("12", 12), "dev183": ("8", 8),
+           "dev184": ("12", 12), "dev185": ("12X", 12), "dev17782": ("11", 11), "dev27823": ("15", 15)}
+
+
 def main(argv):
     out = argv[1]
     os.makedirs(out, exist_ok=True)
@@ -60,7 +92,10 @@ def main(argv):
         "bar16mono.bmp": raster.bmp_file(strip(16, WHITE, DARK), 8),
         "bar24.bmp": raster.bmp_file(strip(24, WHITE, NAVY), 8),
         "bar24mono.bmp": raster.bmp_file(strip(24, WHITE, DARK), 8),
+        "tree.bmp": raster.bmp_file(tree_images(), 8),
     }
+    for name, (text, count) in DEVICES.items():
+        files[name + ".bmp"] = raster.bmp_file(device(text, count), 8)
     for name, data in files.items():
         path = os.path.join(out, name)
         old = open(path, "rb").read() if os.path.exists(path) else None

@@ -85,6 +85,8 @@ void FakeSolidEdge::AddView(FakeDispatch& window, FakeDispatch& view, const std:
     window.Property(sehost::window::kSelectSet, comkit::Variant(static_cast<IDispatch*>(nullptr)));
     window.Property(sehost::window::kSheet, comkit::Variant(static_cast<IDispatch*>(nullptr)));
     window.Add(sehost::window::kZoomArea, Kind::Call, comhost::Accept());
+    window.Add(sehost::window::kFit, Kind::Call, comhost::Accept());
+    view.Add(sehost::view::kFit, Kind::Call, comhost::Accept());
 
     view.Add(sehost::view::kBeginDynamics, Kind::Call, comhost::Accept());
     view.Add(sehost::view::kEndDynamics, Kind::Call, comhost::Accept());

@@ -66,6 +66,8 @@ FakeSolidEdge::FakeSolidEdge() {
         return S_OK;
     });
     app_->Add(sehost::app::kStartCommand, Kind::Call, comhost::Accept());
+    ComPtr<FakeDispatch> environments = MakeList("envs", environments_, sehost::collection::kItemCount);
+    app_->Property(sehost::app::kEnvironments, comkit::Variant(static_cast<IDispatch*>(environments.Get())));
 
     addInEvents_ = comkit::Make<FakeDispatch>("addinEvents", &log_);
     addInEvents_->AddEvents(IID_ISeHostAddInEvents, "AddInEvents");
@@ -109,7 +111,9 @@ FakeSolidEdge::FakeSolidEdge() {
         }));
 }
 
-FakeSolidEdge::~FakeSolidEdge() = default;
+FakeSolidEdge::~FakeSolidEdge() {
+    if (mainWindow_) DestroyWindow(mainWindow_);
+}
 
 void FakeSolidEdge::SetVersion(const std::wstring& text) { app_->Property(sehost::app::kVersion, comkit::Variant(text)); }
 
@@ -147,10 +151,18 @@ FakeDispatch* FakeSolidEdge::Find(const std::string& name) {
 
 ComPtr<FakeDispatch> FakeSolidEdge::MakeEnvironment(const std::wstring& name) {
     ComPtr<FakeDispatch> env = Make("env." + Narrow(name));
-    ComPtr<FakeDispatch> bars = Make("bars." + Narrow(name));
     ComPtr<FakeDispatch> bar = Make("bar." + Narrow(name));
     bar->Property(sehost::env::kBarVisible, comkit::Variant(0L));
-    bars->Add(sehost::env::kBarsItem, Kind::Call, [bar](comhost::Invocation& call) {
+    bar->Property(sehost::bar::kName, comkit::Variant(L"Steerline"));
+    ComPtr<FakeDispatch> controls = MakeList("controls." + Narrow(name) + ".Steerline", std::make_shared<FakeItems>(),
+                                             sehost::collection::kItemCount);
+    bar->Property(sehost::bar::kControls, comkit::Variant(static_cast<IDispatch*>(controls.Get())));
+    auto list = std::make_shared<FakeItems>(FakeItems{ComPtr<IDispatch>(bar.Get())});
+    bars_[name] = list;
+    environments_->push_back(ComPtr<IDispatch>(env.Get()));
+    // The command bars by position, and the add-in's bar also by its name.
+    ComPtr<FakeDispatch> bars = MakeList("bars." + Narrow(name), list, sehost::collection::kCount,
+                                         [bar](comhost::Invocation& call) {
         std::wstring wanted;
         if (call.args.size() != 1 || FAILED(comkit::Variant(*call.args[0]).ToString(&wanted)) || wanted != L"Steerline")
             return DISP_E_MEMBERNOTFOUND;

@@ -48,6 +48,21 @@ struct FakeViewState {
 // A collection's items in the order DISPID 0 hands them out (index 1 first).
 typedef std::vector<comkit::ComPtr<IDispatch>> FakeItems;
 
+// A control of a fake command bar: its command identifier, type (2 button, 1 popup),
+// text, and for a popup the controls of its own bar.
+struct FakeControl {
+    LONG id;
+    LONG type;
+    std::wstring text;
+    std::vector<FakeControl> popup;
+};
+
+// What the fake main window received as WM_COMMAND.
+struct FakeMainCommand {
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
 // An occurrence of an assembly: its placement (DISPIDs 0x18 and 0x17, identity at
 // load) and origin (DISPID 0xF), and every placement written.
 struct FakeOccurrenceState {
@@ -112,6 +127,21 @@ public:
     comkit::ComPtr<comhost::FakeDispatch> MakeDocument(const std::string& name, LONG type, bool inPlace = false);
     // A window of the document (null for none) with the handle, and its view.
     comkit::ComPtr<comhost::FakeDispatch> MakeWindow(const std::string& name, HWND handle, IDispatch* document);
+    // A command bar ("cmdbar.<environment>.<name>") appended to the environment's command
+    // bars (the add-in's bar "Steerline" comes first), with its controls.
+    comhost::FakeDispatch& AddCommandBar(const std::wstring& environment, const std::wstring& name,
+                                         const std::vector<FakeControl>& controls);
+    // A real top-level main window with the menu bar (null: none), made the application's
+    // main window (DISPID 28). It answers TTN_GETDISPINFOW from tooltips (an unknown id
+    // gets an empty text), keeps every WM_COMMAND in mainCommands and every key in
+    // mainKeys. Destroyed with
+    // the fake.
+    HWND CreateMainWindow(HMENU menu);
+    std::map<UINT_PTR, std::wstring> tooltips;
+    std::vector<FakeMainCommand> mainCommands;
+    // Keys the main window received: "down 27", "up 27".
+    std::vector<std::string> mainKeys;
+
     // The source of a document's events (its DISPID 71).
     comhost::FakeDispatch& DocumentEvents(const std::string& document);
     // The state of a window's view (the window of MakeWindow). The window also answers
@@ -176,6 +206,15 @@ private:
     };
     std::vector<Named> objects_;
     std::map<std::string, std::shared_ptr<FakeViewState>> views_;
+    std::shared_ptr<FakeItems> environments_ = std::make_shared<FakeItems>();
+    std::map<std::wstring, std::shared_ptr<FakeItems>> bars_;   // per environment
+    HWND mainWindow_ = nullptr;
+    static LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // A collection of the items with its count under countId; an item asked for by
+    // anything but a VT_I4 position goes to byName (none: a type mismatch).
+    comkit::ComPtr<comhost::FakeDispatch> MakeList(const std::string& name, const std::shared_ptr<FakeItems>& items,
+                                                   DISPID countId, comhost::Handler byName = nullptr);
+    comkit::ComPtr<comhost::FakeDispatch> MakeControl(const std::string& name, const FakeControl& control);
     void AddView(comhost::FakeDispatch& window, comhost::FakeDispatch& view, const std::shared_ptr<FakeViewState>& state);
     comhost::FakeDispatch* Find(const std::string& name);
     comkit::ComPtr<comhost::FakeDispatch> Make(const std::string& name);
