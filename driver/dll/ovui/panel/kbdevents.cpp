@@ -220,8 +220,10 @@ bool KbdRecorder::Load(const TlMacroEvent* events) {
 
 std::wstring KbdKeyName(uint32_t data) {
     wchar_t name[256] = {};
-    int length = GetKeyNameTextW((LONG)data, name, 256);
-    return std::wstring(name, length > 0 ? (size_t)length : 0);
+    // Up to the terminator: a key without a name can come back as a count of 1 and "".
+    if (GetKeyNameTextW((LONG)data, name, 256) <= 0) return std::wstring();
+    name[255] = 0;
+    return std::wstring(name);
 }
 
 std::wstring KbdVirtualKeyName(uint32_t key) {

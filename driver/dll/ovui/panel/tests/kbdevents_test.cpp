@@ -261,6 +261,12 @@ TEST(KbdText, PausesAndInvalidLists) {
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ(L"OvUi->TranslateTlKeyboardEvent: Keyboard event invalid.\n", log[0]);
 
+    // A key the layout has no name for adds only the blank.
+    std::vector<TlMacroEvent> nameless = List("+A -A");
+    nameless[1].extra = nameless[2].extra = 0;
+    EXPECT_EQ(L"", KbdKeyName(0));
+    EXPECT_EQ(L" ", Shown(nameless.data()));
+
     // A key with a longer name stands in angle brackets.
     std::vector<TlMacroEvent> tab = List("+T -T");
     tab[1].value = tab[2].value = VK_TAB;
