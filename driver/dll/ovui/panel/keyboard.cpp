@@ -125,9 +125,11 @@ void Keyboard::OnOK() {
 
     if (name.size() >= 255) return Warn(IDS_MACRO_NAME_TOO_LONG, IDC_MACRO_NAME);
     if (name.empty()) return Warn(IDS_MACRO_NAME_MISSING, IDC_MACRO_NAME);
+    // Compared as the display name will hold it.
+    const std::wstring stored = name.substr(0, TL_NAME - 1);
     const TlConfig* c = app_.Model().config;
     for (int i = 0; c && i < c->macroCount; ++i)
-        if (i != macroNumber && name == c->macros[i].label) return Warn(IDS_MACRO_NAME_IN_USE, IDC_MACRO_NAME);
+        if (i != macroNumber && stored == c->macros[i].label) return Warn(IDS_MACRO_NAME_IN_USE, IDC_MACRO_NAME);
     if (keys_.Recorder().Count() == 0) return Warn(IDS_MACRO_KEYS_MISSING, IDC_MACRO_TEXT);
 
     keys_.ReleaseHeldModifiers();

@@ -218,6 +218,7 @@ TEST(KbdDeleteLast, RemovesTheLastStroke) {
         {"+Sh +A -A +Al +Ct -Al -Ct -Sh", "+Sh +A -A -Sh"},
         {"+Sh +Al +Ct -Ct -Al -Sh", ""},
         // A key press as the anchor.
+        {"+B -Sh", "+B -Sh"},
         {"+Ct +A -A +Sh +B -B -Sh -Ct", "+Ct +A -A -Ct"},
         {"+Ct +Sh +B -B -Sh -Ct", ""},
         {"+Al +Ct +A -A +Sh +B -B -Sh -Ct -Al", "+Al +Ct +A -A -Ct -Al"},

@@ -156,12 +156,15 @@ TEST_F(MacroEditor, NewCommandWithoutAppControlsSendsNothing) {
 // Save's checks, each keeping the editor open: no name, another macro's name, no keys.
 // The name of another macro in other letters case passes.
 TEST_F(MacroEditor, SaveChecksNameAndKeys) {
-    SetMacros(C(), {L"Zoom", L"Pan"});
+    SetMacros(C(), {L"Zoom", L"Pan and then some more words to"});
     LargeBut page(*app);
-    int count = Play({Click(IDOK), Name(L"Zoom"), Click(IDOK), Name(L"zoom"), Click(IDOK), Stroke('Q'), Click(IDOK)},
+    // A name longer than the display name holds is compared as it will be kept.
+    int count = Play({Name(L"   "), Click(IDOK), Name(L"Zoom"), Click(IDOK), Name(L"Pan and then some more words to cut"),
+                      Click(IDOK), Name(L"zoom"), Click(IDOK), Stroke('Q'), Click(IDOK)},
                      [&] { return page.NewMacro(); });
     EXPECT_EQ(3, count);
-    std::vector<std::wstring> expected = {Box(IDS_MACRO_NAME_MISSING), Box(IDS_MACRO_NAME_IN_USE), Box(IDS_MACRO_KEYS_MISSING)};
+    std::vector<std::wstring> expected = {Box(IDS_MACRO_NAME_MISSING), Box(IDS_MACRO_NAME_IN_USE),
+                                          Box(IDS_MACRO_NAME_IN_USE), Box(IDS_MACRO_KEYS_MISSING)};
     EXPECT_EQ(expected, Boxes());
     EXPECT_STREQ(L"zoom", C()->macros[2].label);
     EXPECT_STREQ(L"USER_000", C()->macros[2].name);
