@@ -153,18 +153,21 @@ TEST_F(MacroEditor, NewCommandWithoutAppControlsSendsNothing) {
     EXPECT_TRUE(g_sync.empty());
 }
 
-// Save's checks, each keeping the editor open: no name, another macro's name, no keys.
+// Save's checks, each keeping the editor open: a name too long, none, another macro's
+// name, no keys.
 // The name of another macro in other letters case passes.
 TEST_F(MacroEditor, SaveChecksNameAndKeys) {
     SetMacros(C(), {L"Zoom", L"Pan and then some more words to"});
     LargeBut page(*app);
     // A name longer than the display name holds is compared as it will be kept.
-    int count = Play({Name(L"   "), Click(IDOK), Name(L"Zoom"), Click(IDOK), Name(L"Pan and then some more words to cut"),
+    static const std::wstring tooLong(255, L'n');
+    int count = Play({Name(tooLong.c_str()), Click(IDOK), Name(L"   "), Click(IDOK), Name(L"Zoom"), Click(IDOK), Name(L"Pan and then some more words to cut"),
                       Click(IDOK), Name(L"zoom"), Click(IDOK), Stroke('Q'), Click(IDOK)},
                      [&] { return page.NewMacro(); });
     EXPECT_EQ(3, count);
-    std::vector<std::wstring> expected = {Box(IDS_MACRO_NAME_MISSING), Box(IDS_MACRO_NAME_IN_USE),
-                                          Box(IDS_MACRO_NAME_IN_USE), Box(IDS_MACRO_KEYS_MISSING)};
+    std::vector<std::wstring> expected = {Box(IDS_MACRO_NAME_TOO_LONG), Box(IDS_MACRO_NAME_MISSING),
+                                          Box(IDS_MACRO_NAME_IN_USE), Box(IDS_MACRO_NAME_IN_USE),
+                                          Box(IDS_MACRO_KEYS_MISSING)};
     EXPECT_EQ(expected, Boxes());
     EXPECT_STREQ(L"zoom", C()->macros[2].label);
     EXPECT_STREQ(L"USER_000", C()->macros[2].name);
@@ -222,19 +225,32 @@ TEST_F(MacroEditor, DeleteLastAndPauseButtons) {
     EXPECT_EQ("+16 +65 -65 -16 ~", Events(C()->macros[0].events));
 }
 
-// A macro from a file longer than the editor holds is not opened: message 63.
-TEST_F(MacroEditor, TooLongAMacroIsNotOpened) {
-    SetMacros(C(), {L"Long"});
-    TlRelease(C()->macros[0].events);
-    int n = KBD_MAX_EVENTS + 1;
-    C()->macros[0].events = static_cast<TlMacroEvent*>(TlAlloc(sizeof(TlMacroEvent) * (n + 1)));
-    C()->macros[0].events[0].value = (uint32_t)n;
-    for (int i = 1; i <= n; ++i) C()->macros[0].events[i].kind = TL_EVENT_WAIT, C()->macros[0].events[i].value = 500;
+// A macro of n pauses as the configuration's only one.
+void SetPauses(TlConfig* c, int n) {
+    SetMacros(c, {L"Long"});
+    TlRelease(c->macros[0].events);
+    c->macros[0].events = static_cast<TlMacroEvent*>(TlAlloc(sizeof(TlMacroEvent) * (n + 1)));
+    c->macros[0].events[0].value = (uint32_t)n;
+    for (int i = 1; i <= n; ++i) c->macros[0].events[i].kind = TL_EVENT_WAIT, c->macros[0].events[i].value = 500;
+}
+
+// A macro from a file longer than the editor holds is not opened: message 63. A full
+// one opens, and neither a key nor a pause fits any more.
+TEST_F(MacroEditor, TooLongAMacroIsNotOpenedAFullOneTakesNothingMore) {
+    SetPauses(C(), KBD_MAX_EVENTS + 1);
     LargeBut page(*app);
     Play({Click(IDOK)}, [&] { page.EditMacro(Base()); return 0; });
     EXPECT_FALSE(g_opened);
     EXPECT_EQ(std::vector<std::wstring>{Box(IDS_MACRO_TOO_LONG)}, Boxes());
-    EXPECT_EQ((uint32_t)n, C()->macros[0].events[0].value);
+    EXPECT_EQ((uint32_t)KBD_MAX_EVENTS + 1, C()->macros[0].events[0].value);
+
+    g_out.clear();
+    SetPauses(C(), KBD_MAX_EVENTS);
+    Play({Click(IDC_MACRO_PAUSE), Stroke('A'), Click(IDOK)}, [&] { page.EditMacro(Base()); return 0; });
+    EXPECT_TRUE(g_opened);
+    EXPECT_EQ(std::vector<std::wstring>(2, Box(IDS_MACRO_TOO_LONG)), Boxes());
+    EXPECT_EQ((uint32_t)KBD_MAX_EVENTS, C()->macros[0].events[0].value);
+    EXPECT_EQ(TL_EVENT_WAIT, C()->macros[0].events[KBD_MAX_EVENTS].kind);
 }
 
 // Delete asks with the name; No keeps everything, Yes unassigns the buttons naming the
