@@ -4,7 +4,7 @@
 //
 // Lifecycle and threads: one per panel, created once under the tray window before the
 // frame and then moved into the frame, destroyed with it. Every call on the server's
-// thread.
+// thread; the macro operations run the macro editor modally on it.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -25,8 +25,9 @@ public:
 
     // User macros of the current configuration, through the macro editor. An entry is
     // the item value of a function list (macro i follows the function-list and mask
-    // entries). NewMacro: the number of macros after the addition, 0 when cancelled or
-    // out of memory. EditMacro: a macro from a file with more events than the editor
+    // entries). NewMacro: the number of macros after the addition, 0 when cancelled, out
+    // of memory or without a configuration; the new macro's token is the first
+    // "USER_nnn" no macro has. EditMacro: a macro from a file with more events than the editor
     // holds is not opened (message 63). DeleteMacro asks first; 1 when deleted.
     // Each change rebuilds the function lists.
     int NewMacro();
