@@ -110,4 +110,29 @@ inline void RemoveUserProfiles() {
     for (const std::wstring& f : UserProfileFiles()) DeleteFileW(f.c_str());
 }
 
+struct DialogSearch { DWORD pid; int control; bool visibleOnly; HWND found; };
+
+inline BOOL CALLBACK FindProcessDialog(HWND hwnd, LPARAM lParam) {
+    DialogSearch* s = reinterpret_cast<DialogSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    wchar_t name[32] = {};
+    GetClassNameW(hwnd, name, 32);
+    if (owner != s->pid || wcscmp(name, L"#32770") != 0 || !GetDlgItem(hwnd, s->control)) return TRUE;
+    if (s->visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+// A dialog window of process `pid` that has control `control`, hidden ones too unless
+// `visibleOnly`; waited for up to `timeoutMs`, null when none came.
+inline HWND WaitForProcessDialog(DWORD pid, int control, bool visibleOnly, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 50) {
+        DialogSearch s = {pid, control, visibleOnly, nullptr};
+        EnumWindows(FindProcessDialog, reinterpret_cast<LPARAM>(&s));
+        if (s.found || waited >= timeoutMs) return s.found;
+        Sleep(50);
+    }
+}
+
 }  // namespace ovt

@@ -7,6 +7,23 @@ std::vector<UiWindow*> g_dialogs;
 const wchar_t kPlainClass[] = L"OvUiPlainWindow";
 const wchar_t kControlProperty[] = L"OvUiControl";
 
+// The message filter of the modal runs, set while any of them is open (they all run on
+// the server's thread).
+HHOOK g_modalFilter = nullptr;
+int g_modalDepth = 0;
+
+LRESULT CALLBACK ModalFilter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_DIALOGBOX) {
+        try {
+            MSG* message = reinterpret_cast<MSG*>(lParam);
+            UiControl* control = message ? UiControl::FromHandle(message->hwnd) : nullptr;
+            if (control && control->PreTranslateMessage(message)) return 1;
+        } catch (...) {
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 bool RegisterPlainClass(WNDPROC proc) {
     WNDCLASSEXW wc = {};
     if (GetClassInfoExW(UiModule(), kPlainClass, &wc)) return true;
@@ -94,8 +111,13 @@ INT_PTR UiWindow::RunModal(HINSTANCE resources, int templateId, HWND owner) {
     if (hwnd_ || !resources) return -1;
     dialog_ = true;
     modal_ = true;
+    if (g_modalDepth++ == 0) g_modalFilter = SetWindowsHookExW(WH_MSGFILTER, ModalFilter, nullptr, GetCurrentThreadId());
     INT_PTR result = DialogBoxParamW(resources, MAKEINTRESOURCEW(templateId), owner, DialogProc,
                                      reinterpret_cast<LPARAM>(this));
+    if (--g_modalDepth == 0 && g_modalFilter) {
+        UnhookWindowsHookEx(g_modalFilter);
+        g_modalFilter = nullptr;
+    }
     modal_ = false;
     return result;
 }

@@ -21,7 +21,8 @@ public:
     // A plain top-level window of the layer's own class, hidden; false when not created.
     bool CreatePlain(const wchar_t* title, DWORD style, HWND parent);
     // A modal dialog from a template: returns when it ends, with the value given to
-    // EndModal; -1 when it could not be created.
+    // EndModal; -1 when it could not be created. While it runs, the messages of its
+    // loop are offered to the bound control they are for first (PreTranslateMessage).
     INT_PTR RunModal(HINSTANCE resources, int templateId, HWND owner);
     void EndModal(INT_PTR result);
     void Destroy();
@@ -70,6 +71,10 @@ public:
     // The object bound to a control window, or null.
     static UiControl* FromHandle(HWND control);
 
+    // While a modal dialog of this layer runs, every message bound for the control is
+    // offered here before the dialog's keyboard navigation sees it: true when the
+    // control took it (it is then neither translated nor dispatched).
+    virtual bool PreTranslateMessage(MSG* message) { (void)message; return false; }
     // The parent's WM_DRAWITEM for this control: true when drawn.
     virtual bool OnDrawItem(const DRAWITEMSTRUCT* item) { (void)item; return false; }
     // The parent's WM_CTLCOLOR* for this control: a brush, or null for the parent's own.

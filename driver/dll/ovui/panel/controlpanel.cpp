@@ -48,6 +48,7 @@ public:
 
         if (!frame_) frame_.reset(new Large(*owner_));
         frame_->SetRemoveDialog(&remove_);
+        frame_->SetButtonPage(page_.get());
         if (!frame_->Create(resources, trayWindow, page_ ? page_->Hwnd() : nullptr)) return false;
         // The marks the layer set before the menu existed.
         for (const auto& mark : menuChecks_) frame_->CheckMenuItem(mark.first, mark.second);

@@ -3,6 +3,7 @@
 #include "hvtini.h"
 #include "hvtsrvres.h"
 #include "aboutbox.h"
+#include "largebut.h"
 #include "ovuiapp.h"
 #include "uiprompt.h"
 
@@ -228,6 +229,7 @@ bool Large::OnCommand(int id) {
     case IDM_PANEL_LOG: OnWriteLogFile(); return true;
     case IDM_PANEL_SUPPORT: OnSupport(); return true;
     case IDM_PANEL_ABOUT: OnAbout(); return true;
+    case IDM_PANEL_NEW_COMMAND: OnNewCommand(); return true;
     default:
         return false;
     }
@@ -301,6 +303,12 @@ void Large::OnSupport() {
 void Large::OnAbout() {
     AboutBox about(app_);
     about.Run(resources_, Hwnd());
+}
+
+void Large::OnNewCommand() {
+    if (!buttonPage_ || buttonPage_->NewMacro() <= 0) return;
+    const TlConfig* c = app_.Model().config;
+    if (c && c->appControlsButtons) app_.SyncNumberOfFunctions();
 }
 
 LargeQfoAxisFunc::~LargeQfoAxisFunc() {

@@ -17,6 +17,7 @@
 #include "uiwin.h"
 
 class COvuiApp;
+class LargeBut;
 
 // The layout of the device's text display and its one stored value.
 struct LcdLayout {
@@ -46,6 +47,8 @@ public:
     bool Create(HINSTANCE resources, HWND tray, HWND page);
     // The remove-configuration dialog that command 40016 shows.
     void SetRemoveDialog(UiWindow* dialog) { removeDialog_ = dialog; }
+    // The button page whose macro operations command 40037 runs.
+    void SetButtonPage(LargeBut* page) { buttonPage_ = page; }
     // The check mark of a menu item (nothing before the menu exists).
     void CheckMenuItem(int item, bool checked);
     HMENU Menu() const { return menu_; }
@@ -81,12 +84,14 @@ private:
     void OnWriteLogFile();
     void OnSupport();
     void OnAbout();
+    void OnNewCommand();
 
     COvuiApp& app_;
     HINSTANCE resources_ = nullptr;
     HWND page_ = nullptr;
     HMENU menu_ = nullptr;
     UiWindow* removeDialog_ = nullptr;
+    LargeBut* buttonPage_ = nullptr;
 };
 
 // A dialog that hands its window to a caller's record when it opens: the record's

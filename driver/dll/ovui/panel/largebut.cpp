@@ -1,5 +1,10 @@
 #include "largebut.h"
+#include <string.h>
+#include "hvtsrvres.h"
+#include "keyboard.h"
 #include "ovuiapp.h"
+#include "tlalloc.h"
+#include "uiprompt.h"
 
 bool LargeBut::CreatePage(HINSTANCE resources, int pictureId, int templateId, const int values[4], HWND parent) {
     devicePicture.picture.Load(resources, pictureId);
@@ -31,3 +36,101 @@ INT_PTR LargeBut::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 }
 
 void LargeBut::OnCancel() { app_.HidePanel(); }
+
+int LargeBut::MacroNumber(int entry) const {
+    const TlConfig* c = app_.Model().config;
+    if (!c) return -1;
+    int base = c->buttonNumberCount + c->buttonMaskCount;
+    if (entry < base || entry - base >= c->macroCount) return -1;
+    return entry - base;
+}
+
+INT_PTR LargeBut::RunEditor(int macroNumber) {
+    Keyboard editor(app_);
+    editor.macroNumber = macroNumber;
+    editor.nameTarget = &macroName_;
+    editor.eventsTarget = macroEvents_;
+    HWND owner = Exists() ? GetAncestor(Hwnd(), GA_ROOT) : app_.PanelFrame();
+    return editor.Run(app_.Texts().resources, owner);
+}
+
+namespace {
+
+// A heap copy of the editor's list as a macro owns it (n + 1 elements); null when out of memory.
+TlMacroEvent* CopyEvents(const TlMacroEvent* list) {
+    size_t bytes = sizeof(TlMacroEvent) * (list[0].value + 1);
+    TlMacroEvent* copy = static_cast<TlMacroEvent*>(TlAlloc(bytes));
+    if (copy) memcpy(copy, list, bytes);
+    return copy;
+}
+
+void SetLabel(TlMacro* macro, const std::wstring& name) {
+    lstrcpynW(macro->label, name.c_str(), TL_NAME);
+}
+
+}  // namespace
+
+int LargeBut::NewMacro() {
+    TlConfig* c = app_.Model().config;
+    if (!c || RunEditor(-1) != IDOK) return 0;
+    TlMacro* grown = static_cast<TlMacro*>(TlAlloc(sizeof(TlMacro) * (c->macroCount + 1)));
+    TlMacroEvent* events = grown ? CopyEvents(macroEvents_) : nullptr;
+    if (!events) {
+        TlRelease(grown);
+        return 0;
+    }
+    if (c->macroCount > 0) memcpy(grown, c->macros, sizeof(TlMacro) * c->macroCount);
+    TlMacro* macro = &grown[c->macroCount];
+    memset(macro, 0, sizeof(*macro));
+    // The file names macros by token: the first one no macro has.
+    for (int number = 0;; ++number) {
+        wsprintfW(macro->name, L"USER_%03d", number);
+        bool taken = false;
+        for (int i = 0; i < c->macroCount && !taken; ++i) taken = _wcsicmp(c->macros[i].name, macro->name) == 0;
+        if (!taken) break;
+    }
+    SetLabel(macro, macroName_);
+    macro->events = events;
+    TlRelease(c->macros);
+    c->macros = grown;
+    c->macroCount += 1;
+    app_.RebuildButtonList();
+    return c->macroCount;
+}
+
+void LargeBut::EditMacro(int entry) {
+    int number = MacroNumber(entry);
+    if (number < 0) return;
+    TlConfig* c = app_.Model().config;
+    const TlMacroEvent* old = c->macros[number].events;
+    if (old && old[0].kind == TL_EVENT_HEADER && old[0].value > KBD_MAX_EVENTS) {
+        std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
+        std::wstring text = app_.LoadText(IDS_MACRO_TOO_LONG);
+        UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
+                                  MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
+        return;
+    }
+    macroName_ = c->macros[number].label;
+    if (RunEditor(number) != IDOK) return;
+    TlMacroEvent* events = CopyEvents(macroEvents_);
+    if (!events) return;
+    SetLabel(&c->macros[number], macroName_);
+    TlRelease(c->macros[number].events);
+    c->macros[number].events = events;
+    app_.RebuildButtonList();
+}
+
+int LargeBut::DeleteMacro(int entry) {
+    int number = MacroNumber(entry);
+    if (number < 0) return 0;
+    TlConfig* c = app_.Model().config;
+    std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
+    std::wstring text = app_.LoadText(IDS_DELETE_MACRO_CONFIRM);
+    text += c->macros[number].label;
+    if (UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
+                                  MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST) != IDYES)
+        return 0;
+    if (TlDeleteMacro(c, number) != 0) return 0;
+    app_.RebuildButtonList();
+    return 1;
+}

@@ -4,9 +4,11 @@
 //
 // Lifecycle and threads: one per panel, created once under the tray window before the
 // frame and then moved into the frame, destroyed with it. Every call on the server's
-// thread.
+// thread; the macro operations run the macro editor modally on it.
 #pragma once
 #include <windows.h>
+#include <string>
+#include "kbdevents.h"
 #include "pictures.h"
 #include "uiwin.h"
 
@@ -21,6 +23,17 @@ public:
     bool CreatePage(HINSTANCE resources, int pictureId, int templateId, const int values[4], HWND parent);
     void ResetControls() {}
 
+    // User macros of the current configuration, through the macro editor. An entry is
+    // the item value of a function list (macro i follows the function-list and mask
+    // entries). NewMacro: the number of macros after the addition, 0 when cancelled, out
+    // of memory or without a configuration; the new macro's token is the first
+    // "USER_nnn" no macro has. EditMacro: a macro from a file with more events than the editor
+    // holds is not opened (message 63). DeleteMacro asks first; 1 when deleted.
+    // Each change rebuilds the function lists.
+    int NewMacro();
+    void EditMacro(int entry);
+    int DeleteMacro(int entry);
+
     CLgBitmap devicePicture;
     int capX = 0, capY = 0, captionX = 0, captionY = 0;
 
@@ -30,5 +43,11 @@ protected:
     void OnCancel() override;
 
 private:
+    int MacroNumber(int entry) const;   // -1 when the entry is not a macro
+    INT_PTR RunEditor(int macroNumber);
+
     COvuiApp& app_;
+    // What the editor hands back on Save.
+    std::wstring macroName_;
+    TlMacroEvent macroEvents_[KBD_LIST_ELEMENTS] = {};
 };
