@@ -256,7 +256,9 @@ void CKvoInventor::AddOwnControls(IDispatch* toolbar) {
 
 void CKvoInventor::InitializeDeferred() {
     EnableOwnDefinitions();
-    m_driverFunctions.SetNames(String(IDS_PRODUCT), L"KvoDriverFunctions");
+    BuildDriverCategory();
+    BuildViewCategory();
+    BuildRecentFileCategory();
     if (m_eventWindow) return;
     m_eventWindow.reset(new CKvoEventWindow(this));
     const LONG deviceType = m_eventWindow->DeviceType();

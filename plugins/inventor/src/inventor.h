@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "category.h"
 #include "comkit/comptr.h"
 #include "comkit/object.h"
@@ -40,6 +41,9 @@ struct CKvoInvDeviceSettings {
     int dominant = 0;
     float sensitivity = 1.0f;
 };
+
+// The integer "Type" property of a host object (by name), 0 when it has none.
+LONG GetMemberType(IDispatch* object);
 
 class CKvoInventor final : public comkit::Object<IKvoInventor, IInvAddInServer> {
 public:
@@ -102,6 +106,22 @@ public:
     // Loads the configuration numbered by next or previous and pushes it.
     void StepConfiguration(bool forward);
 
+    // --- command catalogue: the own categories, "AllCommands" and the host's categories
+    void BuildDriverCategory();
+    // The seven standard views (the category is emptied first).
+    void BuildViewCategory();
+    // Adds the host's recent files and open documents not yet listed; never removes.
+    void BuildRecentFileCategory();
+    // 1; the internal names of every offered category (rebuilds the recent files).
+    int GetCategoryNames(std::vector<std::wstring>* names);
+    // 1, or 0 when a host category of that name is not found.
+    int GetCategoryDisplayName(const std::wstring& name, std::wstring* display);
+    int GetCategoryCommands(const std::wstring& name, CKvoCommandCategory* out);
+    // 1 unless an older host runs its design accelerator add-in, which breaks them.
+    int HostCategoriesUsable();
+    const CKvoCommandCategory& Views() const { return m_views; }
+    const CKvoCommandCategory& RecentFiles() const { return m_recentFiles; }
+
 private:
     struct OwnCommand {
         comkit::ComPtr<CKvoButtonSink> sink;
@@ -112,6 +132,8 @@ private:
     void CreateToolbar(bool firstTime);
     void CallAddInRecord(LONG deviceType);
     void ShowHelp();
+    void AddRecentFile(const std::wstring& path);
+    const CKvoCommandCategory* OwnCategory(const std::wstring& name) const;
     HRESULT QueryOther(REFIID iid, void** out) override;
 
     comkit::ComPtr<IDispatch> m_application;
