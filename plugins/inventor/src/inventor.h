@@ -23,6 +23,9 @@
 #include "sinks.h"
 
 class CKvoEventWindow;
+class CKvoInvBannerDlg;
+class CKvoDeviceSettingsDlg;
+class CKvoMappingEditorDlg;
 
 // The own commands (button definitions), ids 1 to 5.
 enum {
@@ -122,6 +125,18 @@ public:
     const CKvoCommandCategory& Views() const { return m_views; }
     const CKvoCommandCategory& RecentFiles() const { return m_recentFiles; }
 
+    // --- banner and dialogs
+    // Creates and shows the banner once (over the host's main window).
+    void ShowBanner();
+    // Hides and destroys the banner when there is one.
+    void CloseBanner();
+    CKvoInvBannerDlg* Banner() const { return m_banner.get(); }
+    // The dialogs while they run (null otherwise); commands 1 and 2 open and close them.
+    CKvoMappingEditorDlg* MappingEditor() const { return m_mappingEditor; }
+    CKvoDeviceSettingsDlg* DeviceSettingsDialog() const { return m_settingsDialog; }
+    void ToggleMappingEditor();
+    void ToggleDeviceSettings();
+
 private:
     struct OwnCommand {
         comkit::ComPtr<CKvoButtonSink> sink;
@@ -146,6 +161,11 @@ private:
     OwnCommand m_commands[KVO_CMD_COUNT];
     LANGID m_language = 1033;
     std::unique_ptr<CKvoEventWindow> m_eventWindow;
+    std::unique_ptr<CKvoInvBannerDlg> m_banner;
+    CKvoMappingEditorDlg* m_mappingEditor = nullptr;
+    CKvoDeviceSettingsDlg* m_settingsDialog = nullptr;
+    // The editor while its window is visible (the refreshes go only there).
+    CKvoMappingEditorDlg* VisibleEditor() const;
     CKvoCommandCategory m_driverFunctions;
     CKvoCommandCategory m_views;
     CKvoCommandCategory m_recentFiles;
