@@ -189,8 +189,9 @@ void CKvoMappingEditorDlg::ShowWarning() {
     GetClientRect(warning, &client);
     const int shift = client.bottom * 3 / 2;
     SetWindowLongPtrW(warning, GWL_EXSTYLE, GetWindowLongPtrW(warning, GWL_EXSTYLE) & ~WS_EX_STATICEDGE);
-    SetWindowLongPtrW(warning, GWL_STYLE, GetWindowLongPtrW(warning, GWL_STYLE) | WS_BORDER | WS_VISIBLE);
+    SetWindowLongPtrW(warning, GWL_STYLE, GetWindowLongPtrW(warning, GWL_STYLE) | WS_BORDER);
     SetWindowPos(warning, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    ShowWindow(warning, SW_SHOWNA);
     for (HWND c = GetWindow(warning, GW_HWNDNEXT); c; c = GetWindow(c, GW_HWNDNEXT)) {
         RECT r;
         GetWindowRect(c, &r);
