@@ -38,7 +38,8 @@ class DialogTest : public AddInTest {
 protected:
     void SetUp() override {
         AddInTest::SetUp();
-        Zi().Script("device 29 15\ncount 2\nfunction 1 13 Translations\nfunction 2 14 Rotations\n"
+        // The driver announces two functions; a later count of three fetches the third.
+        Zi().Script("device 29 15\ncount 2\nfunction 1 13 Translations\nfunction 2 14 Rotations\nfunction 3 94 Help\n"
                     "filter 1 1\nfilter 2 1\nfilter 3 0\nscale 1\n");
         host.AddEnvironment(kPart, L"Part");
         host.SetCurrentEnvironment(kPart);
@@ -338,6 +339,48 @@ TEST_F(DialogTest, CommandTwoAgainClosesTheDeviceSettingsAndTheEditorOpensThem) 
         EXPECT_EQ(nullptr, addIn->DeviceSettingsDialog());
     });
     EXPECT_EQ(1, nested);
+}
+
+TEST_F(DialogTest, WhileTheEditorShowsTheDriverAndTheHostRefreshIt) {
+    host.AddEnvironment(L"DLxDrawingEnvironment", L"Drawing");
+    Connect();
+    Run(KVO_CMD_MAPPING_EDITOR, [&]() {
+        // The driver assigns its function 2 to button 3: the box follows.
+        Deliver(FakeZiSync(ZI_SYNC_OP_SET, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT, {3, 2}));
+        ASSERT_NE(nullptr, Editor().Box(2).Item());
+        EXPECT_EQ(L"KvoDriver14", Editor().Box(2).Item()->InternalName());
+
+        // The driver's functions again while their category is selected: the list follows.
+        SelectCategory(L"Tarnvik");
+        EXPECT_EQ(2, SendMessageW(Item(IDC_COMMANDS), LB_GETCOUNT, 0, 0));
+        Deliver(FakeZiSync(ZI_SYNC_OP_SET, ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS, {3}));
+        EXPECT_EQ(3, addIn->DriverFunctions().GetCount());
+        EXPECT_EQ(3, SendMessageW(Item(IDC_COMMANDS), LB_GETCOUNT, 0, 0));
+
+        // The next configuration: the combo box follows.
+        EXPECT_EQ(S_OK, addIn->ExecuteCommand(KVO_CMD_NEXT_CONFIG));
+        EXPECT_EQ(1, SendMessageW(Item(IDC_CONFIG_COMBO), CB_GETCURSEL, 0, 0));
+
+        // The environment changes: the shown configuration is saved first, then the
+        // editor shows the new environment.
+        Popup(6, ID_BUTTON_UNASSIGN);
+        host.EnvironmentEvent(L"DLxDrawingEnvironment", invhost::uievents::kKindB, invhost::kAfter);
+        EXPECT_FALSE(RegSlot(1, L"06"));
+        wchar_t caption[64] = L"";
+        GetWindowTextW(Editor().m_hWnd, caption, 64);
+        EXPECT_STREQ(L"Button Mapping Editor: Drawing", caption);
+        EXPECT_EQ(L"DLxDrawingEnvironment", addIn->Configuration().Environment());
+    });
+}
+
+TEST_F(DialogTest, DeactivateEndsAnOpenEditorWithoutSaving) {
+    Connect();
+    Run(KVO_CMD_MAPPING_EDITOR, [&]() {
+        Popup(6, ID_BUTTON_UNASSIGN);
+        EXPECT_EQ(S_OK, addIn->Deactivate());
+        active = false;
+    });
+    EXPECT_TRUE(RegSlot(0, L"06"));
 }
 
 TEST(InventorTexts, BothLanguagesLoad) {
