@@ -22,59 +22,50 @@ const Entry kCommon[] = {
 typedef const wchar_t* Row[6];
 const Row kGeneral = {L"KvoDriver13", L"KvoIsoTopRightView", L"AppLookAtCmd", L"AppCommonViewCtxCmd", L"AppUndoCmd", L"KvoDriver94"};
 
+// A builder: the environments it serves (exact internal names) and its rows for
+// configurations 0 and 1.
 struct Builder {
-    const wchar_t* environment;
-    Row first;   // configuration 0
-    Row second;  // configuration 1
+    const wchar_t* environments[4];
+    Row first;
+    Row second;
 };
 
 #define SAME_AS_FIRST(...) {__VA_ARGS__}, {__VA_ARGS__}
+// In the order the environment's name is compared.
 const Builder kBuilders[] = {
-    {L"FWxMainFrameEnvironment",
+    {{L"FWxMainFrameEnvironment"},
      SAME_AS_FIRST(L"AppFileNewCmd", L"AppFileOpenCmd", L"AppProjectsCmd", L"AppGettingStartedCmd", L"AppFilePrintSetupCmd", L"KvoDriver94")},
-    {L"PMxPartEnvironment",
+    {{L"PMxPartEnvironment"},
      {L"PartNewSketchCmd", L"PartExtrudeCmd", L"PartFilletCmd", L"PartHoleCmd", L"PartWorkPlaneCmd", L"KvoDriver94"},
      {L"PartShellCmd", L"PartFaceDraftCmd", L"PartRibCmd", L"PartLoftCmd", L"PartSweepCmd", L"PartCoilCmd"}},
-    {L"AMxAssemblyEnvironment",
+    {{L"AMxAssemblyEnvironment", L"AMxWeldmentEnvironment"},
      {L"AssemblyPlaceComponentCmd", L"AssemblyCreateComponentCmd", L"AssemblyEditComponentCtxCmd", L"AssemblyInsertConstraintCmd", L"PartWorkPlaneCmd", L"KvoDriver94"},
      {L"PresentationNodeVisibilityCmd", L"AssemblyMoveComponentCmd", L"AssemblyRotateComponentCmd", L"AppMeasureDistanceCmd", L"AppMeasureAngleCmd", L"AppMeasureAreaCmd"}},
-    {L"DLxDrawingEnvironment",
+    {{L"DLxDrawingEnvironment"},
      {L"DrawingBaseViewCmd", L"DrawingProjectedViewCmd", L"DrawingViewEditCtxCmd", L"DrawingPartsListCmd", L"DrawingBalloonCmd", L"KvoDriver94"},
      {L"DrawingInsertSheetCmd", L"DrawingBaselineDimensionSetCmd", L"DrawingAuxiliaryViewCmd", L"DrawingSectionViewCmd", L"DrawingDetailViewCmd", L"DrawingGeneralDimensionCmd"}},
-    {L"DXxPresentationEnvironment",
+    {{L"DXxPresentationEnvironment"},
      {L"PresentationCreateViewCmd", L"PresentationTweakComponentsCmd", L"PresentationPreciseViewRotationCmd", L"PresentationAnimateCmd", L"AppInsertOLEObjectCmd", L"KvoDriver94"},
      {L"AppImportFileCmd", nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {L"Archon:Env",
+    {{L"Archon:Env"},
      {L"Archon:Render", L"Archon:Camera", L"Archon:Materials", L"Archon:Lighting", L"Archon:Studios", L"KvoDriver94"},
      {L"Archon:RenderAnimation", L"Archon:CameraKey", L"Archon:ComponentKey", L"Archon:Animate", L"Archon:ConstraintKey", L"Archon:ParameterKey"}},
-    {L"PMxPartSketchEnvironment",
+    {{L"PMxPartSketchEnvironment", L"AMxAssemblySketchEnvironment"},
      {L"SketchMoveCmd", L"SketchTrimCmd", L"SketchGeneralDimensionCmd", L"SketchLineCmd", L"SketchHoleCenterPointCmd", L"SketchCenterPointCircleCmd"},
      {L"SketchMirrorCmd", L"SketchOffsetCmd", L"SketchRectangularPatternCmd", L"SketchCircularPatternCmd", L"SketchExtendCmd", L"SketchRotateCmd"}},
-    {L"AMxAssemblySketchEnvironment",
-     {L"SketchMoveCmd", L"SketchTrimCmd", L"SketchGeneralDimensionCmd", L"SketchLineCmd", L"SketchHoleCenterPointCmd", L"SketchCenterPointCircleCmd"},
-     {L"SketchMirrorCmd", L"SketchOffsetCmd", L"SketchRectangularPatternCmd", L"SketchCircularPatternCmd", L"SketchExtendCmd", L"SketchRotateCmd"}},
-    {L"PMxPartSketch3dEnvironment",
+    {{L"PMxPartSketch3dEnvironment", L"PMxAssemblySketch3dEnvironment"},
      {L"Sketch3DLineCmd", L"Sketch3DSplineCmd", L"Sketch3DBendCmd", L"Sketch3DIncludeCmd", L"Sketch3DIntersectionCmd", L"PartWorkPlaneCmd"},
      {L"Sketch3DPerpendicularCmd", L"Sketch3DTangentCmd", L"Sketch3DParallelCmd", L"Sketch3DCoincidentCmd", L"Sketch3DColinearCmd", L"Sketch3DGroundCmd"}},
-    {L"PMxAssemblySketch3dEnvironment",
-     {L"Sketch3DLineCmd", L"Sketch3DSplineCmd", L"Sketch3DBendCmd", L"Sketch3DIncludeCmd", L"Sketch3DIntersectionCmd", L"PartWorkPlaneCmd"},
-     {L"Sketch3DPerpendicularCmd", L"Sketch3DTangentCmd", L"Sketch3DParallelCmd", L"Sketch3DCoincidentCmd", L"Sketch3DColinearCmd", L"Sketch3DGroundCmd"}},
-    {L"HSL:Cable:AssemblyEnvironment",
+    {{L"HSL:Cable:AssemblyEnvironment"},
      {L"HSL:Cable:Import_Wirelist", L"HSL:Cable:Create_Wire", L"HSL:Cable:Create_Cable", L"HSL:Cable:Create_Route", L"CADC:CABLE:Create_Splice", L"HSL:Cable:Library"},
      {L"HSL:Cable:Auto_Route_Wires", L"HSL:Piping:StartRoute", L"HSL:Cable:Unroute_Wire", L"HSL:Cable:BendRadius_CheckHarnessViolations", L"HSL:Cable:Generate_Report", L"HSL:Cable:Export_XML"}},
-};
-
-// The piping environments share one row pair, as do the weldment and the assembly.
-const wchar_t* const kPiping[] = {L"Piping Run Environment", L"Piping Hose Environment", L"Piping Route Environment", L"Piping Runs Environment"};
-const Builder kPipingRows = {
-    nullptr,
-    {L"HSL:Piping:StyleEditor", L"HSL:Piping:CreateRoute", L"HSL:Piping:PopulateSingleRoute", L"HSL:Piping:PlaceFitting", L"HSL:Piping:ConnectFitting", L"AppParametersCmd"},
-    {L"AppMeasureDistanceCmd", L"AppMeasureAngleCmd", L"AppMeasureLoopCmd", L"AppMeasureAreaCmd", L"AssemblyAnalyzeInterferenceCmd", L"DrawOpenBOMEditorPartListCmd"}};
-const Builder kLaterBuilders[] = {
-    {L"MBxSheetMetalEnvironment",
+    {{L"Piping Run Environment", L"Piping Hose Environment", L"Piping Route Environment", L"Piping Runs Environment"},
+     {L"HSL:Piping:StyleEditor", L"HSL:Piping:CreateRoute", L"HSL:Piping:PopulateSingleRoute", L"HSL:Piping:PlaceFitting", L"HSL:Piping:ConnectFitting", L"AppParametersCmd"},
+     {L"AppMeasureDistanceCmd", L"AppMeasureAngleCmd", L"AppMeasureLoopCmd", L"AppMeasureAreaCmd", L"AssemblyAnalyzeInterferenceCmd", L"DrawOpenBOMEditorPartListCmd"}},
+    {{L"MBxSheetMetalEnvironment"},
      {L"SheetMetalFaceCmd", L"SheetMetalCountFlangeCmd", L"SheetMetalCutCmd", L"SheetMetalFlangeCmd", L"SheetMetalHemCmd", L"KvoDriver94"},
      {L"SheetMetalCornerSeamCmd", L"SheetMetalBendCmd", L"PartHoleCmd", L"SheetMetalCornerRoundCmd", L"SheetMetalCornerChamferCmd", L"SheetMetalPunchToolCmd"}},
-    {L"PMxiFeatureEnvironment",
+    {{L"PMxiFeatureEnvironment"},
      SAME_AS_FIRST(L"PartiFeatureFileEditCmd", L"PartViewCatalogCmd", L"PartiFeatureAuthorTableCmd", L"AppLookAtCmd", L"AppUndoCmd", L"KvoDriver94")},
 };
 #undef SAME_AS_FIRST
@@ -82,12 +73,8 @@ const Builder kLaterBuilders[] = {
 // The builder of an environment's exact internal name; null for the general one.
 const Builder* BuilderOf(const std::wstring& environment) {
     for (const Builder& b : kBuilders)
-        if (environment == b.environment) return &b;
-    for (const wchar_t* p : kPiping)
-        if (environment == p) return &kPipingRows;
-    if (environment == L"AMxWeldmentEnvironment") return &kBuilders[2];
-    for (const Builder& b : kLaterBuilders)
-        if (environment == b.environment) return &b;
+        for (const wchar_t* name : b.environments)
+            if (name && environment == name) return &b;
     return nullptr;
 }
 

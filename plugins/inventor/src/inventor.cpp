@@ -291,31 +291,29 @@ void CKvoInventor::CloseBanner() {
     m_banner.reset();
 }
 
-void CKvoInventor::ToggleMappingEditor() {
-    if (m_mappingEditor) {
-        m_mappingEditor->CloseAndSave();
-        m_mappingEditor = nullptr;
+namespace {
+
+// Commands 1 and 2: closes the open dialog, else runs a new one modal over the active
+// window and forgets it when its loop returns.
+template <class Dialog>
+void ToggleDialog(CKvoInventor* addIn, Dialog*& open, void (Dialog::*close)()) {
+    if (open) {
+        (open->*close)();
+        open = nullptr;
         return;
     }
-    comkit::ComPtr<CKvoInventor> keep(this);
-    std::unique_ptr<CKvoMappingEditorDlg> editor(new CKvoMappingEditorDlg(this));
-    m_mappingEditor = editor.get();
-    editor->DoModal(GetActiveWindow());
-    if (m_mappingEditor == editor.get()) m_mappingEditor = nullptr;
+    comkit::ComPtr<CKvoInventor> keep(addIn);
+    std::unique_ptr<Dialog> dialog(new Dialog(addIn));
+    open = dialog.get();
+    dialog->DoModal(GetActiveWindow());
+    if (open == dialog.get()) open = nullptr;
 }
 
-void CKvoInventor::ToggleDeviceSettings() {
-    if (m_settingsDialog) {
-        m_settingsDialog->End();
-        m_settingsDialog = nullptr;
-        return;
-    }
-    comkit::ComPtr<CKvoInventor> keep(this);
-    std::unique_ptr<CKvoDeviceSettingsDlg> dialog(new CKvoDeviceSettingsDlg(this));
-    m_settingsDialog = dialog.get();
-    dialog->DoModal(GetActiveWindow());
-    if (m_settingsDialog == dialog.get()) m_settingsDialog = nullptr;
-}
+}  // namespace
+
+void CKvoInventor::ToggleMappingEditor() { ToggleDialog(this, m_mappingEditor, &CKvoMappingEditorDlg::CloseAndSave); }
+
+void CKvoInventor::ToggleDeviceSettings() { ToggleDialog(this, m_settingsDialog, &CKvoDeviceSettingsDlg::End); }
 
 CKvoMappingEditorDlg* CKvoInventor::VisibleEditor() const {
     return m_mappingEditor && m_mappingEditor->m_hWnd && IsWindowVisible(m_mappingEditor->m_hWnd) ? m_mappingEditor : nullptr;
