@@ -45,6 +45,29 @@ const DISPID kDefinitions = 0x300331D;
 const DISPID kCategories = 0x300331C;
 }  // namespace cmd
 
+namespace category {
+const DISPID kCount = 0x3009803;           // number of members; members by Item (0)
+const DISPID kDisplayName = 0x3009805;
+const DISPID kInternalName = 0x3009806;
+}  // namespace category
+// Member types of a category ("Type" by name) and the interfaces asked for them.
+const LONG kTypeDefinitionA = 0x3009C00;
+const LONG kTypeDefinitionB = 0x3009E00;
+const LONG kTypeDefinitionC = 0x3009B00;
+const IID kDefinitionAIid = {0xDBADC913, 0x8652, 0x4B4E, {0xB1, 0x3E, 0xB3, 0x56, 0xCC, 0x4E, 0x9B, 0xEE}};
+const IID kDefinitionBIid = {0x91B9E6B9, 0xB526, 0x45A8, {0xA7, 0xFD, 0x0D, 0x2F, 0xFD, 0x1D, 0x6E, 0xF5}};
+const IID kDefinitionCIid = {0x1ABBBF4A, 0x8946, 0x4A44, {0xBF, 0xAE, 0xF3, 0x20, 0x0B, 0x41, 0xAA, 0x40}};
+const DISPID kControlDefinition = 0x300840D;  // toolbar control
+
+namespace document {
+const DISPID kFullFileName = 0x3000202;
+}
+namespace addin {
+const DISPID kClassId = 0x3001101;
+const DISPID kActivated = 0x3001104;
+}  // namespace addin
+const LONG kLastVersionWithAccelerator = 100266199;
+
 const DISPID kItem = 0;                    // collections: Item by name or 1-based index
 const DISPID kCount = 0x7F000006;
 

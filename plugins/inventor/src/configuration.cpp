@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include "comkit/dispatch.h"
+#include "defaults.h"
 #include "inventor.h"
 #include "invhost.h"
 #include "regvalue.h"
@@ -124,6 +125,7 @@ int CKvoInventorConfiguration::CreateNew(CKvoInventor* addIn, const std::wstring
         CKvoInventorConfiguration second;
         second.CreateNew(addIn, environment);
     }
+    InventorDefaultConfigurations(addIn, m_environment, m_number, this);
     return Save();
 }
 

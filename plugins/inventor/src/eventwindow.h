@@ -38,6 +38,7 @@ public:
 
     HWND Window() const { return m_window; }
     bool Connected() const { return m_connection != nullptr; }
+    ZiHandle Connection() const { return m_connection; }
     LONG DeviceType() const { return m_device.type; }
     LONG ButtonCount() const { return m_device.buttons; }
     const CKvoInvDeviceSettings& DeviceSettings() const { return m_settings; }

@@ -6,7 +6,10 @@
 #include "comkit/guard.h"
 #include "comkit/variant.h"
 #include "comkit/vtcall.h"
+#include "bannerdlg.h"
+#include "devicesettingsdlg.h"
 #include "eventwindow.h"
+#include "mappingeditor.h"
 #include "invhost.h"
 #include "regvalue.h"
 #include "resource.h"
@@ -45,10 +48,14 @@ struct CommandEntry {
     CommandHandler handler;
 };
 
-// This build has neither the mapping editor nor the device settings dialog: the two
-// commands open nothing.
-HRESULT OnMappingEditor(CKvoInventor*) { return S_OK; }
-HRESULT OnDeviceSettings(CKvoInventor*) { return S_OK; }
+HRESULT OnMappingEditor(CKvoInventor* addIn) {
+    addIn->ToggleMappingEditor();
+    return S_OK;
+}
+HRESULT OnDeviceSettings(CKvoInventor* addIn) {
+    addIn->ToggleDeviceSettings();
+    return S_OK;
+}
 HRESULT OnHelp(CKvoInventor* addIn);
 HRESULT OnNextConfiguration(CKvoInventor* addIn) {
     addIn->StepConfiguration(true);
@@ -256,14 +263,60 @@ void CKvoInventor::AddOwnControls(IDispatch* toolbar) {
 
 void CKvoInventor::InitializeDeferred() {
     EnableOwnDefinitions();
-    m_driverFunctions.SetNames(String(IDS_PRODUCT), L"KvoDriverFunctions");
+    BuildDriverCategory();
+    BuildViewCategory();
+    BuildRecentFileCategory();
     if (m_eventWindow) return;
     m_eventWindow.reset(new CKvoEventWindow(this));
     const LONG deviceType = m_eventWindow->DeviceType();
     CallAddInRecord(deviceType);
-    // The banner setting (written with 1 when missing) is read for the device that shows
-    // the banner; this build has no banner window to show.
-    if (deviceType == kBannerDevice) ReadSettingDword(L"ShowBanner", 1);
+    if (deviceType == kBannerDevice && ReadSettingDword(L"ShowBanner", 1) != 0) ShowBanner();
+}
+
+void CKvoInventor::ShowBanner() {
+    if (m_banner) return;
+    LONG owner = 0;
+    comkit::Disp(m_application.Get()).GetLong(invhost::app::kMainWindow, &owner);
+    if (!owner) return;
+    wchar_t text[32];
+    swprintf(text, 32, L"v. %d.%d.%d", 1, 1, 2);
+    m_banner.reset(new CKvoInvBannerDlg(IDR_BANNER_JPEG, text, POINT{3, 300}));
+    m_banner->Create(reinterpret_cast<HWND>(static_cast<LONG_PTR>(owner)));
+}
+
+void CKvoInventor::CloseBanner() {
+    if (!m_banner) return;
+    if (m_banner->m_hWnd && IsWindowVisible(m_banner->m_hWnd)) ShowWindow(m_banner->m_hWnd, SW_HIDE);
+    if (m_banner->m_hWnd) DestroyWindow(m_banner->m_hWnd);
+    m_banner.reset();
+}
+
+namespace {
+
+// Commands 1 and 2: closes the open dialog, else runs a new one modal over the active
+// window and forgets it when its loop returns.
+template <class Dialog>
+void ToggleDialog(CKvoInventor* addIn, Dialog*& open, void (Dialog::*close)()) {
+    if (open) {
+        (open->*close)();
+        open = nullptr;
+        return;
+    }
+    comkit::ComPtr<CKvoInventor> keep(addIn);
+    std::unique_ptr<Dialog> dialog(new Dialog(addIn));
+    open = dialog.get();
+    dialog->DoModal(GetActiveWindow());
+    if (open == dialog.get()) open = nullptr;
+}
+
+}  // namespace
+
+void CKvoInventor::ToggleMappingEditor() { ToggleDialog(this, m_mappingEditor, &CKvoMappingEditorDlg::CloseAndSave); }
+
+void CKvoInventor::ToggleDeviceSettings() { ToggleDialog(this, m_settingsDialog, &CKvoDeviceSettingsDlg::End); }
+
+CKvoMappingEditorDlg* CKvoInventor::VisibleEditor() const {
+    return m_mappingEditor && m_mappingEditor->m_hWnd && IsWindowVisible(m_mappingEditor->m_hWnd) ? m_mappingEditor : nullptr;
 }
 
 void CKvoInventor::CallAddInRecord(LONG deviceType) {
@@ -309,6 +362,11 @@ HRESULT STDMETHODCALLTYPE CKvoInventor::GetAutomation(IUnknown** automation) {
 
 HRESULT STDMETHODCALLTYPE CKvoInventor::Deactivate() {
     return comkit::Guard([&]() -> HRESULT {
+        CloseBanner();
+        if (m_settingsDialog) m_settingsDialog->End();
+        m_settingsDialog = nullptr;
+        if (m_mappingEditor) m_mappingEditor->End();
+        m_mappingEditor = nullptr;
         m_eventWindow.reset();
         if (m_userEvents) {
             m_userEvents->Unadvise(m_userInterfaceEvents.Get());
@@ -357,18 +415,26 @@ void CKvoInventor::OnFunctionCount(int count) {
     m_announcedFunctions = count;
 }
 
-void CKvoInventor::AddDriverFunction(const CKvoDriverCommand& function) { m_driverFunctions.Add(function); }
+void CKvoInventor::AddDriverFunction(const CKvoDriverCommand& function) {
+    m_driverFunctions.Add(function);
+    if (m_driverFunctions.GetCount() == m_announcedFunctions)
+        if (CKvoMappingEditorDlg* editor = VisibleEditor()) editor->RefreshCommands();
+}
 
 void CKvoInventor::OnButtonAssignment(int slot, int functionIndex) {
     if (functionIndex > 0 && m_driverFunctions.GetCount() >= functionIndex) {
         m_configuration.SetItem(slot, &m_driverFunctions.GetAt(functionIndex - 1));
-        return;
+    } else {
+        CKvoInvCommand* item = m_configuration.GetItem(slot);
+        if (item && item->IsKindOf(L"CKvoDriverCommand")) m_configuration.SetItem(slot, nullptr);
     }
-    CKvoInvCommand* item = m_configuration.GetItem(slot);
-    if (item && item->IsKindOf(L"CKvoDriverCommand")) m_configuration.SetItem(slot, nullptr);
+    if (CKvoMappingEditorDlg* editor = VisibleEditor()) editor->RefreshButton(slot);
 }
 
-void CKvoInventor::OnDeviceSettings(const CKvoInvDeviceSettings&) {}
+void CKvoInventor::OnDeviceSettings(const CKvoInvDeviceSettings& settings) {
+    if (m_settingsDialog && m_settingsDialog->m_hWnd && IsWindowVisible(m_settingsDialog->m_hWnd))
+        m_settingsDialog->ShowSettings(settings);
+}
 
 CKvoInvDeviceSettings CKvoInventor::GetDeviceSettings() const {
     return m_eventWindow ? m_eventWindow->DeviceSettings() : CKvoInvDeviceSettings();
@@ -398,6 +464,7 @@ void CKvoInventor::ResyncDriver() {
 void CKvoInventor::StepConfiguration(bool forward) {
     m_configuration.Load(forward ? m_configuration.NextNumber() : m_configuration.PreviousNumber());
     PushConfiguration();
+    if (CKvoMappingEditorDlg* editor = VisibleEditor()) editor->RefreshConfigurations();
 }
 
 // --- host events and environments
@@ -420,8 +487,11 @@ int CKvoInventor::OnEnvironmentChanged(const std::wstring& internalName, const s
     m_environment = internalName;
     m_environmentDisplay = displayName;
     EnableOwnDefinitions();
+    CKvoMappingEditorDlg* editor = VisibleEditor();
+    if (editor) m_configuration.Save();
     m_configuration.LoadForEnvironment(this, internalName);
     PushConfiguration();
+    if (editor) editor->Refresh();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "category.h"
 #include "comkit/comptr.h"
 #include "comkit/object.h"
@@ -22,6 +23,9 @@
 #include "sinks.h"
 
 class CKvoEventWindow;
+class CKvoInvBannerDlg;
+class CKvoDeviceSettingsDlg;
+class CKvoMappingEditorDlg;
 
 // The own commands (button definitions), ids 1 to 5.
 enum {
@@ -40,6 +44,9 @@ struct CKvoInvDeviceSettings {
     int dominant = 0;
     float sensitivity = 1.0f;
 };
+
+// The integer "Type" property of a host object (by name), 0 when it has none.
+LONG GetMemberType(IDispatch* object);
 
 class CKvoInventor final : public comkit::Object<IKvoInventor, IInvAddInServer> {
 public:
@@ -102,6 +109,34 @@ public:
     // Loads the configuration numbered by next or previous and pushes it.
     void StepConfiguration(bool forward);
 
+    // --- command catalogue: the own categories, "AllCommands" and the host's categories
+    void BuildDriverCategory();
+    // The seven standard views (the category is emptied first).
+    void BuildViewCategory();
+    // Adds the host's recent files and open documents not yet listed; never removes.
+    void BuildRecentFileCategory();
+    // 1; the internal names of every offered category (rebuilds the recent files).
+    int GetCategoryNames(std::vector<std::wstring>* names);
+    // 1, or 0 when a host category of that name is not found.
+    int GetCategoryDisplayName(const std::wstring& name, std::wstring* display);
+    int GetCategoryCommands(const std::wstring& name, CKvoCommandCategory* out);
+    // 1 unless an older host runs its design accelerator add-in, which breaks them.
+    int HostCategoriesUsable();
+    const CKvoCommandCategory& Views() const { return m_views; }
+    const CKvoCommandCategory& RecentFiles() const { return m_recentFiles; }
+
+    // --- banner and dialogs
+    // Creates and shows the banner once (over the host's main window).
+    void ShowBanner();
+    // Hides and destroys the banner when there is one.
+    void CloseBanner();
+    CKvoInvBannerDlg* Banner() const { return m_banner.get(); }
+    // The dialogs while they run (null otherwise); commands 1 and 2 open and close them.
+    CKvoMappingEditorDlg* MappingEditor() const { return m_mappingEditor; }
+    CKvoDeviceSettingsDlg* DeviceSettingsDialog() const { return m_settingsDialog; }
+    void ToggleMappingEditor();
+    void ToggleDeviceSettings();
+
 private:
     struct OwnCommand {
         comkit::ComPtr<CKvoButtonSink> sink;
@@ -112,6 +147,8 @@ private:
     void CreateToolbar(bool firstTime);
     void CallAddInRecord(LONG deviceType);
     void ShowHelp();
+    void AddRecentFile(const std::wstring& path);
+    const CKvoCommandCategory* OwnCategory(const std::wstring& name) const;
     HRESULT QueryOther(REFIID iid, void** out) override;
 
     comkit::ComPtr<IDispatch> m_application;
@@ -124,6 +161,11 @@ private:
     OwnCommand m_commands[KVO_CMD_COUNT];
     LANGID m_language = 1033;
     std::unique_ptr<CKvoEventWindow> m_eventWindow;
+    std::unique_ptr<CKvoInvBannerDlg> m_banner;
+    CKvoMappingEditorDlg* m_mappingEditor = nullptr;
+    CKvoDeviceSettingsDlg* m_settingsDialog = nullptr;
+    // The editor while its window is visible (the refreshes go only there).
+    CKvoMappingEditorDlg* VisibleEditor() const;
     CKvoCommandCategory m_driverFunctions;
     CKvoCommandCategory m_views;
     CKvoCommandCategory m_recentFiles;

@@ -70,6 +70,7 @@ TEST_F(ConfigurationTest, WithoutTheEnvironmentsDisplayNameNothingIsCreated) {
 
 TEST_F(ConfigurationTest, EmptySlotsWriteNoKeyAndLoadAsEmpty) {
     ASSERT_EQ(1, config.LoadForEnvironment(addIn.Get(), kPart));
+    config.Clear();  // a new configuration holds the defaults
     CKvoViewCommand top(L"Top", L"KvoViewTop", 10754);
     CKvoDriverCommand fit(L"Fit", L"KvoDriver13", 4);
     config.SetItem(0, &top);

@@ -75,7 +75,10 @@ TEST_F(EnvironmentTest, SwitchingToTheDrawingEnvironmentSendsItsActiveConfigurat
     EXPECT_EQ(L"Drawing", addIn->CurrentEnvironmentDisplayName());
     EXPECT_EQ(L"Drawing views", addIn->Configuration().Title());
     EXPECT_EQ(std::vector<std::string>{"ZiSyncSetInfoLine 1 0 Inventor Drawing views"}, ZiCalls("ZiSyncSetInfoLine"));
-    EXPECT_EQ(std::vector<std::string>{"ZiSyncSetButtonName 1 1 Top"}, ZiCalls("ZiSyncSetButtonName"));
+    // The part environment's defaults held views on T, L, R and F: those buttons go empty.
+    const std::vector<std::string> names = {"ZiSyncSetButtonName 1 1 Top", "ZiSyncSetButtonName 1 7 ", "ZiSyncSetButtonName 1 8 ",
+                                            "ZiSyncSetButtonName 1 9 ", "ZiSyncSetButtonName 1 10 "};
+    EXPECT_EQ(names, ZiCalls("ZiSyncSetButtonName"));
     EXPECT_TRUE(ZiCalls("ZiSyncSetButtonAssignment").empty());
 }
 

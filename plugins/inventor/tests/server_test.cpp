@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(InventorServer, TheQueryPushesTheEnvironmentsConfigurationAndAViewButtonTurnsTheCamera) {
+TEST_F(InventorServer, TheQueryPushesTheConfigurationTheSettingsDialogSwitchesRotationsAndAViewButtonTurnsTheCamera) {
     InventorInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
@@ -51,6 +51,11 @@ TEST_F(InventorServer, TheQueryPushesTheEnvironmentsConfigurationAndAViewButtonT
     ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "ButtonName: 1 is Top", 10000)) << in.Log();
     const std::string serverLog = in.Log();
     EXPECT_NE(std::string::npos, serverLog.find("string=Inventor Part 1")) << serverLog;
+
+    // Rotations unchecked in the device settings dialog switch the driver's filter.
+    got = tvt::WaitForFileText(log, "driver rotations", 10000);
+    lines = tvt::ReadFileLines(log);
+    EXPECT_TRUE(tvt::HasLine(lines, "driver rotations 1 -> 0")) << got << in.Log();
 
     // Device button 1 holds the view item: the host's camera turns, on the host's thread.
     Sleep(300);

@@ -1,5 +1,6 @@
 #include "fakeinventor.h"
 #include "invhost.h"
+#include <functional>
 
 using comhost::FakeDispatch;
 using comhost::Invocation;
@@ -9,7 +10,33 @@ using comkit::Variant;
 
 namespace {
 
-const DISPID kTypeId = 0x7001;  // the fake's DISPID of "Type"
+const DISPID kTypeId = FakeInventor::kTypeId;
+
+HRESULT Return(Invocation& call, IDispatch* object);
+
+// Count and Item by 1-based index of a list the fake keeps; Item by a text goes to byName.
+void ServeList(FakeDispatch& collection, DISPID countId, const std::vector<ComPtr<IDispatch>>* items,
+               std::function<IDispatch*(const std::wstring&)> byName = nullptr) {
+    collection.Add(countId, Kind::Get, [items](Invocation& call) {
+        if (call.result) {
+            VariantInit(call.result);
+            V_VT(call.result) = VT_I4;
+            V_I4(call.result) = static_cast<LONG>(items->size());
+        }
+        return S_OK;
+    });
+    collection.Add(invhost::kItem, Kind::Get, [items, byName](Invocation& call) {
+        if (call.args.empty()) return E_INVALIDARG;
+        if (V_VT(call.args[0]) == VT_BSTR) {
+            IDispatch* found = byName ? byName(V_BSTR(call.args[0])) : nullptr;
+            return found ? Return(call, found) : E_INVALIDARG;
+        }
+        LONG index = 0;
+        Variant(*call.args[0]).ToLong(&index);
+        if (index < 1 || index > static_cast<LONG>(items->size())) return E_INVALIDARG;
+        return Return(call, (*items)[static_cast<size_t>(index - 1)].Get());
+    });
+}
 
 // A fake automation object that also answers host interfaces with its IDispatch.
 class FakeAs : public FakeDispatch {
@@ -95,19 +122,24 @@ FakeInventor::FakeInventor() {
         definitionOrder_.push_back(StringArg(call, 1));
         return Return(call, def.Get());
     });
-    definitions_->Add(invhost::kItem, Kind::Get, [this](Invocation& call) {
-        auto found = definitionsByName_.find(StringArg(call, 0));
-        if (found == definitionsByName_.end()) return E_INVALIDARG;
-        return Return(call, found->second.Get());
+    ServeList(*definitions_.Get(), invhost::kCount, &allDefinitions_, [this](const std::wstring& name) -> IDispatch* {
+        auto found = definitionsByName_.find(name);
+        return found == definitionsByName_.end() ? nullptr : found->second.Get();
     });
-    definitions_->Add(invhost::kCount, Kind::Get, [this](Invocation& call) {
-        if (call.result) {
-            VariantInit(call.result);
-            V_VT(call.result) = VT_I4;
-            V_I4(call.result) = static_cast<LONG>(definitionsByName_.size());
+    categoryCollection_ = comkit::Make<FakeDispatch>("categories", &log_);
+    ServeList(*categoryCollection_.Get(), invhost::kCount, &categories_, [this](const std::wstring& name) -> IDispatch* {
+        for (const ComPtr<IDispatch>& c : categories_) {
+            std::wstring internal;
+            comkit::Disp(c.Get()).GetString(invhost::category::kInternalName, &internal);
+            if (internal == name) return c.Get();
         }
-        return S_OK;
+        return nullptr;
     });
+    commands_->Property(invhost::cmd::kCategories, Variant(static_cast<IDispatch*>(categoryCollection_.Get())));
+    addInCollection_ = comkit::Make<FakeDispatch>("addins", &log_);
+    ServeList(*addInCollection_.Get(), invhost::kCount, &addIns_);
+    app_->Property(invhost::app::kAddIns, Variant(static_cast<IDispatch*>(addInCollection_.Get())));
+    ServeList(*documents_.Get(), invhost::kCount, &documentList_);
 
     ui_->Property(invhost::ui::kEvents, Variant(static_cast<IDispatch*>(uiEvents_.Get())));
     ui_->Property(invhost::ui::kToolbars, Variant(static_cast<IDispatch*>(toolbars_.Get())));
@@ -159,13 +191,17 @@ void FakeInventor::SetReady(bool ready) { app_->Property(invhost::app::kReady, V
 void FakeInventor::SetMainWindow(LONG window) { app_->Property(invhost::app::kMainWindow, Variant(static_cast<long>(window))); }
 
 ComPtr<FakeDispatch> FakeInventor::MakeDefinition(const std::wstring& display, const std::wstring& internal, bool enabled) {
-    ComPtr<FakeDispatch> def = comkit::Make<FakeDispatch>("def." + Narrow(internal), &log_);
+    ComPtr<FakeDispatch> def = ComPtr<FakeDispatch>::Adopt(new FakeAs(
+        "def." + Narrow(internal), &log_, {invhost::kDefinitionAIid, invhost::kDefinitionBIid, invhost::kDefinitionCIid}));
+    def->Named(L"Type", kTypeId);
+    def->Property(kTypeId, Variant(static_cast<long>(invhost::kTypeDefinitionC)));
     def->AddEvents(invhost::kButtonEventsIid, "ButtonDefinitionEvents");
     def->Property(invhost::def::kEnabled, Variant(enabled));
     def->Property(invhost::def::kInternalName, Variant(internal));
     def->Property(invhost::def::kDisplayName, Variant(display));
     def->Add(invhost::def::kExecute, Kind::Call, comhost::Accept());
     definitionsByName_[internal] = def;
+    allDefinitions_.push_back(def.Get());
     return def;
 }
 
@@ -195,8 +231,10 @@ ComPtr<FakeDispatch> FakeInventor::MakeToolbar(const std::wstring& internalName)
         std::wstring name;
         comkit::Disp(def.Get()).GetString(invhost::def::kInternalName, &name);
         controls_[internalName].push_back(name);
+        AddToolbarControl(internalName, name);
         return Return(call, nullptr);
     });
+    ServeList(*controls.Get(), invhost::kCount, &toolbarControls_[internalName]);
     bar->Property(invhost::bar::kControls, Variant(static_cast<IDispatch*>(controls.Get())));
     bar->Property(invhost::bar::kInternalName, Variant(internalName));
     bar->Property(invhost::bar::kVisible, Variant(true));
@@ -207,6 +245,40 @@ ComPtr<FakeDispatch> FakeInventor::MakeToolbar(const std::wstring& internalName)
 }
 
 void FakeInventor::AddToolbar(const std::wstring& internalName) { MakeToolbar(internalName); }
+
+void FakeInventor::AddToolbarControl(const std::wstring& toolbar, const std::wstring& definition) {
+    if (!Toolbar(toolbar)) MakeToolbar(toolbar);
+    ComPtr<FakeDispatch> control = comkit::Make<FakeDispatch>("control." + Narrow(definition), &log_);
+    control->Property(invhost::kControlDefinition, Variant(static_cast<IDispatch*>(Definition(definition))));
+    toolbarControls_[toolbar].push_back(control.Get());
+}
+
+comhost::FakeDispatch& FakeInventor::AddCategory(const std::wstring& internalName, const std::wstring& displayName) {
+    ComPtr<FakeDispatch> category = comkit::Make<FakeDispatch>("category." + Narrow(internalName), &log_);
+    category->Property(invhost::category::kInternalName, Variant(internalName));
+    category->Property(invhost::category::kDisplayName, Variant(displayName));
+    std::vector<ComPtr<IDispatch>>* members = &categoryMembers_[internalName];
+    ServeList(*category.Get(), invhost::category::kCount, members);
+    categories_.push_back(category.Get());
+    return *category.Get();
+}
+
+void FakeInventor::AddCategoryMember(const std::wstring& category, IDispatch* member) {
+    categoryMembers_[category].push_back(member);
+}
+
+void FakeInventor::AddAddIn(const std::wstring& classId, bool activated) {
+    ComPtr<FakeDispatch> addIn = comkit::Make<FakeDispatch>("addin." + Narrow(classId), &log_);
+    addIn->Property(invhost::addin::kClassId, Variant(classId));
+    addIn->Property(invhost::addin::kActivated, Variant(activated));
+    addIns_.push_back(addIn.Get());
+}
+
+void FakeInventor::AddDocument(const std::wstring& fullName) {
+    ComPtr<FakeDispatch> document = comkit::Make<FakeDispatch>("document", &log_);
+    document->Property(invhost::document::kFullFileName, Variant(fullName));
+    documentList_.push_back(document.Get());
+}
 
 comhost::FakeDispatch* FakeInventor::Toolbar(const std::wstring& internalName) {
     auto found = toolbarsByName_.find(internalName);

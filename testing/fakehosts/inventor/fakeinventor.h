@@ -52,8 +52,22 @@ public:
     std::vector<std::wstring> Controls(const std::wstring& toolbar) const;
     // A toolbar the host already has (a later start finds the add-in's by name).
     void AddToolbar(const std::wstring& internalName);
-    // A host command's definition (internal name, display name, enabled).
+    // A host command's definition (internal name, display name, enabled). Definitions
+    // answer the three definition interfaces and "Type" (kTypeId) as 0x3009B00; the
+    // collection gives them by internal name or by 1-based index in creation order.
     comhost::FakeDispatch& AddHostDefinition(const std::wstring& internalName, const std::wstring& displayName, bool enabled);
+    static const DISPID kTypeId = 0x7001;  // the fake's DISPID of "Type"
+
+    // The command manager's categories, by 1-based index or internal name; each answers
+    // its members by 1-based index. A member is any host object (a definition, a
+    // toolbar, or something else).
+    comhost::FakeDispatch& AddCategory(const std::wstring& internalName, const std::wstring& displayName);
+    void AddCategoryMember(const std::wstring& category, IDispatch* member);
+    // A control on a toolbar for that definition (the toolbar made when missing).
+    void AddToolbarControl(const std::wstring& toolbar, const std::wstring& definition);
+    // The host's add-ins (class id text, activated) and its open documents.
+    void AddAddIn(const std::wstring& classId, bool activated);
+    void AddDocument(const std::wstring& fullName);
 
     // Environments: each with its toolbar list (holding the toolbars named).
     comhost::FakeDispatch& AddEnvironment(const std::wstring& internalName, const std::wstring& displayName,
@@ -103,6 +117,9 @@ private:
     comkit::ComPtr<comhost::FakeDispatch> appEvents_, uiEvents_, view_, camera_, documents_;
     comkit::ComPtr<comhost::VtableFake> site_, record_;
     std::map<std::wstring, comkit::ComPtr<comhost::FakeDispatch>> definitionsByName_;
+    std::vector<comkit::ComPtr<IDispatch>> allDefinitions_, categories_, addIns_, documentList_;
+    std::map<std::wstring, std::vector<comkit::ComPtr<IDispatch>>> categoryMembers_, toolbarControls_;
+    comkit::ComPtr<comhost::FakeDispatch> categoryCollection_, addInCollection_;
     std::vector<std::wstring> definitionOrder_;
     std::map<std::wstring, comkit::ComPtr<comhost::FakeDispatch>> toolbarsByName_;
     std::map<std::wstring, std::vector<std::wstring>> controls_;
