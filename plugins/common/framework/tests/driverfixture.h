@@ -18,6 +18,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(NULL, ::FindWindowW(L"VELARION_3D_CONTROLLER", NULL)) << "a driver window exists already";
+        // The framework speaks window messages only: the fake serves no RPC endpoint, so
+        // no other program's RPC call can land in its log.
+        driver.Set(L"rpc", 0);
         driver.Set(L"functions", 2);
         driver.Set(L"function.1", L"-5,Fit");
         driver.Set(L"function.2", L"-9,Panel");
