@@ -4,6 +4,7 @@
 // the settings-sync packets the layer's own services send are recorded from the
 // server's table; zero zone and precision are read back from the settings sandbox.
 #include <string.h>
+#include <memory>
 #include <windows.h>
 #include <commctrl.h>
 #include "realpanel_fixture.h"
@@ -409,7 +410,173 @@ TEST_F(MotionForms, FormsAreTopmostWithPictures) {
     for (int id : pictures) EXPECT_NE(nullptr, dynamic_cast<CTransparentBitmap*>(UiControl::FromHandle(GetDlgItem(large, id)))) << id;
     EXPECT_NE(nullptr, dynamic_cast<CTransparentBitmap*>(UiControl::FromHandle(GetDlgItem(small, IDC_FILTER_DOM_PICTURE))));
     EXPECT_NE(nullptr, dynamic_cast<CTransparentBitmap*>(UiControl::FromHandle(GetDlgItem(orientation, IDC_SCROLL_INVERTED_PICTURE))));
-    EXPECT_NE(nullptr, dynamic_cast<LgGraph*>(UiControl::FromHandle(GetDlgItem(large, IDC_CURVE_PICTURE))));
+    HWND graph = GetDlgItem(large, IDC_CURVE_PICTURE);
+    EXPECT_NE(nullptr, dynamic_cast<LgGraph*>(UiControl::FromHandle(graph)));
+    // The graph paints itself in place of the picture.
+    ShowWindow(large, SW_SHOWNA);
+    RedrawWindow(large, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client;
+    GetClientRect(graph, &client);
+    ASSERT_GT(client.right, 10);
+    Canvas shown(client.right, client.bottom, RGB(0, 255, 0));
+    HDC dc = GetDC(graph);
+    BitBlt(shown.dc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(graph, dc);
+    int curve = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) curve += shown.Pixel(x, y) == RGB(100, 100, 255);
+    EXPECT_GT(curve, 0);
+    ShowWindow(large, SW_HIDE);
+}
+
+// The graph painted into a bitmap: frame, axes, the curve in RGB(100, 100, 255) and the
+// zero zone hatched within the centre plus or minus the dead band's pixels.
+class Graph : public MotionForms {
+protected:
+    static const int kW = 120, kH = 110;   // 110 by 100 pixels of graph: 0.11 and 0.1 per count
+    const COLORREF kCurve = RGB(100, 100, 255), kHatch = RGB(100, 100, 100);
+    std::unique_ptr<Canvas> Paint(float factor, int deadBand, int speedStep) {
+        app->Model().nonlinearFactor = factor;
+        app->Model().deadBand = deadBand;
+        app->Model().SetSliderPosition(OV_SLIDER_SPEED, speedStep);
+        std::unique_ptr<Canvas> canvas(new Canvas(kW, kH, RGB(0, 255, 0)));
+        LgGraph graph(*app);
+        RECT area = {0, 0, kW, kH};
+        graph.Draw(canvas->dc, area);
+        return canvas;
+    }
+    // The topmost curve pixel of a column; -1 when none.
+    static int TopCurve(const Canvas& c, int x, COLORREF curve) {
+        for (int y = 0; y < c.height; ++y)
+            if (c.Pixel(x, y) == curve) return y;
+        return -1;
+    }
+};
+
+TEST_F(Graph, CurveAndZeroZone) {
+    const int cx = kW / 2, cy = kH / 2;
+    {
+        SCOPED_TRACE("dead band 0, factor 1: a straight line, no hatch");
+        auto c = Paint(1.0f, 0, 6);
+        int hatch = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) hatch += c->Pixel(x, y) == kHatch;
+        EXPECT_EQ(0, hatch);
+        EXPECT_EQ(RGB(255, 255, 255), c->Pixel(5, 5));   // inside the rounded frame
+        for (int n = 50; n <= 400; n += 50) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(kCurve, c->Pixel((int)(cx + n * 0.11f), (int)(cy - n * 0.1f)));
+            EXPECT_EQ(kCurve, c->Pixel((int)(cx - n * 0.11f), (int)(cy + n * 0.1f)));
+        }
+    }
+    {
+        SCOPED_TRACE("dead band 100: hatched within 11 pixels of the centre");
+        auto c = Paint(1.0f, 100, 6);
+        int hatch = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (c->Pixel(x, y) == kHatch) {
+                    ++hatch;
+                    EXPECT_GE(x, cx - 11);
+                    EXPECT_LT(x, cx + 11);
+                    EXPECT_GE(y, cy - 50);
+                    EXPECT_LT(y, cy + 50);
+                }
+        EXPECT_GT(hatch, 0);
+    }
+    {
+        SCOPED_TRACE("a higher speed step is steeper; the precision bends the curve");
+        int column = cx + 22;   // 200 counts
+        auto slow = Paint(1.0f, 0, 6), fast = Paint(1.0f, 0, 7), bent = Paint(1.7f, 0, 6);
+        int ySlow = TopCurve(*slow, column, kCurve), yFast = TopCurve(*fast, column, kCurve);
+        ASSERT_GE(ySlow, 0);
+        ASSERT_GE(yFast, 0);
+        EXPECT_LT(yFast, ySlow);
+        // 200 counts become trunc(200 * 3 * 200^1.7 / 500^1.7) = 126, below the straight line.
+        EXPECT_EQ(kCurve, bent->Pixel(column, (int)(cy - 126 * 0.1f)));
+        EXPECT_NE(kCurve, bent->Pixel(column, (int)(cy - 200 * 0.1f)));
+    }
+}
+
+// The Orientation dialog: one table over 2D_ONLY, the scroll pattern of the active map
+// and the button clicked.
+TEST_F(MotionForms, OrientationChoices) {
+    const TlAxisMap hrzFactory = {L"", {0, 1, 2, 3, 4, 5}, {0, 0, 1, 0, 0, 0}};
+    const TlAxisMap vrtFactory = {L"", {0, 2, 1, 3, 5, 4}, {0, 1, 0, 0, 0, 1}};
+    const TlAxisMap vrtUser = {L"", {1, 0, 2, 3, 4, 5}, {0, 0, 0, 1, 0, 0}};
+    struct Case {
+        const char* name;
+        int twoD, inverted, click;
+        int orientation;
+        uint8_t source[6];
+        int negate[6];
+        bool sent;
+    } cases[] = {
+        {"not 2D: vertical keeps the user map", 0, 0, IDC_ZOOM_VERTICAL, 1, {1, 0, 2, 3, 4, 5}, {0, 0, 0, 1, 0, 0}, true},
+        {"2D standard: vertical takes the factory map", 1, 0, IDC_ZOOM_VERTICAL, 1, {0, 2, 1, 3, 5, 4}, {0, 1, 0, 0, 0, 1}, true},
+        {"2D inverted: vertical takes the factory map inverted", 1, 1, IDC_ZOOM_VERTICAL, 1, {0, 2, 1, 3, 5, 4},
+         {1, 0, 1, 1, 1, 0}, true},
+        {"2D standard: inverted inverts all six", 1, 0, IDC_SCROLL_INVERTED, 0, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}, true},
+        {"2D inverted: standard inverts all six", 1, 1, IDC_SCROLL_STANDARD, 0, {0, 1, 2, 3, 4, 5}, {0, 1, 1, 1, 1, 1}, true},
+        {"horizontal again", 1, 0, IDC_ZOOM_HORIZONTAL, 0, {0, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}, false},
+        {"standard again", 1, 0, IDC_SCROLL_STANDARD, 0, {0, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}, false},
+        {"inverted again", 1, 1, IDC_SCROLL_INVERTED, 0, {0, 1, 2, 3, 4, 5}, {1, 0, 0, 0, 0, 0}, false},
+    };
+    BuildForms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C()->twoDOnly = c.twoD;
+        C()->orientation = 0;
+        C()->axisMapHrzDflt[kRow] = hrzFactory;
+        C()->axisMapVrtDflt[kRow] = vrtFactory;
+        C()->axisMapVrtUser[kRow] = vrtUser;
+        TlAxisMap& hrz = C()->axisMapHrzUser[kRow];
+        for (int p = 0; p < 6; ++p) {
+            hrz.source[p] = (uint8_t)p;
+            hrz.negate[p] = p == 0 && c.inverted;
+        }
+        C()->currentAxisMap[kRow] = &hrz;
+        app->ConfigToGUI();
+        EXPECT_EQ(c.twoD ? !c.inverted : 0, State(orientation, IDC_SCROLL_STANDARD));
+        EXPECT_EQ(c.twoD ? c.inverted : 0, State(orientation, IDC_SCROLL_INVERTED));
+        EXPECT_EQ(c.twoD != 0, IsWindowEnabled(GetDlgItem(orientation, IDC_SCROLL_STANDARD)) != 0);
+        EXPECT_EQ(1, State(orientation, IDC_ZOOM_HORIZONTAL));
+        g_out.clear();
+        Click(orientation, c.click);
+
+        EXPECT_EQ(c.orientation, C()->orientation);
+        const TlAxisMap* active = C()->currentAxisMap[kRow];
+        EXPECT_EQ(c.orientation ? &C()->axisMapVrtUser[kRow] : &hrz, active);
+        std::wstring packet = L"orientation 40";
+        for (int p = 0; p < 6; ++p) {
+            EXPECT_EQ(c.source[p], active->source[p]) << p;
+            EXPECT_EQ(c.negate[p], active->negate[p] != 0) << p;
+            packet += L" " + std::to_wstring((c.source[p] + 1) * (c.negate[p] ? -1 : 1));
+        }
+        EXPECT_EQ(c.sent ? 1 : 0, Count(packet));
+        int packets = 0;
+        for (const std::wstring& l : g_out) packets += l.compare(0, 12, L"orientation ") == 0;
+        EXPECT_EQ(c.sent ? 1 : 0, packets);
+        EXPECT_EQ(c.orientation, State(orientation, IDC_ZOOM_VERTICAL));
+        if (c.twoD) {
+            EXPECT_EQ(c.negate[0] ? 1 : 0, State(orientation, IDC_SCROLL_INVERTED));
+        }
+    }
+}
+
+// Not 2D: the scroll pair stays unchecked and disabled after a zoom change.
+TEST_F(MotionForms, ScrollPairOnlyFor2D) {
+    C()->twoDOnly = 0;
+    BuildForms();
+    Click(orientation, IDC_ZOOM_VERTICAL);
+    for (int id : {IDC_SCROLL_STANDARD, IDC_SCROLL_INVERTED}) {
+        EXPECT_EQ(0, State(orientation, id));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(orientation, id)));
+    }
+    // Cancel and close hide it.
+    ShowWindow(orientation, SW_SHOWNA);
+    SendMessageW(orientation, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(orientation));
 }
 
 }  // namespace
