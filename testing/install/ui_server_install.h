@@ -110,4 +110,47 @@ inline void RemoveUserProfiles() {
     for (const std::wstring& f : UserProfileFiles()) DeleteFileW(f.c_str());
 }
 
+// A dialog window of process `pid` (one that has control `control`; only a visible one
+// when asked), waited for up to `timeoutMs`; null when none came.
+inline HWND WaitForProcessDialog(DWORD pid, int control, bool visibleOnly, DWORD timeoutMs) {
+    struct Search {
+        DWORD pid;
+        int control;
+        bool visibleOnly;
+        HWND found;
+        static BOOL CALLBACK Find(HWND hwnd, LPARAM lParam) {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t name[32] = {};
+            GetClassNameW(hwnd, name, 32);
+            if (owner == s->pid && wcscmp(name, L"#32770") == 0 && GetDlgItem(hwnd, s->control) &&
+                (!s->visibleOnly || IsWindowVisible(hwnd))) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    for (DWORD waited = 0;; waited += 50) {
+        Search s = {pid, control, visibleOnly, nullptr};
+        EnumWindows(Search::Find, reinterpret_cast<LPARAM>(&s));
+        if (s.found || waited >= timeoutMs) return s.found;
+        Sleep(50);
+    }
+}
+
+// A server test that leaves no user configuration behind, nor finds one.
+class UserProfilesServerTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        RemoveUserProfiles();
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        RemoveUserProfiles();
+    }
+};
+
 }  // namespace ovt

@@ -17,7 +17,7 @@ const int kMiddleStep = TL_SPEED_STEPS / 2;
 const float kDefaultFactor = 1.7f;
 
 // The form's pictures: control and picture.
-const struct { int control, picture; } kPictures[15] = {
+const OvFormPicture kPictures[15] = {
     {IDC_FILTER_TRANS_PICTURE, IDB_FILTER_TRANSLATIONS}, {IDC_FILTER_ROT_PICTURE, IDB_FILTER_ROTATIONS},
     {IDC_FILTER_DOM_PICTURE, IDB_FILTER_DOMINANT},       {IDC_AXIS_PICTURE_TX, IDB_AXIS_TX},
     {IDC_AXIS_PICTURE_TX + 1, IDB_AXIS_TY},              {IDC_AXIS_PICTURE_TX + 2, IDB_AXIS_TZ},
@@ -74,10 +74,7 @@ int LargeFlt::PrecisionPosition(const float* precisions, float factor) {
     return 4;
 }
 
-bool LargeFlt::Create(HINSTANCE resources) {
-    resources_ = resources;
-    return CreateDialogFrom(resources, IDD_MOTION_LARGE, nullptr);
-}
+LargeFlt::LargeFlt(COvuiApp& app) : OvSettingsForm(app, IDD_MOTION_LARGE), graph(app) {}
 
 INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
@@ -156,10 +153,8 @@ BOOL LargeFlt::OnInitDialog() {
         break;
     }
 
-    for (int i = 0; i < 15; ++i)
-        if (pictures[i].SubclassDlgItem(dialog, kPictures[i].control)) pictures[i].picture.Load(resources_, kPictures[i].picture);
     graph.SubclassDlgItem(dialog, IDC_CURVE_PICTURE);
-    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    BindPicturesOnTop(pictures, kPictures, 15);
     return TRUE;
 }
 

@@ -12,10 +12,7 @@
 #pragma once
 #include <windows.h>
 #include "lggraph.h"
-#include "pictures.h"
-#include "uiwin.h"
-
-class COvuiApp;
+#include "settingsform.h"
 
 // The click rule of the scale sliders: a click for every step a key or a click on the
 // slider makes, one at the end of a drag that went on after its first step. The values
@@ -31,11 +28,9 @@ private:
     float saved_[6] = {};
 };
 
-class LargeFlt : public UiWindow {
+class LargeFlt : public OvSettingsForm {
 public:
-    explicit LargeFlt(COvuiApp& app) : graph(app), app_(app) {}
-    ~LargeFlt() override { Destroy(); }
-    bool Create(HINSTANCE resources);
+    explicit LargeFlt(COvuiApp& app);
     // The page that closing the form enables again; the Orientation dialog it shows.
     void SetPanelParts(UiWindow* page, UiWindow* orientation) {
         page_ = page;
@@ -66,8 +61,6 @@ private:
     void OnRezero();
     void OnClose();
 
-    COvuiApp& app_;
-    HINSTANCE resources_ = nullptr;
     UiWindow* page_ = nullptr;
     UiWindow* orientation_ = nullptr;
 };

@@ -4,25 +4,20 @@
 
 namespace {
 
-const struct { int control, picture; } kPictures[4] = {{IDC_ZOOM_HORIZONTAL_PICTURE, IDB_ZOOM_HORIZONTAL},
-                                                       {IDC_ZOOM_VERTICAL_PICTURE, IDB_ZOOM_VERTICAL},
-                                                       {IDC_SCROLL_INVERTED_PICTURE, IDB_SCROLL_INVERTED},
-                                                       {IDC_SCROLL_STANDARD_PICTURE, IDB_SCROLL_STANDARD}};
+const OvFormPicture kPictures[4] = {{IDC_ZOOM_HORIZONTAL_PICTURE, IDB_ZOOM_HORIZONTAL},
+                                    {IDC_ZOOM_VERTICAL_PICTURE, IDB_ZOOM_VERTICAL},
+                                    {IDC_SCROLL_INVERTED_PICTURE, IDB_SCROLL_INVERTED},
+                                    {IDC_SCROLL_STANDARD_PICTURE, IDB_SCROLL_STANDARD}};
 
 }  // namespace
 
-bool LgOrient::Create(HINSTANCE resources) {
-    resources_ = resources;
-    return CreateDialogFrom(resources, IDD_ORIENTATION, nullptr);
-}
+LgOrient::LgOrient(COvuiApp& app) : OvSettingsForm(app, IDD_ORIENTATION) {}
 
 INT_PTR LgOrient::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
     switch (message) {
     case WM_INITDIALOG:
-        for (int i = 0; i < 4; ++i)
-            if (pictures[i].SubclassDlgItem(Hwnd(), kPictures[i].control)) pictures[i].picture.Load(resources_, kPictures[i].picture);
-        SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        BindPicturesOnTop(pictures, kPictures, 4);
         ConfigToControls();
         return TRUE;
     case WM_CLOSE:

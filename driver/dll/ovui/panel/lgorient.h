@@ -9,16 +9,11 @@
 // thread.
 #pragma once
 #include <windows.h>
-#include "pictures.h"
-#include "uiwin.h"
+#include "settingsform.h"
 
-class COvuiApp;
-
-class LgOrient : public UiWindow {
+class LgOrient : public OvSettingsForm {
 public:
-    explicit LgOrient(COvuiApp& app) : app_(app) {}
-    ~LgOrient() override { Destroy(); }
-    bool Create(HINSTANCE resources);
+    explicit LgOrient(COvuiApp& app);
     // The four buttons from the configuration (also when a configuration fills the panel).
     void ConfigToControls();
     void ResetControls() {}
@@ -41,7 +36,4 @@ private:
     void OnZoom(int orientation);
     void OnScroll(bool inverted);
     void Changed();
-
-    COvuiApp& app_;
-    HINSTANCE resources_ = nullptr;
 };

@@ -7,9 +7,9 @@
 
 namespace {
 
-const struct { int control, picture; } kPictures[3] = {{IDC_FILTER_TRANS_PICTURE, IDB_FILTER_TRANSLATIONS},
-                                                       {IDC_FILTER_ROT_PICTURE, IDB_FILTER_ROTATIONS},
-                                                       {IDC_FILTER_DOM_PICTURE, IDB_FILTER_DOMINANT}};
+const OvFormPicture kPictures[3] = {{IDC_FILTER_TRANS_PICTURE, IDB_FILTER_TRANSLATIONS},
+                                    {IDC_FILTER_ROT_PICTURE, IDB_FILTER_ROTATIONS},
+                                    {IDC_FILTER_DOM_PICTURE, IDB_FILTER_DOMINANT}};
 // The output positions whose scales the small form's clicks watch.
 const int kWatched[3] = {0, 3, 2};
 
@@ -18,19 +18,14 @@ OvSliderClicks g_clicks;
 
 }  // namespace
 
-bool SmallFlt::Create(HINSTANCE resources) {
-    resources_ = resources;
-    return CreateDialogFrom(resources, IDD_MOTION_SMALL, nullptr);
-}
+SmallFlt::SmallFlt(COvuiApp& app) : OvSettingsForm(app, IDD_MOTION_SMALL) {}
 
 INT_PTR SmallFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
     switch (message) {
     case WM_INITDIALOG:
         OvSetUpTrackbar(Hwnd(), IDC_SPEED_SLIDER, TL_SPEED_STEPS - 1, 1, TL_SPEED_STEPS / 2);
-        for (int i = 0; i < 3; ++i)
-            if (pictures[i].SubclassDlgItem(Hwnd(), kPictures[i].control)) pictures[i].picture.Load(resources_, kPictures[i].picture);
-        SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        BindPicturesOnTop(pictures, kPictures, 3);
         return TRUE;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam));

@@ -7,16 +7,11 @@
 // without a parent, hidden between uses. Every call on the server's thread.
 #pragma once
 #include <windows.h>
-#include "pictures.h"
-#include "uiwin.h"
+#include "settingsform.h"
 
-class COvuiApp;
-
-class SmallFlt : public UiWindow {
+class SmallFlt : public OvSettingsForm {
 public:
-    explicit SmallFlt(COvuiApp& app) : app_(app) {}
-    ~SmallFlt() override { Destroy(); }
-    bool Create(HINSTANCE resources);
+    explicit SmallFlt(COvuiApp& app);
     // The page that closing the form enables again; the large form Advanced shows.
     void SetPanelParts(UiWindow* page, UiWindow* large) {
         page_ = page;
@@ -34,8 +29,6 @@ private:
     void OnHScroll(int code);
     void OnClose();
 
-    COvuiApp& app_;
-    HINSTANCE resources_ = nullptr;
     UiWindow* page_ = nullptr;
     UiWindow* large_ = nullptr;
 };

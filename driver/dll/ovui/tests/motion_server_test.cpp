@@ -32,35 +32,6 @@ struct MotionInstall : ovt::UiServerInstall {
     }
 };
 
-struct Search {
-    DWORD pid;
-    int control;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
-    Search* s = reinterpret_cast<Search*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    wchar_t name[32] = {};
-    GetClassNameW(hwnd, name, 32);
-    if (pid == s->pid && wcscmp(name, L"#32770") == 0 && GetDlgItem(hwnd, s->control)) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A dialog of the server's process with control `control`, waited for.
-HWND WaitForDialog(DWORD pid, int control, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 50) {
-        Search s = {pid, control, nullptr};
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&s));
-        if (s.found || waited >= timeoutMs) return s.found;
-        Sleep(50);
-    }
-}
-
 bool WaitForOutput(MotionInstall& in, const std::string& ending, DWORD timeoutMs) {
     for (DWORD waited = 0;; waited += 100) {
         std::string got = in.Outputs();
@@ -70,17 +41,7 @@ bool WaitForOutput(MotionInstall& in, const std::string& ending, DWORD timeoutMs
     }
 }
 
-class UiMotionServer : public ServerTest {
-protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        ovt::RemoveUserProfiles();
-    }
-    void TearDown() override {
-        ServerTest::TearDown();
-        ovt::RemoveUserProfiles();
-    }
-};
+class UiMotionServer : public ovt::UserProfilesServerTest {};
 
 TEST_F(UiMotionServer, FormsReachTheApplicationAndTheDevice) {
     MotionInstall in;
@@ -110,8 +71,8 @@ TEST_F(UiMotionServer, FormsReachTheApplicationAndTheDevice) {
 
     // The small form's dominant box: the client hears FILTER dominant 1, the device shows
     // translations, rotations and dominant.
-    HWND small = WaitForDialog(server.Pid(), IDC_ADVANCED, 10000);
-    HWND large = WaitForDialog(server.Pid(), IDC_AXIS_SLIDER_TX, 10000);
+    HWND small = ovt::WaitForProcessDialog(server.Pid(), IDC_ADVANCED, false, 10000);
+    HWND large = ovt::WaitForProcessDialog(server.Pid(), IDC_AXIS_SLIDER_TX, false, 10000);
     ASSERT_NE(nullptr, small) << in.Log();
     ASSERT_NE(nullptr, large) << in.Log();
     SendMessageW(GetDlgItem(small, IDC_DOMINANT), BM_CLICK, 0, 0);
