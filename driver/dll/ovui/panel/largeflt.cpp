@@ -52,6 +52,7 @@ void OvSetUpTrackbar(HWND dialog, int id, int highest, int ticks, int position) 
 }
 
 int OvSliderClicks::Step(int code, const float* earlier, const float* now, int count) {
+    if (count > kMostValues) count = kMostValues;
     if (code == TB_THUMBTRACK) {
         if (!dragging_) {
             dragging_ = true;

@@ -19,13 +19,14 @@
 // are the scales of the watched output positions.
 class OvSliderClicks {
 public:
-    // The clicks (0 to 2) of one notification `code`, given the watched values before
-    // the notification and now.
+    static const int kMostValues = 6;
+    // The clicks (0 to 2) of one notification `code`, given the watched values (at most
+    // kMostValues) before the notification and now.
     int Step(int code, const float* earlier, const float* now, int count);
 
 private:
     bool dragging_ = false;
-    float saved_[6] = {};
+    float saved_[kMostValues] = {};
 };
 
 class LargeFlt : public OvSettingsForm {
