@@ -135,4 +135,17 @@ inline HWND WaitForProcessDialog(DWORD pid, int control, bool visibleOnly, DWORD
     }
 }
 
+// A server test that leaves no user configuration behind, nor finds one.
+class UserProfilesServerTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        RemoveUserProfiles();
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        RemoveUserProfiles();
+    }
+};
+
 }  // namespace ovt

@@ -249,10 +249,12 @@ void COvuiApp::OnOrientationChange(int value) {
     BringPanelToFront();
 }
 
-void COvuiApp::SetFilter(int filter, int on) {
-    if (filter == ZI_SYNC_FILTER_TRANSLATIONS) buttons_.SetTranslations(on);
-    else if (filter == ZI_SYNC_FILTER_ROTATIONS) buttons_.SetRotations(on);
-    else buttons_.SetDominant(on);
+// The model's boxes of both forms already show the application's value: the large
+// form's handler does the rest.
+void COvuiApp::SetFilter(int filter, int) {
+    if (filter == ZI_SYNC_FILTER_TRANSLATIONS) buttons_.OnFilterGroupChanged(true, false);
+    else if (filter == ZI_SYNC_FILTER_ROTATIONS) buttons_.OnFilterGroupChanged(false, false);
+    else buttons_.OnDominantChanged(false);
 }
 
 void COvuiApp::TogglePanel() {

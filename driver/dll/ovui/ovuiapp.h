@@ -114,6 +114,9 @@ public:
     void BeepClick() { buttons_.BeepClick(); }
     void ShowDeviceMessage(const wchar_t* text) { buttons_.ShowDeviceMessage(text); }
     void SetSingleAxisMode(int mode) override { buttons_.SetSingleAxisMode(mode); }
+    // The Motion settings forms' filter boxes changed (the model holds their new state).
+    void OnFilterGroupChanged(bool translations, bool smallForm) { buttons_.OnFilterGroupChanged(translations, smallForm); }
+    void OnDominantChanged(bool smallForm) { buttons_.OnDominantChanged(smallForm); }
     void SelectNextApplication() { buttons_.SelectNextApplication(); }
     void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
     void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }

@@ -55,6 +55,10 @@ public:
     void ToggleTranslations();
     void ToggleRotations();
     void ToggleDominant();
+    // The handlers of the Motion settings forms' filter boxes (the model holds the box's
+    // new state), also run when an application sets a filter.
+    void OnFilterGroupChanged(bool translations, bool smallForm);
+    void OnDominantChanged(bool smallForm);
     void SetTranslations(int on);
     void SetRotations(int on);
     void SetDominant(int on);

@@ -41,23 +41,29 @@ void OvButtons::FirmwareModeToggle() {
     }
 }
 
-// Translations (first 0) or rotations (first 3) on or off; never both off.
-void OvButtons::ToggleGroup(bool translations) {
+// A translations or rotations box of either Motion settings form changed (the model holds
+// its new state): checked turns the group's three axes on, unchecked or partly checked
+// turns them off -- and the other group on when its box reads unchecked, so that some
+// axes stay on. The application hears of both groups.
+void OvButtons::OnFilterGroupChanged(bool translations, bool smallForm) {
     OvModel& model = model_;
-    int own = translations ? OV_CHECK_TRANSLATIONS : OV_CHECK_ROTATIONS;
-    int other = translations ? OV_CHECK_ROTATIONS : OV_CHECK_TRANSLATIONS;
+    int own = translations ? (smallForm ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_TRANSLATIONS)
+                           : (smallForm ? OV_CHECK_SMALL_ROTATIONS : OV_CHECK_ROTATIONS);
+    int other = translations ? (smallForm ? OV_CHECK_SMALL_ROTATIONS : OV_CHECK_ROTATIONS)
+                             : (smallForm ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_TRANSLATIONS);
     int first = translations ? 0 : 3, otherFirst = translations ? 3 : 0;
     UiServices& sync = host_.Services();
-    if (model.Check(own) != 0) {
+    if ((model.Check(own) & 3) == 1) {
+        SetGroup(model, first, 1);
+        BeepClick();
+    } else {
         SetGroup(model, first, 0);
         if (model.Check(other) == 0) {
+            if (smallForm) model.SetCheck(other, 1);
             SetGroup(model, otherFirst, 1);
             if (translations) sync.SendSyncFilterRotations(1);
             else sync.SendSyncFilterTranslations(1);
         }
-    } else {
-        SetGroup(model, first, 1);
-        BeepClick();
     }
     host_.GuiChecksToConfig();
     SetSingleAxisMode(0);
@@ -65,17 +71,31 @@ void OvButtons::ToggleGroup(bool translations) {
     else sync.SendSyncFilterRotations(model.Check(own));
 }
 
+// A dominant box of either form changed: the other form's box and filter bit 0 follow.
+void OvButtons::OnDominantChanged(bool smallForm) {
+    int own = smallForm ? OV_CHECK_SMALL_DOMINANT : OV_CHECK_DOMINANT;
+    int other = smallForm ? OV_CHECK_DOMINANT : OV_CHECK_SMALL_DOMINANT;
+    bool on = model_.Check(own) == 1;
+    model_.SetCheck(other, on);
+    SetDominantBit(model_.config, on);
+    if (on) BeepClick();
+    host_.GuiChecksToConfig();
+    host_.Services().SendSyncFilterDominant(model_.Check(own));
+}
+
+// A device button toggles the group as a click on the large form's box would.
+void OvButtons::ToggleGroup(bool translations) {
+    int own = translations ? OV_CHECK_TRANSLATIONS : OV_CHECK_ROTATIONS;
+    model_.SetCheck(own, model_.Check(own) != 0 ? 0 : 1);
+    OnFilterGroupChanged(translations, false);
+}
+
 void OvButtons::ToggleTranslations() { ToggleGroup(true); }
 void OvButtons::ToggleRotations() { ToggleGroup(false); }
 
 void OvButtons::ToggleDominant() {
-    bool on = model_.Check(OV_CHECK_DOMINANT) != 1;
-    SetDominantBit(model_.config, on);
-    model_.SetCheck(OV_CHECK_DOMINANT, on);
-    model_.SetCheck(OV_CHECK_SMALL_DOMINANT, on);
-    if (on) BeepClick();
-    host_.GuiChecksToConfig();
-    host_.Services().SendSyncFilterDominant(model_.Check(OV_CHECK_DOMINANT));
+    model_.SetCheck(OV_CHECK_DOMINANT, model_.Check(OV_CHECK_DOMINANT) != 1);
+    OnDominantChanged(false);
 }
 
 void OvButtons::SetTranslations(int on) {

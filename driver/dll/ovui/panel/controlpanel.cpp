@@ -6,15 +6,30 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <memory>
+#include <vector>
 #include "aboutbox.h"
 #include "hvtsrvres.h"
 #include "instructions.h"
 #include "large.h"
 #include "largebut.h"
+#include "largeflt.h"
+#include "lgorient.h"
+#include "smallflt.h"
 #include "ovuiapp.h"
 #include "panel.h"
 
 namespace {
+
+// The window control that shows a box or a slider of the model: (form, control id) of
+// the large form (0) or the small form (1).
+struct ModelControl { int form, id; };
+const ModelControl kCheckControls[OV_CHECKS] = {
+    {0, IDC_AXIS_CHECK_TX}, {0, IDC_AXIS_CHECK_TY}, {0, IDC_AXIS_CHECK_TZ}, {0, IDC_AXIS_CHECK_RX},
+    {0, IDC_AXIS_CHECK_RY}, {0, IDC_AXIS_CHECK_RZ}, {0, IDC_TRANSLATIONS},  {0, IDC_ROTATIONS},
+    {0, IDC_DOMINANT},      {1, IDC_TRANSLATIONS},  {1, IDC_ROTATIONS},     {1, IDC_DOMINANT}};
+const ModelControl kSliderControls[OV_SLIDERS] = {
+    {0, IDC_AXIS_SLIDER_TX},     {0, IDC_AXIS_SLIDER_TX + 1}, {0, IDC_AXIS_SLIDER_TX + 2}, {0, IDC_AXIS_SLIDER_TX + 3},
+    {0, IDC_AXIS_SLIDER_TX + 4}, {0, IDC_AXIS_SLIDER_RZ},     {0, IDC_SPEED_SLIDER},       {1, IDC_SPEED_SLIDER}};
 
 // A panel dialog whose behaviour lives elsewhere: it exists, OK and Cancel hide it.
 class PanelDialog : public UiWindow {
@@ -38,11 +53,8 @@ public:
         // The trackbars of the Motion settings forms.
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
-        const struct { PanelDialog* dialog; int id; } dialogs[] = {
-            {&motionSmall_, IDD_MOTION_SMALL}, {&motionLarge_, IDD_MOTION_LARGE}, {&orientation_, IDD_ORIENTATION},
-            {&remove_, IDD_REMOVE_CONFIG}};
-        for (const auto& d : dialogs)
-            if (!d.dialog->CreateDialogFrom(resources, d.id, nullptr)) LogMissing(d.id);
+        CreateMotionForms(resources);
+        if (!remove_.CreateDialogFrom(resources, IDD_REMOVE_CONFIG, nullptr)) LogMissing(IDD_REMOVE_CONFIG);
         if (!instructions_) instructions_.reset(new CInstructions(*owner_));
         if (!instructions_->Create(resources)) LogMissing(IDD_INSTRUCTIONS);
 
@@ -63,12 +75,13 @@ public:
     void DestroyFrame() override {
         if (frame_) frame_->Destroy();   // the page goes with it
         if (page_) page_->Destroy();
-        for (PanelDialog* d : {&motionSmall_, &motionLarge_, &orientation_, &remove_}) d->Destroy();
+        remove_.Destroy();
+        for (UiWindow* d : MotionDialogs()) d->Destroy();
         if (instructions_) instructions_->Destroy();
     }
 
     void HideSettingsDialogs() override {
-        for (PanelDialog* d : {&motionLarge_, &motionSmall_, &orientation_}) d->Show(SW_HIDE);
+        for (UiWindow* d : MotionDialogs()) d->Show(SW_HIDE);
     }
 
     void ShowInstructions(const TlStringList& lines, bool dontShowAgain) override {
@@ -88,7 +101,66 @@ public:
         if (frame_) frame_->CheckMenuItem(item, checked);
     }
 
+    // The Motion settings boxes and sliders are the forms' controls once they exist.
+    void SetCheck(int id, int state) override {
+        OvPanel::SetCheck(id, state);
+        if (HWND form = FormOf(id, kCheckControls, OV_CHECKS)) CheckDlgButton(form, kCheckControls[id].id, state);
+    }
+    int Check(int id) const override {
+        HWND form = FormOf(id, kCheckControls, OV_CHECKS);
+        return form ? (int)SendDlgItemMessageW(form, kCheckControls[id].id, BM_GETSTATE, 0, 0) & 3 : OvPanel::Check(id);
+    }
+    void SetSliderPosition(int id, int position) override {
+        OvPanel::SetSliderPosition(id, position);
+        if (HWND form = FormOf(id, kSliderControls, OV_SLIDERS))
+            SendDlgItemMessageW(form, kSliderControls[id].id, TBM_SETPOS, TRUE, OvPanel::SliderPosition(id));
+    }
+    int SliderPosition(int id) const override {
+        HWND form = FormOf(id, kSliderControls, OV_SLIDERS);
+        return form ? (int)SendDlgItemMessageW(form, kSliderControls[id].id, TBM_GETPOS, 0, 0) : OvPanel::SliderPosition(id);
+    }
+
+    void ResetControls(int dialog) override {
+        if (dialog == OV_DIALOG_MOTION_LARGE && large_) large_->ResetControls();
+    }
+    void SetAxisLabels() override {
+        if (large_) large_->SetAxisLabels();
+    }
+    void OrientationToControls() override {
+        if (orientation_) orientation_->ConfigToControls();
+    }
+    void ResetZeroZoneAndPrecision() override {
+        if (large_) large_->ResetZeroZoneAndPrecision();
+    }
+
 private:
+    // The small and large Motion settings forms and the Orientation dialog, made once;
+    // they then show what the base kept.
+    void CreateMotionForms(HINSTANCE resources) {
+        if (!small_) small_.reset(new SmallFlt(*owner_));
+        if (!large_) large_.reset(new LargeFlt(*owner_));
+        if (!orientation_) orientation_.reset(new LgOrient(*owner_));
+        small_->SetPanelParts(page_.get(), large_.get());
+        large_->SetPanelParts(page_.get(), orientation_.get());
+        if (!small_->Create(resources)) LogMissing(IDD_MOTION_SMALL);
+        if (!large_->Create(resources)) LogMissing(IDD_MOTION_LARGE);
+        if (!orientation_->Create(resources)) LogMissing(IDD_ORIENTATION);
+        for (int id = 0; id < OV_CHECKS; ++id) SetCheck(id, checks_[id]);
+        for (int id = 0; id < OV_SLIDERS; ++id) SetSliderPosition(id, sliders_[id]);
+    }
+    std::vector<UiWindow*> MotionDialogs() const {
+        std::vector<UiWindow*> dialogs;
+        for (UiWindow* d : {(UiWindow*)large_.get(), (UiWindow*)small_.get(), (UiWindow*)orientation_.get()})
+            if (d) dialogs.push_back(d);
+        return dialogs;
+    }
+    // The form window of a box or slider; null before it exists.
+    HWND FormOf(int id, const ModelControl* controls, int count) const {
+        if (id < 0 || id >= count) return nullptr;
+        UiWindow* form = controls[id].form == 0 ? (UiWindow*)large_.get() : (UiWindow*)small_.get();
+        return form ? form->Hwnd() : nullptr;
+    }
+
     void LogMissing(int templateId) {
         wchar_t line[96];
         wsprintfW(line, L"OvUi->SetOrientation: No dialog from template %d.\n", templateId);
@@ -96,7 +168,10 @@ private:
     }
 
     std::unique_ptr<LargeBut> page_;
-    PanelDialog motionSmall_, motionLarge_, orientation_, remove_;
+    PanelDialog remove_;
+    std::unique_ptr<SmallFlt> small_;
+    std::unique_ptr<LargeFlt> large_;
+    std::unique_ptr<LgOrient> orientation_;
     std::unique_ptr<CInstructions> instructions_;
     std::unique_ptr<Large> frame_;
 };

@@ -18,7 +18,8 @@
 class OvSyncHost {
 public:
     virtual ~OvSyncHost() = default;
-    // A filter (ZI_SYNC_FILTER_*) on or off, as the check box's own change would.
+    // A filter (ZI_SYNC_FILTER_*) set by the application: both forms' boxes already show
+    // the value (`on` is it as a switch); the large form's box handler does the rest.
     virtual void SetFilter(int filter, int on) = 0;
     virtual void GuiChecksToConfig() = 0;                  // after the model's axis boxes changed
     virtual void InvokeAbsoluteFunction(int number) = 0;   // a driver function by its number

@@ -20,35 +20,9 @@ struct PanelInstall : ovt::UiServerInstall {
     }
 };
 
-struct Search {
-    DWORD pid;
-    int control;
-    bool visibleOnly;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
-    Search* s = reinterpret_cast<Search*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    wchar_t name[32] = {};
-    GetClassNameW(hwnd, name, 32);
-    if (pid == s->pid && wcscmp(name, L"#32770") == 0 && GetDlgItem(hwnd, s->control) &&
-        (!s->visibleOnly || IsWindowVisible(hwnd))) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A dialog of the process that has control `control`, waited for.
 HWND WaitForDialog(DWORD pid, int control, bool visibleOnly, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 50) {
-        Search s = {pid, control, visibleOnly, nullptr};
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&s));
-        if (s.found || waited >= timeoutMs) return s.found;
-        Sleep(50);
-    }
+    return ovt::WaitForProcessDialog(pid, control, visibleOnly, timeoutMs);
 }
 
 std::wstring WindowText(HWND hwnd) {

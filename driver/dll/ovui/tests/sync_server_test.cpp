@@ -69,17 +69,7 @@ bool HasButtonLine(const std::wstring& text, const std::wstring& key, const std:
     return false;
 }
 
-class UiSyncServer : public ServerTest {
-protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        ovt::RemoveUserProfiles();
-    }
-    void TearDown() override {
-        ServerTest::TearDown();
-        ovt::RemoveUserProfiles();
-    }
-};
+class UiSyncServer : public ovt::UserProfilesServerTest {};
 
 TEST_F(UiSyncServer, ClientChangesAreSavedOnSwitchAndCloseReadBackAndReloaded) {
     SyncInstall in;

@@ -137,15 +137,20 @@ TEST_F(RealPanelTest, BoundPictureControl) {
     EXPECT_EQ(nullptr, picture.Hwnd());
 }
 
-// A picture control of a shown dialog bound as a colour-keyed picture paints itself:
-// read back from the window, the picture's magenta pixels show the dialog behind it.
+// A picture control of a shown dialog, bound by its form as a colour-keyed picture,
+// paints itself: read back from the window, the picture's magenta pixels show the
+// dialog behind it.
 TEST_F(RealPanelTest, BoundPictureShowsTheDialogThroughMagenta) {
     Build(15);
     HWND dialog = FindThreadDialogWith(IDC_FILTER_TRANS_PICTURE);
     ASSERT_NE(nullptr, dialog);
-    CTransparentBitmap picture;
-    ASSERT_TRUE(picture.SubclassDlgItem(dialog, IDC_FILTER_TRANS_PICTURE));
-    ASSERT_TRUE(picture.picture.Load(resources, IDB_FILTER_TRANSLATIONS));
+    auto* bound = dynamic_cast<CTransparentBitmap*>(UiControl::FromHandle(GetDlgItem(dialog, IDC_FILTER_TRANS_PICTURE)));
+    ASSERT_NE(nullptr, bound);
+    CTransparentBitmap& picture = *bound;
+    ASSERT_TRUE(picture.picture.Loaded());
+    OvPicture expected;
+    ASSERT_TRUE(expected.Load(resources, IDB_FILTER_TRANSLATIONS));
+    EXPECT_EQ(expected.Size().cx, picture.picture.Size().cx);
     ShowWindow(dialog, SW_SHOWNA);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     SIZE size = picture.picture.Size();
