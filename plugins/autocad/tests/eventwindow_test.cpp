@@ -264,6 +264,17 @@ TEST_F(EventWindow, TactimoPlusButtonsChooseTheNextView) {
     EXPECT_EQ(-1, App().pendingViewCode);
 }
 
+TEST_F(EventWindow, TactimoPlusButtonsQueueTheTopViewAndSwitchTheMotionDimension) {
+    App().deviceType = 15;
+    App().motionDimension = 0;
+    ASSERT_EQ("ok", Command("press 8"));
+    ASSERT_TRUE(PumpUntil([] { return App().motionDimension == 1; }));
+    ASSERT_EQ("ok", Command("press 8"));
+    ASSERT_TRUE(PumpUntil([] { return App().motionDimension == 0; }));
+    ASSERT_EQ("ok", Command("press 1"));
+    EXPECT_EQ(1u, CountLines(Settle(), "send '-view _top\\n activate=0 wrapUp=1 echo=0"));
+}
+
 TEST_F(EventWindow, HelmoraButton6OpensTheHelpThenClosesIt) {
     uirecord::UiRecorder ui;
     ui.htmlHelpAnswer = (HWND)0x4711;
