@@ -188,17 +188,32 @@ TEST_F(Options, TheBannerShowsTheModulesVersionRecord) {
     EXPECT_TRUE(ui_.MessageBoxes().empty());
 }
 
-TEST_F(Options, AFileWithoutVersionRecordShowsItsMessage) {
-    wchar_t version[64] = L"x", product[64] = L"x", company[64] = L"x", legal[64] = L"x";
-    const std::wstring path = tvt::TestDir() + L"\\acadhost.dll";
-    EXPECT_FALSE(ReadVersionInfoOf(path.c_str(), version, 64, product, 64, company, 64, legal, 64));
-    ASSERT_EQ(1u, ui_.MessageBoxes().size());
-    const uirecord::MessageBoxCall& box = ui_.MessageBoxes()[0];
-    EXPECT_EQ(L"GetFileVersionInfoSize fail\n", box.text);
-    EXPECT_EQ(L"", box.caption);
-    EXPECT_EQ(nullptr, box.owner);
-    EXPECT_EQ((UINT)MB_OK, box.style);
-    EXPECT_STREQ(L"x", version);
+TEST_F(Options, EachFailureOfTheVersionRecordShowsItsMessage) {
+    struct Case {
+        const wchar_t* file;
+        const wchar_t* message;
+        const wchar_t* version;   // as left
+    } cases[] = {
+        {L"acadhost.dll", L"GetFileVersionInfoSize fail\n", L"x"},
+        {L"missing.dll", L"GetFileVersionInfoSize fail\n", L"x"},
+        {L"acadkvo17_version_noname.dll", L"VerQueryValue fail\n", L"1.2.3"},
+        {L"acadkvo17_version_emptyname.dll", L"VerQueryValue information not available\n", L"1.2.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.file));
+        uirecord::UiRecorder ui;
+        wchar_t version[64] = L"x", product[64] = L"x", company[64] = L"x", legal[64] = L"x";
+        const std::wstring path = tvt::TestDir() + L"\\" + c.file;
+        EXPECT_FALSE(ReadVersionInfoOf(path.c_str(), version, 64, product, 64, company, 64, legal, 64));
+        ASSERT_EQ(1u, ui.MessageBoxes().size());
+        const uirecord::MessageBoxCall& box = ui.MessageBoxes()[0];
+        EXPECT_EQ(c.message, box.text);
+        EXPECT_EQ(L"", box.caption);
+        EXPECT_EQ(nullptr, box.owner);
+        EXPECT_EQ((UINT)MB_OK, box.style);
+        EXPECT_STREQ(c.version, version);
+        EXPECT_STREQ(L"x", product);
+    }
 }
 
 // The readme dialog of the module in a scratch folder, whose text a watcher reads and
