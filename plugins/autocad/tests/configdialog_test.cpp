@@ -20,6 +20,16 @@ long long Bits(float value) {
     return (long long)(int32_t)raw;
 }
 
+// The modal dialog as a timer inside its loop found it, and its owner.
+HWND g_seen, g_owner;
+
+void CALLBACK CloseModal(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_seen = App().configDialog;
+    g_owner = GetWindow(g_seen, GW_OWNER);
+    PostMessageW(g_seen, WM_COMMAND, 1015, 0);
+}
+
 class ConfigDialog : public DriverTest {
 protected:
     void SetUp() override {
@@ -242,19 +252,13 @@ TEST_F(ConfigDialog, TheModalFormSharesTheDialogWindowWithTheModelessOne) {
     HWND modeless = Open();
     ASSERT_NE(nullptr, modeless);
     // Inside the modal loop: the modal dialog is the one, then it is closed.
-    static HWND seen, owner;
-    seen = owner = nullptr;
-    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        seen = App().configDialog;
-        owner = GetWindow(seen, GW_OWNER);
-        PostMessageW(seen, WM_COMMAND, 1015, 0);
-    });
+    g_seen = g_owner = nullptr;
+    SetTimer(nullptr, 0, 100, CloseModal);
     ShowConfigDialogModal();
-    EXPECT_NE(nullptr, seen);
-    EXPECT_NE(modeless, seen);
-    EXPECT_EQ(Host().MainWindow(), owner);
-    EXPECT_FALSE(IsWindow(seen));
+    EXPECT_NE(nullptr, g_seen);
+    EXPECT_NE(modeless, g_seen);
+    EXPECT_EQ(Host().MainWindow(), g_owner);
+    EXPECT_FALSE(IsWindow(g_seen));
     EXPECT_EQ(nullptr, App().configDialog);
     EXPECT_TRUE(IsWindow(modeless));
     DestroyWindow(modeless);
