@@ -35,6 +35,9 @@ void SetText(HWND dialog, int id, const wchar_t* text) { SetDlgItemTextW(dialog,
 
 void Check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
+// The slider of an axis in the dialog (0 Tx ... 5 Rz).
+HWND Slider(HWND dialog, int axis) { return GetDlgItem(dialog, IDC_SLIDER_TX + axis); }
+
 void ShowRotationGroup(HWND dialog) {
     const DrawingRecord& record = *App().current;
     const double c[3] = {record.rotationCentre.x, record.rotationCentre.y, record.rotationCentre.z};
@@ -64,7 +67,7 @@ void Refresh(HWND dialog) {
     SetText(dialog, IDC_VIEWPORT, viewport);
     ShowRotationGroup(dialog);
     ShowModeRadios(dialog);
-    for (int i = 0; i < 6; ++i) SetSliderFromValue(app.sliders[i], record.scales[i]);
+    for (int i = 0; i < 6; ++i) SetSliderFromValue(Slider(dialog, i), record.scales[i]);
     Check(dialog, IDC_AUTO_FIRE, record.autoFire != 0);
     Check(dialog, IDC_AUTO_REGEN, record.autoRegen != 0);
 }
@@ -128,11 +131,12 @@ void Clicked(HWND dialog, int id) {
     }
 }
 
-void Scroll(WPARAM wParam, LPARAM lParam) {
+// A slider dragged: its axis takes the scale of the position, and the driver hears of it.
+void Scroll(HWND dialog, WPARAM wParam, LPARAM lParam) {
     AppState& app = App();
-    if (LOWORD(wParam) != TB_THUMBTRACK) return;
+    if (LOWORD(wParam) != TB_THUMBTRACK || !lParam) return;
     for (int i = 0; i < 6; ++i) {
-        if ((HWND)lParam != app.sliders[i] || !app.sliders[i]) continue;
+        if ((HWND)lParam != Slider(dialog, i)) continue;
         const float value = SliderValue(HIWORD(wParam));
         app.current->scales[i] = value;
         app.scaleMirror[i] = value;
@@ -154,7 +158,7 @@ INT_PTR Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (Command(dialog, LOWORD(wParam))) return TRUE;
         if (HIWORD(wParam) == 0) Clicked(dialog, LOWORD(wParam));
         return FALSE;
-    case WM_HSCROLL: Scroll(wParam, lParam); return FALSE;
+    case WM_HSCROLL: Scroll(dialog, wParam, lParam); return FALSE;
     case WM_NCLBUTTONDOWN: app.dialogDragging = 1; return FALSE;
     case WM_CAPTURECHANGED:
         if (uiseams::Ui().GetKeyState(VK_LBUTTON) >= 0) app.dialogDragging = 0;
@@ -222,8 +226,8 @@ float SliderValue(int position) {
 }
 
 void MoveScaleSlider(int axis, float value) {
-    const AppState& app = App();
-    if (app.configDialog && axis >= 0 && axis < 6) SetSliderFromValue(app.sliders[axis], value);
+    HWND dialog = App().configDialog;
+    if (dialog && axis >= 0 && axis < 6) SetSliderFromValue(Slider(dialog, axis), value);
 }
 
 void ResetScales() {

@@ -261,6 +261,9 @@ TEST_F(ConfigDialog, TheModalFormSharesTheDialogWindowWithTheModelessOne) {
     EXPECT_FALSE(IsWindow(g_seen));
     EXPECT_EQ(nullptr, App().configDialog);
     EXPECT_TRUE(IsWindow(modeless));
+    // The modeless dialog's sliders still set their scales.
+    SendMessageW(modeless, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 12), (LPARAM)GetDlgItem(modeless, 332));
+    EXPECT_EQ(3.81f, App().current->scales[0]);
     DestroyWindow(modeless);
 }
 
