@@ -65,6 +65,17 @@ int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t si
 int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
 // point from the system `from` to the system `to`; displacement 1: a vector (no origin).
 int acedTrans(const ads_point point, const resbuf* from, const resbuf* to, int displacement, ads_point result);
+// The function code the running command was registered with.
+int acedGetFunCode();
+// Runs a command at once: its words as (RTSTR, text) pairs, the list ended by RTNONE.
+int acedCommand(int type, ...);
+// The first file of the name on AutoCAD's support search path: RTNORM with its full path
+// (at most size - 1 characters, terminated), RTERROR when there is none.
+int acedFindFile(const ACHAR* name, ACHAR* result, size_t size);
+// Whether a menu group of the name is loaded (any case).
+bool acedIsMenuGroupLoaded(const ACHAR* group);
+// The viewports of the screen written to the viewport table.
+int acedVports2VportTableRecords();
 // The host's heap.
 void* acad_malloc(size_t bytes);
 void acad_free(void* memory);

@@ -15,7 +15,8 @@ AppState::AppState()
       pendingButton(-1), filterDepth(0), zeroMotionSeen(0), buttonBusy(0), motionDimension(0), translationOnly(0),
       viewRotated(0), rotationEnabled(1), viewContexts(), holdKind(0), holdViewport(-1), holdDocument(nullptr),
       holdViewportId(), holdGsView(nullptr), drawingView(nullptr), openViewport(nullptr), volumeNavigation(1),
-      partMoveFactor(1.0), configDialog(nullptr) {}
+      partMoveFactor(1.0), configDialog(nullptr), sliders(), versionText(), productName(),
+      companyLine(), rightsLine(), bannerIcon(nullptr), toolbarRuns(0) {}
 
 AppState& App() {
     static AppState state;

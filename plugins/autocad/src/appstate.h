@@ -123,6 +123,17 @@ struct AppState {
 
     // Configuration dialog.
     HWND configDialog;
+    HWND sliders[6];           // Tx ... Rz, kept when the dialog is made
+
+    // The banner's product texts, which the dialog shows, and its icon (null when missing).
+    wchar_t versionText[64];
+    wchar_t productName[128];
+    wchar_t companyLine[256];
+    wchar_t rightsLine[128];
+    HICON bannerIcon;
+
+    // Menus: the runs of velarion_toolbar.
+    int toolbarRuns;
 };
 
 AppState& App();

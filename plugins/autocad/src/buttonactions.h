@@ -10,6 +10,12 @@ struct ViewContext;
 int IsViewButton(int button);
 void ModelButtonAction(int button);
 void PaperButtonAction(int button, ViewContext* context);
+// Fits the current paper-space viewport to its own extents (the context is not used).
+void ResetLayout(ViewContext* context);
+// Queues the text on the current document's command line, unless input waits there.
+void SendViewCommand(const wchar_t* text);
+// Screen-centre rotation off, written at once, when it was on.
+void OrbitModeOff();
 
 // The commands that post a device button to the application: velarion_axis (3),
 // velarion_resetcenter (2), velarion_center (4), velarion_reset (8), velarion_sensinc

@@ -197,7 +197,10 @@ TEST_F(EventWindow, Button31QueuesTheFitViewOnAnyDevice) {
         std::vector<std::string> sent;
         for (const std::string& l : lines)
             if (l.compare(0, 5, "send ") == 0) sent.push_back(l);
-        EXPECT_EQ(std::vector<std::string>{"send 'KVO_FITVIEW\\n activate=0 wrapUp=1 echo=1"}, sent);
+        // The fit view queued, and the view command it ran queues the zoom.
+        const std::vector<std::string> expected = {"send 'KVO_FITVIEW\\n activate=0 wrapUp=1 echo=1",
+                                                   "send '_zoom _ext _all\\n activate=0 wrapUp=1 echo=1"};
+        EXPECT_EQ(expected, sent);
         EXPECT_EQ(1u, CountLines(lines, "run KVO_FITVIEW"));
         EXPECT_EQ(1u, CountLines(lines, "main lbuttondown"));
     }
@@ -212,44 +215,64 @@ TEST_F(EventWindow, HelmoraButtonsQueueViewsAndTheConfiguration) {
         int button;
         const char* queued;   // null: nothing
         const char* ran;
+        const char* view;     // what the view command that ran queued
     } cases[] = {
-        {7, "send 'KVO_TOPVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_TOPVIEW"},
-        {8, "send 'KVO_LEFTVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_LEFTVIEW"},
-        {9, "send 'KVO_RIGHTVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_RIGHTVIEW"},
-        {10, "send 'KVO_FRONTVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_FRONTVIEW"},
-        {16, "send KVO_CONFIG\\n activate=0 wrapUp=1 echo=1", "run KVO_CONFIG"},
-        {30, "send KVO_CONFIG\\n activate=0 wrapUp=1 echo=1", "run KVO_CONFIG"},
-        {1, nullptr, nullptr},
-        {11, nullptr, nullptr},
+        {7, "send 'KVO_TOPVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_TOPVIEW", "send -view _top\\n activate=0 wrapUp=1 echo=1"},
+        {8, "send 'KVO_LEFTVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_LEFTVIEW", "send -view _left\\n activate=0 wrapUp=1 echo=1"},
+        {9, "send 'KVO_RIGHTVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_RIGHTVIEW", "send -view _right\\n activate=0 wrapUp=1 echo=1"},
+        {10, "send 'KVO_FRONTVIEW\\n activate=0 wrapUp=1 echo=1", "run KVO_FRONTVIEW", "send -view _front\\n activate=0 wrapUp=1 echo=1"},
+        {16, "send KVO_CONFIG\\n activate=0 wrapUp=1 echo=1", "run KVO_CONFIG", nullptr},
+        {30, "send KVO_CONFIG\\n activate=0 wrapUp=1 echo=1", "run KVO_CONFIG", nullptr},
+        {1, nullptr, nullptr, nullptr},
+        {11, nullptr, nullptr, nullptr},
     };
     ASSERT_EQ(29, App().deviceType);
+    // Button 16 also shows the configuration dialog modally.
+    tvt::DialogWatcher exit(GetCurrentProcessId(), L"Exit");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         ASSERT_EQ("ok", Command("press " + Num(c.button)));
         const std::vector<std::string> lines = Settle();
         size_t sent = 0;
         for (const std::string& l : lines) sent += l.compare(0, 5, "send ") == 0;
-        EXPECT_EQ(c.queued ? 1u : 0u, sent);
+        EXPECT_EQ((c.queued ? 1u : 0u) + (c.view ? 1u : 0u), sent);
         if (c.queued) {
             EXPECT_EQ(1u, CountLines(lines, c.queued));
             EXPECT_EQ(1u, CountLines(lines, c.ran));
         }
+        if (c.view) EXPECT_EQ(1u, CountLines(lines, c.view));
     }
 }
 
 TEST_F(EventWindow, TactimoPlusButtonsChooseTheNextView) {
     App().deviceType = 15;
+    // The button actions of 1 and 5 (buttons 2 to 4 start the motion command, as on every device).
+    const std::string actions[6] = {"", "send '-view _top\\n activate=0 wrapUp=1 echo=0", "", "", "",
+                                    "send '_zoom _extents\\n activate=0 wrapUp=1 echo=0"};
     for (int button = 1; button <= 5; ++button) {
         ASSERT_EQ("ok", Command("press " + Num(button)));
         const std::vector<std::string> lines = Settle();
         EXPECT_EQ(button - 1, App().pendingViewCode);
-        // (buttons 2 to 4 start the motion command, as on every device)
-        for (const std::string& l : lines) EXPECT_TRUE(l == kQueuedMotion || l.find("send ") != 0) << l;
+        for (const std::string& l : lines)
+            EXPECT_TRUE(l == kQueuedMotion || l == actions[button] || l.find("send ") != 0) << l;
     }
     App().pendingViewCode = -1;
+    // Button 6 shows the configuration dialog modally.
+    tvt::DialogWatcher exit(GetCurrentProcessId(), L"Exit");
     ASSERT_EQ("ok", Command("press 6"));
     Settle();
     EXPECT_EQ(-1, App().pendingViewCode);
+}
+
+TEST_F(EventWindow, TactimoPlusButtonsQueueTheTopViewAndSwitchTheMotionDimension) {
+    App().deviceType = 15;
+    App().motionDimension = 0;
+    ASSERT_EQ("ok", Command("press 8"));
+    ASSERT_TRUE(PumpUntil([] { return App().motionDimension == 1; }));
+    ASSERT_EQ("ok", Command("press 8"));
+    ASSERT_TRUE(PumpUntil([] { return App().motionDimension == 0; }));
+    ASSERT_EQ("ok", Command("press 1"));
+    EXPECT_EQ(1u, CountLines(Settle(), "send '-view _top\\n activate=0 wrapUp=1 echo=0"));
 }
 
 TEST_F(EventWindow, HelmoraButton6OpensTheHelpThenClosesIt) {

@@ -89,6 +89,14 @@ TEST_F(AcadServer, TheModuleAttachesToTheDeviceAndTheCapStartsTheMotionCommandTh
     EXPECT_NE(std::string::npos, got.find("gs.endInteractivity")) << got;
     Sleep(300);
 
+    // Device button 1 of the Tactimo Plus queues the top view.
+    const std::string top = "send '-view _top\\n activate=0 wrapUp=1 echo=0";
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC603, 1)));
+    Sleep(200);
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC603, 0)));
+    got = tvt::WaitForFileText(log, top, 5000);
+    EXPECT_NE(std::string::npos, got.find(top)) << got;
+
     // Closing AutoCAD: the first quit waits for the application's shutdown, then AutoCAD goes.
     PostMessageW(main, WM_CLOSE, 0, 0);
     DWORD code = 1;

@@ -275,7 +275,10 @@ void RunPendingInput() {
         for (const Command& c : S().commands.commands)
             if (!command.empty() && (Upper(c.globalName) == command || Upper(c.localName) == command)) {
                 Record("run " + Utf8(c.globalName));
+                const int outer = S().functionCode;
+                S().functionCode = c.functionCode;
                 c.function();
+                S().functionCode = outer;
                 Record("ended " + Utf8(c.globalName));
                 return;
             }
@@ -324,6 +327,10 @@ void Host::Close() {
     s.pointAnswers.clear();
     s.drawing = Drawing();
     s.docManager.current = 0;
+    Host::Get().SetApplication(nullptr);
+    s.supportFolders.clear();
+    s.loadedGroups.clear();
+    s.functionCode = -1;
     s.log.clear();
     s.taken = 0;
     s.printed.clear();

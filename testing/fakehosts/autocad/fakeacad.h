@@ -47,7 +47,10 @@
 // "startTransaction", "endTransaction", "layer.setIsLocked B", "viewport.setViewCenter X
 // Y", "viewport.setViewHeight H", "viewport.updateDisplay", "transformBy ID", "draw ID",
 // "acisSetDeleteBulletins B", "acisDeleteModelerBulletins", "ssget", "ssfree",
-// "lockDocument NAME MODE", "unlockDocument NAME", "fault CALL" (numbers as %.6g).
+// "lockDocument NAME MODE", "unlockDocument NAME", "fault CALL" (numbers as %.6g); of the
+// application object and menus: "getIDispatch [none]", "command WORD ...", "menuload NAME
+// [failed]", "findFile NAME [none]", "vports2VportTableRecords". acedGetFunCode answers
+// the function code of the command running from queued text (-1 outside one).
 #pragma once
 #include <windows.h>
 #include <functional>
@@ -118,6 +121,16 @@ public:
     AcColorSettings Colors() const;
     // Every log line is also appended to this file from now on.
     void SetLogFile(const std::wstring& path);
+
+    // The automation object acedGetAcadWinApp hands out (held until replaced or Close;
+    // null: none).
+    void SetApplication(IDispatch* application);
+    // A folder of AutoCAD's support search path (acedFindFile), searched in the order added.
+    void AddSupportFolder(const std::wstring& folder);
+    // The menu groups acedIsMenuGroupLoaded knows (acedCommand "_.MENULOAD" NAME loads
+    // the group NAME when NAME.mns is in a support folder).
+    void SetMenuGroupLoaded(const std::wstring& group, bool loaded);
+    bool MenuGroupLoaded(const std::wstring& group) const;
 
     // The drawing's script.
     // The graphics view of the viewport (made when missing).

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "comkit/comerror.h"
@@ -108,6 +109,10 @@ struct State {
     size_t taken = 0;
     std::wstring printed;
     HANDLE logFile = INVALID_HANDLE_VALUE;
+    IDispatch* application = nullptr;   // held
+    std::vector<std::wstring> supportFolders;
+    std::set<std::wstring> loadedGroups;   // upper case
+    int functionCode = -1;                 // of the command running
 };
 
 State& S();
