@@ -87,7 +87,15 @@ TEST_F(AcadServer, TheModuleAttachesToTheDeviceAndTheCapStartsTheMotionCommandTh
     ASSERT_NE(std::string::npos, got.find("ended KVO_MOTION")) << got;
     EXPECT_EQ(std::string::npos, got.find("gs.setView")) << got;
     EXPECT_NE(std::string::npos, got.find("gs.endInteractivity")) << got;
-    Sleep(300);
+    // A sample still on its way may start the command once more, which ends at rest; the
+    // button is pressed once the application is idle.
+    for (int quiet = 0, i = 0; quiet < 3 && i < 50; ++i) {
+        Sleep(200);
+        const std::string now = tvt::ReadFileBytes(log);
+        quiet = now.size() == got.size() ? quiet + 1 : 0;
+        got = now;
+    }
+    ASSERT_EQ(CountOf(got, "run KVO_MOTION"), CountOf(got, "ended KVO_MOTION")) << got;
 
     // Device button 1 of the Tactimo Plus queues the top view.
     const std::string top = "send '-view _top\\n activate=0 wrapUp=1 echo=0";
