@@ -44,7 +44,8 @@ CKvoStudio::CKvoStudio(HINSTANCE instance)
       m_pNavigation(NULL),
       m_mapping(KT("KvoStudio")),
       m_nState(STATE_IDLE),
-      m_nLastNotification(0)
+      m_nLastNotification(0),
+      m_nMappingType(-1)
 {
 }
 
@@ -84,11 +85,8 @@ bool CKvoStudio::LoadSettings(Interface* core)
     m_nState = STATE_IDLE;
     if (!CKvoDeviceInterface::Open(m_hInstance, HostWindow(), NULL))
         return false;
-    const int type = CKvoDeviceInterface::GetDeviceType();
-    if (type == 14 || type == 15 || type == 16 || type == 19)
-        CKvoDeviceInterface::SetOverallScale(0.25);
     m_editor.SetHost(core);
-    LoadDefaultMappings();
+    ApplyDeviceType();
     RegisterHostNotifications();
     ReadRegistry();
     if (m_pCallback == NULL) {
@@ -242,11 +240,23 @@ INT_PTR CALLBACK CKvoStudio::RollupDialogProc(HWND window, UINT message, WPARAM 
 
 // --- device events
 
+// The link learns the device type after it opened: the type's base scale and default
+// tables follow each time the device becomes known.
+void CKvoStudio::ApplyDeviceType()
+{
+    const int type = CKvoDeviceInterface::GetDeviceType();
+    const bool small = type == 14 || type == 15 || type == 16 || type == 19;
+    CKvoDeviceInterface::SetOverallScale(small ? 0.25 : 1.0);   // the sensitivities stay as they were
+    if (type != m_nMappingType)
+        LoadDefaultMappings();
+}
+
 int CKvoStudio::OnConnected()
 {
     const bool open = m_editor.m_hWnd != NULL;
     if (open)
         ::DestroyWindow(m_editor.m_hWnd);
+    ApplyDeviceType();
     m_mapping.ReloadForDevice();
     if (open)
         ShowButtonEditor();
@@ -364,9 +374,11 @@ int CKvoStudio::LoadDefaultMappings()
         names.Add(KT("Animation"));
         m_mapping.SetUserMappingName(KT("User"));
         m_mapping.SetSubKey(KT(""));
+        const int type = CKvoDeviceInterface::GetDeviceType();
         const CKvoCommand* tables[4];
-        CKvoStudioButtonMapping::DefaultTables(CKvoDeviceInterface::GetDeviceType(), tables);
+        CKvoStudioButtonMapping::DefaultTables(type, tables);
         m_mapping.Initialize(names, names, tables);
+        m_nMappingType = type;
         return 1;
     } catch (...) {
         return 0;

@@ -120,6 +120,8 @@ public:
     int ShowHelp();
     int StopNavigation();
     int LoadDefaultMappings();
+    // The base scale and the default tables of the connected device's type.
+    void ApplyDeviceType();
 
     Interface* GetCore() const { return m_pCore; }
     CKvoStudioButtonMapping& GetMapping() { return m_mapping; }
@@ -150,4 +152,5 @@ private:
     CKvoStudioButtonMapping m_mapping;
     int m_nState;
     int m_nLastNotification;
+    int m_nMappingType;   // the device type whose default tables the mapping has, -1 none
 };

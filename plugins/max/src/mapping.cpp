@@ -89,6 +89,12 @@ void CKvoStudioButtonMapping::DefaultTables(int deviceType, const CKvoCommand* t
 
 int CKvoStudioButtonMapping::OnAssignmentChanged(int index, const CKvoCommand& command)
 {
+    // An action of the default tables gets its label from the host, for the driver to show.
+    if (command.m_nItem > 0 && command.m_strName.IsEmpty()) {
+        CKvoCommand named(command);
+        GetCommandText(named.m_strName, command);
+        return CKvoDeviceInterface::AssignButton(index + 1, named);
+    }
     return CKvoDeviceInterface::AssignButton(index + 1, command);
 }
 

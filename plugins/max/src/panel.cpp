@@ -4,8 +4,27 @@
 #include <commctrl.h>
 #include "panel.h"
 #include "coreinterface.h"
+#include "notify.h"
 #include "resource.h"
 #include "uiseams/uiseams.h"
+
+// --- the picture of the panel and the splash
+
+COLORREF KvoBackgroundColour()
+{
+    if (HIWORD(Get3DSMAXVersion()) >= 4000) {
+        IColorManager* colours = ColorMan();
+        if (colours != NULL)
+            return colours->GetColor(15);
+    }
+    return ::GetSysColor(COLOR_BTNFACE);
+}
+
+HBITMAP KvoLoadLogo(HINSTANCE instance)
+{
+    COLORMAP map = {RGB(255, 255, 255), KvoBackgroundColour()};
+    return ::CreateMappedBitmap(instance, IDB_KVO_LOGO, 0, &map, 1);
+}
 
 double KvoSliderToSensitivity(int position) { return pow(2.0, (position - 8) / 3.0); }
 

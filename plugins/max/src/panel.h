@@ -66,6 +66,8 @@ private:
     BOOL m_bSwitchedOff = FALSE;
 };
 
+// The background colour of the host's user interface (white in pictures becomes it).
+COLORREF KvoBackgroundColour();
 // The picture 622 with white shown in the host's background colour (shared by the
 // panel and the splash; the caller owns the bitmap).
 HBITMAP KvoLoadLogo(HINSTANCE instance);

@@ -106,22 +106,6 @@ ActionTable* CKvoStudioClassDesc::GetActionTable(int)
 
 // --- the splash dialog
 
-COLORREF KvoBackgroundColour()
-{
-    if (HIWORD(Get3DSMAXVersion()) >= 4000) {
-        IColorManager* colours = ColorMan();
-        if (colours != NULL)
-            return colours->GetColor(15);
-    }
-    return ::GetSysColor(COLOR_BTNFACE);
-}
-
-HBITMAP KvoLoadLogo(HINSTANCE instance)
-{
-    COLORMAP map = {RGB(255, 255, 255), KvoBackgroundColour()};
-    return ::CreateMappedBitmap(instance, IDB_KVO_LOGO, 0, &map, 1);
-}
-
 namespace {
 
 INT_PTR CALLBACK SplashDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM)

@@ -13,8 +13,6 @@ HINSTANCE GetModuleInstance();
 const MCHAR* LoadResourceText(int id);
 // The modal splash dialog 112 over the host's main window; closes itself after 2 s.
 void ShowSplashDialog(HWND parent);
-// The background colour of the host's user interface (white in pictures becomes it).
-COLORREF KvoBackgroundColour();
 
 class KvoStudioActionTable : public ActionTable {
 public:

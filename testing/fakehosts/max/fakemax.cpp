@@ -218,6 +218,8 @@ BOOL FakeItem::ExecuteAction()
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_COMMAND && g_core != NULL && window == g_core->main)
+        Record("wm_command " + std::to_string((unsigned long long)wParam) + " " + std::to_string((long long)lParam));
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -331,6 +333,7 @@ Host& Host::Get()
 bool Host::Open(bool visible)
 {
     Close();
+    Core().log.clear();
     RegisterClasses();
     FakeCore& c = Core();
     c.main = ::CreateWindowExW(0, kMainClass, L"Fake 3ds max", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 0, 0,
@@ -349,12 +352,16 @@ bool Host::Open(bool visible)
 
 void Host::Close()
 {
-    Unload();
     FakeCore& c = Core();
     if (c.main != NULL)
         ::DestroyWindow(c.main);
-    delete g_core;
-    g_core = NULL;
+    c.main = c.panel = c.viewports[0] = c.viewports[1] = NULL;
+    c.pages.clear();
+    // A plug-in still loaded keeps its host to the end of the program.
+    if (c.module == NULL) {
+        delete g_core;
+        g_core = NULL;
+    }
 }
 
 HWND Host::MainWindow() const { return Core().main; }
@@ -365,6 +372,7 @@ bool Host::Load(const std::wstring& path)
 {
     Unload();
     FakeCore& c = Core();
+    c.registrations.clear();
     c.module = ::LoadLibraryW(path.c_str());
     if (c.module == NULL)
         return false;
@@ -390,7 +398,6 @@ void Host::Unload()
     c.pluginTable = NULL;
     ::FreeLibrary(c.module);
     c.module = NULL;
-    c.registrations.clear();
     c.manager.callbacks.clear();
 }
 
@@ -440,6 +447,15 @@ void Host::Notify(int code, void* callParam)
     for (const Registration& r : list)
         if (r.code == code)
             r.proc(r.param, &info);
+}
+
+void Host::NotifyWithParam(int code, void* param)
+{
+    NotifyInfo info = {code, NULL};
+    const std::vector<Registration> list = Core().registrations;
+    for (const Registration& r : list)
+        if (r.code == code)
+            r.proc(param, &info);
 }
 
 int Host::Registrations(int code) const

@@ -11,7 +11,8 @@
 //
 // Log lines: "initcustomcontrols", "context ID NAME", "activate TABLE", "deactivate
 // TABLE", "execute TABLE ID", "command N", "redraw FLAGS", "rollup add TITLE CATEGORY",
-// "rollup delete", "registerdlg", "unregisterdlg", "accelerators on|off"; ids in
+// "rollup delete", "registerdlg", "unregisterdlg", "accelerators on|off", "wm_command
+// WPARAM LPARAM" (received by the main window); table and context ids in
 // hexadecimal, other numbers decimal.
 #pragma once
 #include <windows.h>
@@ -34,8 +35,9 @@ public:
     static Host& Get();
 
     // The main window (shown when visible, then in front), the command panel and two
-    // viewports; everything recorded before is forgotten.
+    // viewports; the log starts empty, and without a plug-in loaded the whole state.
     bool Open(bool visible = false);
+    // The windows go; a plug-in still loaded keeps the rest to the end of the program.
     void Close();
     HWND MainWindow() const;
     HWND CommandPanel() const;
@@ -44,6 +46,8 @@ public:
     // Loads the module and takes the action tables of its class descriptor 0; false when
     // it lacks an export.
     bool Load(const std::wstring& path);
+    // Takes the module's tables out of the manager and frees it; what it left registered
+    // stays (for the tests to see) until the next Load or Open.
     void Unload();
     HMODULE Module() const;
     // The module's exports.
@@ -57,6 +61,8 @@ public:
 
     // Sends a notification to every procedure registered for the code.
     void Notify(int code, void* callParam = nullptr);
+    // The same with this parameter in place of the one each procedure registered.
+    void NotifyWithParam(int code, void* param);
     // The procedures registered for a code.
     int Registrations(int code) const;
     std::vector<int> RegisteredCodes() const;
