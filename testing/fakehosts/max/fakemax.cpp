@@ -197,6 +197,7 @@ public:
 };
 
 FakeCore* g_core = NULL;
+std::wstring g_logFile;   // where each log line also goes, when set
 
 FakeCore& Core()
 {
@@ -205,7 +206,20 @@ FakeCore& Core()
     return *g_core;
 }
 
-void Record(const std::string& line) { Core().log.push_back(line); }
+void Record(const std::string& line)
+{
+    Core().log.push_back(line);
+    if (g_logFile.empty())
+        return;
+    HANDLE file = ::CreateFileW(g_logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        const std::string text = line + "\n";
+        DWORD written = 0;
+        ::WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
+        ::CloseHandle(file);
+    }
+}
 
 BOOL FakeItem::ExecuteAction()
 {
@@ -530,6 +544,17 @@ bool Host::Pump(DWORD ms, const std::function<bool()>& done)
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
     }
 }
+
+void Host::RunLoop()
+{
+    MSG msg;
+    while (Core().main != NULL && ::IsWindow(Core().main) && ::GetMessageW(&msg, NULL, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void Host::SetLogFile(const std::wstring& path) { g_logFile = path; }
 
 void Host::Write(const std::string& line) { Record(line); }
 std::vector<std::string> Host::Log() const { return Core().log; }

@@ -83,6 +83,10 @@ public:
 
     // Dispatches this thread's messages for up to ms, or until done holds; done's last answer.
     bool Pump(DWORD ms, const std::function<bool()>& done = nullptr);
+    // Dispatches until the main window is closed.
+    void RunLoop();
+    // Each log line also goes to this file as it is written.
+    void SetLogFile(const std::wstring& path);
     void Write(const std::string& line);
     std::vector<std::string> Log() const;
     void ClearLog();
