@@ -511,6 +511,22 @@ TEST_F(MaxPlugin, AssignedButtonsRunTheirActions)
     host.ClearLog();
     ASSERT_NO_FATAL_FAILURE(Press(15));
     EXPECT_EQ((std::vector<std::string>{"wm_command " + Num(311 | 0x10000) + " 0"}), host.Log());
+    // ... and not to a window of another program in front
+    {
+        tvt::Process other;
+        ASSERT_TRUE(other.Start(tvt::Quote(tvt::TestDir() + L"\\fakemax.exe") + L" -windows"));
+        DWORD front = 0;
+        host.Pump(10000, [&] {
+            ::GetWindowThreadProcessId(::GetForegroundWindow(), &front);
+            return front == other.Pid();
+        });
+        ASSERT_EQ(other.Pid(), front);
+        host.ClearLog();
+        ASSERT_NO_FATAL_FAILURE(Press(15));
+        EXPECT_TRUE(host.Log().empty());
+        other.Kill();
+    }
+    ::SetForegroundWindow(host.MainWindow());
     // ... only while the host's shortcuts are on
     host.SetAcceleratorsEnabled(false);
     host.ClearLog();

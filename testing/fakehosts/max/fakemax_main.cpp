@@ -4,6 +4,7 @@
 // object exists). A host action of table 0 (311, "Undo") is there for assignments.
 //
 //   fakemax.exe PLUGIN LOG
+//   fakemax.exe -windows     (another host: only its windows, in front, no plug-in)
 //
 // It runs until its main window is closed. Exit 2: usage; 3: the plug-in did not load or
 // made no object; 4: no windows.
@@ -13,9 +14,15 @@
 
 int wmain(int argc, wchar_t** argv)
 {
+    fakemax::Host& host = fakemax::Host::Get();
+    if (argc == 2 && std::wstring(argv[1]) == L"-windows") {
+        if (!host.Open(true))
+            return 4;
+        host.RunLoop();
+        return 0;
+    }
     if (argc != 3)
         return 2;
-    fakemax::Host& host = fakemax::Host::Get();
     if (!host.Open(true))
         return 4;
     host.SetLogFile(argv[2]);
