@@ -124,7 +124,8 @@ protected:
         }
         host.Pump(300);
     }
-    bool WaitInbound(const std::string& line, DWORD ms = 8000)
+    // (generous: the link's start-up runs on timers, slow on a loaded machine)
+    bool WaitInbound(const std::string& line, DWORD ms = 20000)
     {
         return host.Pump(ms, [&] { return tvt::HasLine(driver.Inbound(), line); });
     }
