@@ -1,0 +1,44 @@
+// The plug-in in the fake 3ds max, a program of its own in front, against the real server
+// with a simulated Tactimo Plus (type 15) and a configuration for the program that gives
+// the application the buttons: the plug-in connects, the type's default table reaches
+// the driver, and a device button assigned to one of the plug-in's own actions runs it.
+#include "hostonserver.h"
+
+namespace {
+
+const uint16_t kTactimoPlus = 0xC603;
+
+class MaxServer : public ServerTest {};
+
+TEST_F(MaxServer, TheTypesDefaultTableReachesTheDriverAndAButtonRunsItsOwnAction) {
+    HostOnServer in(L"kvo_max_host", L"kvostd", L"fakemax.exe", L"046D:C603:0150",
+                    {{L"APP_CONTROLS_BUTTONS = FALSE", L"APP_CONTROLS_BUTTONS = TRUE"}});
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    const std::wstring log = tvt::ScratchDir(L"kvo_max_host_log") + L"\\host.txt";
+    tvt::Process host;
+    ASSERT_TRUE(in.StartHost(host, L"KvoStd.dlu", log));
+
+    // Button 2 of a Tactimo Plus runs the rolling filter's toggle (other types: a host
+    // command); the press reaches the plug-in once its table is in the driver.
+    std::string got;
+    for (int i = 0; i < 20 && got.find("execute 28873961 40027") == std::string::npos; ++i) {
+        // (its reports carry the buttons with the axes)
+        ASSERT_TRUE(in.Play(simdev::Combined(kTactimoPlus, 1u << 1, 0, 0, 0, 0, 0, 0)));
+        Sleep(150);
+        ASSERT_TRUE(in.Play(simdev::Combined(kTactimoPlus, 0, 0, 0, 0, 0, 0, 0)));
+        got = tvt::WaitForFileText(log, "execute 28873961 40027", 1000);
+    }
+    EXPECT_NE(std::string::npos, got.find("execute 28873961 40027")) << got << in.Log();
+    // the host's command of another type's table did not run
+    EXPECT_EQ(std::string::npos, got.find("execute 0 311")) << got;
+    // the labels of the type's table: button 2 the own action, button 8 the host's command
+    const std::string serverLog = in.Log();
+    EXPECT_NE(std::string::npos, serverLog.find("ButtonName: 2 is Toggle Rolling Filter")) << serverLog;
+    EXPECT_NE(std::string::npos, serverLog.find("ButtonName: 8 is Undo")) << serverLog;
+
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    host.Kill();
+}
+
+}  // namespace

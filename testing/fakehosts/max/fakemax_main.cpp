@@ -1,0 +1,35 @@
+// The fake 3ds max as a program of its own, for tests with the real driver: a visible
+// main window in front, the plug-in loaded and its utility object created (the splash
+// closes by itself), and the log written to a file as it goes ("started" once the
+// object exists). A host action of table 0 (311, "Undo") is there for assignments.
+//
+//   fakemax.exe PLUGIN LOG
+//   fakemax.exe -windows     (another host: only its windows, in front, no plug-in)
+//
+// It runs until its main window is closed. Exit 2: usage; 3: the plug-in did not load or
+// made no object; 4: no windows.
+#include <windows.h>
+#include <string>
+#include "fakemax.h"
+
+int wmain(int argc, wchar_t** argv)
+{
+    fakemax::Host& host = fakemax::Host::Get();
+    if (argc == 2 && std::wstring(argv[1]) == L"-windows") {
+        if (!host.Open(true))
+            return 4;
+        host.RunLoop();
+        return 0;
+    }
+    if (argc != 3)
+        return 2;
+    if (!host.Open(true))
+        return 4;
+    host.SetLogFile(argv[2]);
+    host.AddHostAction(0, 311, L"Undo", L"Edit");
+    if (!host.Load(argv[1]) || host.Create() == NULL)
+        return 3;
+    host.Write("started");
+    host.RunLoop();
+    return 0;
+}
