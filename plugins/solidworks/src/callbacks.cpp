@@ -133,45 +133,35 @@ VLNSW_EXPORT void __cdecl MenuItemImportSettings() {
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton0() {
-    WithApp([](CSwtestApp* app) { app->SetCenterPoint(); });
+    WithApp([](CSwtestApp* app) { app->RunTool(0); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton1() {
-    WithApp([](CSwtestApp* app) { app->SetCenterAxis(); });
+    WithApp([](CSwtestApp* app) { app->RunTool(1); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton2() {
-    WithApp([](CSwtestApp* app) {
-        const float s = app->GetScale();
-        if (s < 64.0f) app->SetScale(std::max(2.0f * s, 0.03f));
-    });
+    WithApp([](CSwtestApp* app) { app->RunTool(2); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton3() {
-    WithApp([](CSwtestApp* app) {
-        const float s = app->GetScale();
-        if (s > 1.0f / 64.0f) app->SetScale(s / 2.0f);
-    });
+    WithApp([](CSwtestApp* app) { app->RunTool(3); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton4() {
-    WithApp([](CSwtestApp* app) {
-        if (app->GetScale() != 1.0f) app->SetScale(1.0f);
-    });
+    WithApp([](CSwtestApp* app) { app->RunTool(4); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton5() {
-    WithApp([](CSwtestApp* app) { app->ToggleMapping(); });
+    WithApp([](CSwtestApp* app) { app->RunTool(5); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton6() {
-    WithApp([](CSwtestApp* app) { app->ToggleSubPartMovement(); });
+    WithApp([](CSwtestApp* app) { app->RunTool(6); });
 }
 
 VLNSW_EXPORT void __cdecl ToolbarButton7() {
-    WithApp([](CSwtestApp* app) {
-        uiseams::Ui().HtmlHelpW(app->HostMainWindow(), app->ChmPath().c_str(), 0 /* display topic */, 0);
-    });
+    WithApp([](CSwtestApp* app) { app->RunTool(7); });
 }
 
 VLNSW_EXPORT int __cdecl ToolbarUpdateButton0() {

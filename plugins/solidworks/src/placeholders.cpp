@@ -1,33 +1,9 @@
-// The parts of the add-in that are not built in yet: the command catalog with its button
-// configurations and actions, the button-mapping panel and the property sheet. Their
-// entry points answer as for a missing object: no catalog and no panel are made.
-#include "commands.h"
+// The parts of the add-in that are not built in yet: the button-mapping panel and the
+// property sheet. Their entry points answer as for a missing object: no panel is made.
 #include "mapping.h"
 #include "swapp.h"
 
 namespace vlnsw {
-
-CCommands* CCommands::Create(CSwtestApp*) { return nullptr; }
-CCommands::~CCommands() = default;
-void CCommands::OnDeviceType(int) {}
-void CCommands::Resolve(bool) {}
-void CCommands::Rebuild() {}
-void CCommands::SaveAll() {}
-void CCommands::LoadAll() {}
-void CCommands::SelectConfiguration(int, int) {}
-int CCommands::NextConfiguration(int) { return 0; }
-int CCommands::PreviousConfiguration(int) { return 0; }
-std::wstring CCommands::GetTitle(int) { return std::wstring(); }
-void CCommands::SetTitle(int, const std::wstring&) {}
-void CCommands::GetButtonAssignment(int, int, std::wstring* name, DWORD* code) {
-    name->clear();
-    *code = 0;
-}
-bool CCommands::SetDriverAssignment(int, int, int) { return false; }
-int CCommands::ExecuteButton(int, int) { return 0; }
-int CCommands::ReleaseButton(int, int) { return 0; }
-void CCommands::SetFunctionCount(int) {}
-void CCommands::AddDriverFunction(const std::wstring&, int, int) {}
 
 CMapping* CMapping::Create(CSwtestApp*, CCommands*, int, int, UINT) { return nullptr; }
 CMapping::~CMapping() = default;

@@ -11,6 +11,7 @@
 #define IDS_MSG_REGISTRY 8         // the settings key cannot be opened (%d)
 #define IDS_MSG_SETTINGS_FILE 9    // the settings file cannot be written or read (%d)
 #define IDS_MSG_HOST_2006 11       // host revision below 14.2
+#define IDS_MENU_GROUP 10          // the catalog group of the host's menu commands
 #define IDS_CAPTION 100            // caption of the add-in's message boxes
 
 // The toolbar's button strips and the banner's picture.

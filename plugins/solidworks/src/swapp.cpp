@@ -7,6 +7,7 @@
 #include "mapping.h"
 #include "messages.h"
 #include "resource.h"
+#include "uiseams/uiseams.h"
 #include "rpcguard.h"
 #include "startup.h"
 #include "swevents.h"
@@ -230,7 +231,7 @@ void CSwtestApp::SelectConfiguration(int type, int number) {
 void CSwtestApp::OnButtonFunction(int button, int function) {
     if (!commands_) return;
     const int type = static_cast<int>(CurrentDocType());
-    const bool changed = commands_->SetDriverAssignment(type, button, function);
+    const bool changed = commands_->SetDriverAssignment(type, button, function) != 0;
     if (!mapping_) return;
     if (changed) ReloadMappingPanel();
     else mapping_->ShowButtonTexts(type);
@@ -243,11 +244,9 @@ int CSwtestApp::SendButtonLabels() {
     if (title.empty()) title = L"SolidWorks";
     link_->SetInfoLine(title);
     for (int button = 15; button >= 1; --button) {
-        std::wstring name;
-        DWORD code = 0;
-        commands_->GetButtonAssignment(type, button, &name, &code);
-        link_->SetButtonName(button, code ? std::wstring() : name);
-        link_->SetButtonAssignment(button, code);
+        const ButtonAssignment assignment = commands_->GetButtonAssignment(type, button);
+        link_->SetButtonName(button, assignment.function ? std::wstring() : assignment.name);
+        link_->SetButtonAssignment(button, assignment.function);
     }
     return 1;
 }
@@ -261,6 +260,30 @@ void CSwtestApp::RefreshConfiguration() {
 void CSwtestApp::SetConfigurationTitle(const std::wstring& text) {
     if (commands_) commands_->SetTitle(static_cast<int>(CurrentDocType()), text);
     if (link_) link_->SetInfoLine(text);
+}
+
+void CSwtestApp::RunTool(int tool) {
+    switch (tool) {
+    case 0: SetCenterPoint(); break;
+    case 1: SetCenterAxis(); break;
+    case 2: {
+        const float s = GetScale();
+        if (s < 64.0f) SetScale(std::max(2.0f * s, 0.03f));
+        break;
+    }
+    case 3: {
+        const float s = GetScale();
+        if (s > 1.0f / 64.0f) SetScale(s / 2.0f);
+        break;
+    }
+    case 4:
+        if (GetScale() != 1.0f) SetScale(1.0f);
+        break;
+    case 5: ToggleMapping(); break;
+    case 6: ToggleSubPartMovement(); break;
+    case 7: uiseams::Ui().HtmlHelpW(HostMainWindow(), ChmPath().c_str(), 0 /* display topic */, 0); break;
+    default: break;
+    }
 }
 
 int CSwtestApp::OnButtonPress(int button) {

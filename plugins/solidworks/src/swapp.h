@@ -148,6 +148,8 @@ public:
     int SetCenterPoint();
     int SetCenterAxis();
     void ShowProperties();
+    // Runs one of the add-in's eight tools (its toolbar's buttons 0 to 7).
+    void RunTool(int tool);
 
     void SetBanner(CDlgInit* banner) { banner_ = banner; }
 
