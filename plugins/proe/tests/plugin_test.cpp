@@ -413,3 +413,23 @@ TEST_F(PluginModule, ARefusedTextFolderLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginExports, TheModuleExportsOnlyTheHostsTwoEntries)
+{
+    const BYTE* base = reinterpret_cast<const BYTE*>(ThePlugin().module);
+    ASSERT_NE(nullptr, base);
+    const IMAGE_NT_HEADERS* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    ASSERT_NE(0u, dir.VirtualAddress);
+    const IMAGE_EXPORT_DIRECTORY* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+    const DWORD* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    std::vector<std::string> found;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        found.push_back(reinterpret_cast<const char*>(base + names[i]));
+    EXPECT_EQ((std::vector<std::string>{"user_initialize_plus", "user_terminate_plus"}), found);
+}
+
+}  // namespace
