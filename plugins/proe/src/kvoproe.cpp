@@ -136,6 +136,7 @@ CKvoProE::CKvoProE(HINSTANCE module)
     : m_hModule(module),
       m_hHostWindow(NULL),
       m_hConnected(::CreateEventW(NULL, TRUE, FALSE, NULL)),
+      m_about(module),
       m_settings(1, 1, 1, 1.0f),
       m_nTimerBusy(0)
 {
@@ -144,6 +145,9 @@ CKvoProE::CKvoProE(HINSTANCE module)
 
 CKvoProE::~CKvoProE()
 {
+    if (m_pSettingsDialog && ::IsWindow(m_pSettingsDialog->m_hWnd))
+        ::DestroyWindow(m_pSettingsDialog->m_hWnd);
+    m_pSettingsDialog.reset();
     if (g_current == this)
         g_current = nullptr;
     // The device keeps no pointer to a deleted controller.
@@ -277,6 +281,36 @@ int CKvoProE::ShowHelp()
     return 0;
 }
 
+int CKvoProE::ShowDeviceSettings()
+{
+    const HWND host = FindHostMainWindow();
+    if (m_pSettingsDialog && ::IsWindow(m_pSettingsDialog->m_hWnd)) {
+        if (::GetAncestor(m_pSettingsDialog->m_hWnd, GA_ROOTOWNER) == host) {
+            ::ShowWindow(m_pSettingsDialog->m_hWnd, SW_SHOWNORMAL);
+            return 0;
+        }
+        ::DestroyWindow(m_pSettingsDialog->m_hWnd);
+    }
+    if (!m_pSettingsDialog)
+        m_pSettingsDialog.reset(new CDeviceSetDlg(m_hModule, this));
+    // The template is not visible by itself.
+    const HWND dialog = m_pSettingsDialog->Create(host);
+    if (dialog == NULL)
+        return 0;
+    ::ShowWindow(dialog, SW_SHOWNORMAL);
+    return 1;
+}
+
+int CKvoProE::ToggleAbout()
+{
+    if (::IsWindow(m_about.m_hWnd)) {
+        ::DestroyWindow(m_about.m_hWnd);
+        return 1;
+    }
+    m_about.DoModal();
+    return 1;
+}
+
 int CKvoProE::OnButton(CKvoEvent& event)
 {
     const HWND host = FindHostMainWindow();
@@ -308,6 +342,8 @@ int CKvoProE::OnButton(CKvoEvent& event)
 int CKvoProE::DoubleSensitivity()
 {
     m_settings.m_fSensitivity = m_settings.m_fSensitivity + m_settings.m_fSensitivity;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetSensitivity(m_settings.m_fSensitivity);
     CKvoDeviceInterface::SetSensitivity(m_settings.m_fSensitivity);
     return 0;
 }
@@ -315,6 +351,8 @@ int CKvoProE::DoubleSensitivity()
 int CKvoProE::HalveSensitivity()
 {
     m_settings.m_fSensitivity = m_settings.m_fSensitivity * 0.5f;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetSensitivity(m_settings.m_fSensitivity);
     CKvoDeviceInterface::SetSensitivity(m_settings.m_fSensitivity);
     return 0;
 }
@@ -322,6 +360,8 @@ int CKvoProE::HalveSensitivity()
 int CKvoProE::ToggleRotations()
 {
     m_settings.m_bRotations = !m_settings.m_bRotations;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetRotation(m_settings.m_bRotations);
     CKvoDeviceInterface::SetRotations(m_settings.m_bRotations != 0);
     return 0;
 }
@@ -329,11 +369,13 @@ int CKvoProE::ToggleRotations()
 int CKvoProE::ToggleDominant()
 {
     m_settings.m_bDominant = !m_settings.m_bDominant;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetDominant(m_settings.m_bDominant);
     CKvoDeviceInterface::SetDominant(m_settings.m_bDominant != 0);
     return 0;
 }
 
-int CKvoProE::ApplyDeviceSettings(const CDeviceSettings& settings)
+int CKvoProE::ApplySettings(const CDeviceSettings& settings)
 {
     if (settings.m_bDominant != m_settings.m_bDominant) {
         m_settings.m_bDominant = settings.m_bDominant;
@@ -363,24 +405,32 @@ int CKvoProE::OnConnected()
 int CKvoProE::OnDominantChanged(int on)
 {
     m_settings.m_bDominant = on;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetDominant(on);
     return 1;
 }
 
 int CKvoProE::OnTranslationsChanged(int on)
 {
     m_settings.m_bTranslations = on;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetTranslation(on);
     return 1;
 }
 
 int CKvoProE::OnRotationsChanged(int on)
 {
     m_settings.m_bRotations = on;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetRotation(on);
     return 1;
 }
 
 int CKvoProE::OnSensitivityChanged(float scale)
 {
     m_settings.m_fSensitivity = scale;
+    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
+        dialog->SetSensitivity(scale);
     return 1;
 }
 
@@ -411,6 +461,11 @@ int CKvoProE::OnTimer()
 }
 
 void CKvoProE::PollHost() {}
+
+CDeviceSetDlg* CKvoProE::OpenSettingsDialog() const
+{
+    return m_pSettingsDialog && ::IsWindow(m_pSettingsDialog->m_hWnd) ? m_pSettingsDialog.get() : nullptr;
+}
 
 void CALLBACK CKvoProE::TimerProc(HWND, UINT, UINT_PTR, DWORD)
 {

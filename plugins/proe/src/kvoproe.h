@@ -13,6 +13,9 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <memory>
+#include "kvoframework/kvoaboutdialog.h"
+#include "kvoframework/kvodevicesetdlg.h"
 #include "kvoframework/kvomotioncontroller.h"
 #include "kvoframework/kvorecords.h"
 #include "kvolib/kvostring.h"
@@ -28,7 +31,7 @@ HWND FindHostMainWindow();
 // apart from home (neither equal to it, inside it nor around it). False without a home.
 bool MayReplaceTextFolder(const std::wstring& folder, const std::wstring& home);
 
-class CKvoProE : public CKvoMotionController {
+class CKvoProE : public CKvoMotionController, public CDeviceSetOwner {
 public:
     explicit CKvoProE(HINSTANCE module);
     ~CKvoProE() override;
@@ -50,15 +53,25 @@ public:
     int CreateMenu();
     // The help page in the host's browser. 0.
     int ShowHelp();
+    // The modeless device-settings dialog under the host window (shown again when it is
+    // there already); 1 when a window was made.
+    int ShowDeviceSettings();
+    // The modal About box under the active window, or its window closed when it is up.
+    int ToggleAbout();
+    CDeviceSetDlg* GetSettingsDialog() const { return m_pSettingsDialog.get(); }
 
     // Device-setting functions of buttons 17 to 20. 0.
     int DoubleSensitivity();
     int HalveSensitivity();
     int ToggleRotations();
     int ToggleDominant();
-    // Stores and sends each field that differs. 1.
-    int ApplyDeviceSettings(const CDeviceSettings& settings);
-    const CDeviceSettings& GetDeviceSettings() const { return m_settings; }
+    // Stores and sends each field that differs (dominant, rotations, translations,
+    // sensitivity). 1.
+    int ApplySettings(const CDeviceSettings& settings);
+
+    // --- CDeviceSetOwner
+    CDeviceSettings GetDeviceSettings() override { return m_settings; }
+    void ApplyDeviceSettings(const CDeviceSettings& settings) override { ApplySettings(settings); }
 
     // The 1000 ms poll; 0 while one runs already or when it failed.
     int OnTimer();
@@ -84,11 +97,15 @@ public:
 
 private:
     void PollHost();
+    // The settings dialog while it has a window.
+    CDeviceSetDlg* OpenSettingsDialog() const;
 
     HINSTANCE m_hModule;
     HWND m_hHostWindow;
     HANDLE m_hConnected;   // manual reset
+    CAboutDialog m_about;
     CDeviceSettings m_settings;
+    std::unique_ptr<CDeviceSetDlg> m_pSettingsDialog;
     _Kvo::CString m_strHomeDirectory;
     _Kvo::CString m_strTextDirectory;
     volatile LONG m_nTimerBusy;

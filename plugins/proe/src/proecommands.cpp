@@ -24,7 +24,7 @@ int CmdButtonMappingEditor(ProCmdId, void*)
 
 int CmdDeviceSettings(ProCmdId, void*)
 {
-    return Run([](CKvoProE&) {});
+    return Run([](CKvoProE& plugin) { plugin.ShowDeviceSettings(); });
 }
 
 int CmdHelp(ProCmdId, void*)
@@ -34,7 +34,7 @@ int CmdHelp(ProCmdId, void*)
 
 int CmdAbout(ProCmdId, void*)
 {
-    return Run([](CKvoProE&) {});
+    return Run([](CKvoProE& plugin) { plugin.ToggleAbout(); });
 }
 
 int CmdAccessAvailable(int) { return CKvoProE::Current() != nullptr ? 3 : 1; }

@@ -433,3 +433,62 @@ TEST(PluginExports, TheModuleExportsOnlyTheHostsTwoEntries)
 }
 
 }  // namespace
+
+namespace {
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM out)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
+    return TRUE;
+}
+
+// The visible dialog windows ("#32770") of this process.
+std::vector<HWND> Dialogs()
+{
+    std::vector<HWND> found;
+    ::EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(PluginModule, TheMenuOpensTheDeviceSettingsOnceAndTheAboutBox)
+{
+    Initialize(kHelmora);
+    ASSERT_EQ(1, Host().Count("ProMenubarMenuAdd"));
+    ASSERT_TRUE(Dialogs().empty());
+    EXPECT_EQ(0, Host().commands["ProKvoDeviceSettings"](nullptr, nullptr));
+    const std::vector<HWND> settings = Dialogs();
+    ASSERT_EQ(1u, settings.size());
+    EXPECT_EQ(window, ::GetAncestor(settings[0], GA_ROOTOWNER));
+    // Asked again, the same window is shown.
+    ::ShowWindow(settings[0], SW_HIDE);
+    Host().commands["ProKvoDeviceSettings"](nullptr, nullptr);
+    EXPECT_EQ(settings, Dialogs());
+
+    // The About box is modal: the command returns when it is closed.
+    std::atomic<HWND> about(nullptr);
+    std::thread closer([&] {
+        for (int i = 0; i < 500 && !about; ++i) {
+            for (HWND d : Dialogs())
+                if (d != settings[0]) {
+                    about = d;
+                    ::PostMessageW(d, WM_COMMAND, IDOK, 0);
+                }
+            ::Sleep(10);
+        }
+    });
+    EXPECT_EQ(0, Host().commands["ProKvoAbout"](nullptr, nullptr));
+    closer.join();
+    EXPECT_NE(nullptr, about.load());
+    EXPECT_FALSE(::IsWindow(about));
+
+    // The settings window goes with the plug-in.
+    Terminate();
+    EXPECT_FALSE(::IsWindow(settings[0]));
+}
+
+}  // namespace
