@@ -313,9 +313,6 @@ int CKvoProE::ToggleAbout()
 
 int CKvoProE::OnButton(CKvoEvent& event)
 {
-    const HWND host = FindHostMainWindow();
-    const bool busy = host != NULL && !::IsWindowEnabled(host);
-    (void)busy;
     if (event.m_nType != 1 || event.m_nPressed <= 0)
         return 1;
     switch (event.m_nPressed) {
