@@ -32,7 +32,7 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         L"OvDev\\HidPort.dll", L"OvDev\\SerPort.dll",
         L"OvTrans\\h80trans.dll", L"OvTrans\\vwmtrans.dll",
         L"OvUi\\ovui.dll", L"kof_core_proxy.dll",
-        L"acadkvo17.arx", L"vlnse.dll", L"vlnsw20u.dll", L"InvBridge.dll", L"KvoNX.dll", L"KvoStd.dlu",
+        L"acadkvo17.arx", L"vlnse.dll", L"vlnsw20u.dll", L"InvBridge.dll", L"KvoNX.dll", L"KvoStd.dlu", L"KvoProE.dll",
         L"Office\\Plugins\\Kof_Default.dll", L"Office\\Plugins\\Kof_Word.dll", L"Office\\Plugins\\Kof_Excel.dll",
         L"Office\\Plugins\\Kof_Powerpoint.dll", L"Office\\Plugins\\Kof_Project.dll",
         L"Office\\Plugins\\Kof_MSIExplorer.dll", L"Office\\Plugins\\kof_explorer.dll",
