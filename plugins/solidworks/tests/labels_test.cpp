@@ -45,8 +45,15 @@ TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
     ASSERT_TRUE(Until([&] { return Sent(L"Show Mapping Panel") >= 1 && Sent(L"Sets Center Axis") >= 1; }))
         << DriverLog();
 
-    // A second view of the same type sends nothing new.
-    const size_t before = driver.Inbound().size();
+    // The drawing's labels follow its title; once they are all in, a second view of the
+    // same type sends nothing new.
+    size_t before = driver.Inbound().size();
+    for (int quiet = 0, i = 0; quiet < 3 && i < 50; ++i) {
+        Pump(100);
+        const size_t now = driver.Inbound().size();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
     host->Activate(drawing, host->AddView(drawing) ? 1 : 0);
     Pump(300);
     EXPECT_EQ(before, driver.Inbound().size()) << DriverLog();
