@@ -73,9 +73,17 @@ public:
     HRESULT OnMenuLoop(LONG window, LONG message, LONG_PTR wParam, LONG_PTR lParam);
 
     // --- the add-in's commands (the add-in events sink)
+    // Runs the command of the registration index: S_OK, or S_FALSE for one it does not run.
     HRESULT OnCommand(LONG id);
+    // WinHelp on the context help file: S_OK when it was shown.
     HRESULT OnCommandHelp(LONG_PTR window, LONG helpCommand, LONG id);
+    // The command's state flags (1 enabled, 2 checked), from what the host passed.
     HRESULT OnCommandUpdateUI(LONG id, LONG* flags);
+    // The driver's overall scale doubled (at least 0.03, not past 64), halved (not below
+    // 1/64) or set to 1; each with a beep request when there is a link.
+    void IncreaseSensitivity();
+    void DecreaseSensitivity();
+    void ResetSensitivity();
 
     // --- the deferred start-up: run once, by the host's first command
     void RunStartup();

@@ -445,3 +445,23 @@ TEST_F(Mapping, DeviceCommandsAndFitViewCallTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's command 5 opens and closes the dialog and shows it checked while it is open.
+TEST_F(Mapping, TheShowMappingCommandTogglesTheDialogAndItsCheck) {
+    auto flags = [&] {
+        LONG f = 1;
+        EXPECT_EQ(S_OK, App().OnCommandUpdateUI(5, &f));
+        return f;
+    };
+    EXPECT_EQ(1, flags());
+    EXPECT_EQ(S_OK, host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(5); }));
+    ASSERT_NE(nullptr, App().Mapping());
+    EXPECT_EQ(3, flags());
+    EXPECT_EQ(S_OK, host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(5); }));
+    EXPECT_EQ(nullptr, App().Mapping());
+    EXPECT_EQ(1, flags());
+}
+
+}  // namespace

@@ -179,6 +179,8 @@ public:
     HRESULT AfterCommand(LONG command) { return FireApp([&](ISeHostApplicationEvents* s) { return s->OnAfterCommand(command); }); }
     HRESULT BeforeCommand(LONG command) { return FireApp([&](ISeHostApplicationEvents* s) { return s->OnBeforeCommand(command); }); }
     HRESULT WindowMessage(LONG message);
+    // The add-in events (its commands) as the host fires them; E_UNEXPECTED with no sink.
+    HRESULT FireAddIn(const std::function<HRESULT(ISeHostAddInEvents*)>& call);
     HRESULT FireDocument(const std::string& document, const std::function<HRESULT(ISeHostDocumentEvents*)>& call);
     size_t AppSinks() const;
     size_t AddInSinks() const;
