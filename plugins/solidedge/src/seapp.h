@@ -155,6 +155,17 @@ public:
     void ShowMappingWindow(int show);
     double HostVersionNumber() const override { return hostVersion; }
 
+    // --- settings outside the options
+    // A line feed in front of the add-in's display name (value "409" of its class key)
+    // while on; nothing changes without that value. Always 1.
+    static int SetMenuOnTop(int on);
+    // "Version:\t<file version>\r\n\r\nDate:\t<build date>\r\n\r\nCopyright:\t<copyright>":
+    // 1, or 0 when the version resource or its copyright is missing (text: what was built).
+    static int GetVersionText(std::wstring* text);
+    // A FileVersion with its commas as dots, cut before its last comma ("2, 9, 1, 207"
+    // gives "2. 9. 1").
+    static std::wstring FormatFileVersion(const std::wstring& version);
+
     CCommands* Commands() const { return commands_.get(); }
     CMapping* Mapping() const { return mapping_; }
 
