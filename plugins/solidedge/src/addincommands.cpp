@@ -70,9 +70,11 @@ HRESULT CSEApp::OnCommand(LONG id) {
         break;
     case kCmdNextConfiguration: NextConfiguration(); break;
     case kCmdPreviousConfiguration: PreviousConfiguration(); break;
+    case kCmdImportSettings: ImportSettings(); break;
+    case kCmdExportSettings: ExportSettings(); break;
     default:
-        // The picks (0, 1) and the settings commands (10 to 12) are not offered by this
-        // build: they run nothing.
+        // The picks (0, 1) and the properties (12) are not offered by this build: they
+        // run nothing.
         return S_FALSE;
     }
     return S_OK;

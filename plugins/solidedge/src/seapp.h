@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "commandsowner.h"
 #include "datase.h"
+#include "hivebackend.h"
 #include "options.h"
 #include "stepaccumulator.h"
 #include "vlnowner.h"
@@ -154,6 +155,15 @@ public:
     void DeleteMapping();
     void ShowMappingWindow(int show);
     double HostVersionNumber() const override { return hostVersion; }
+
+    // --- settings files (file dialogs through the seams; errors shown in message boxes)
+    // Saves the buttons and options, then writes the settings tree to the chosen file
+    // (replaced only by a complete export).
+    void ExportSettings();
+    // Restores the settings tree from the chosen file, then reloads and republishes the
+    // buttons and reloads the options; a failure keeps the settings.
+    void ImportSettings();
+    HiveBackend* hive = &SystemHive();
 
     // --- settings outside the options
     // A line feed in front of the add-in's display name (value "409" of its class key)
