@@ -90,6 +90,7 @@ const DISPID kRemoveAll = 6;      // method
 const LONG kTypeDrawingView = 1298446368;
 const LONG kTypePartOccurrence = -1879909117;
 const LONG kTypeSubOccurrence = -1879909116;
+const LONG kTypeReference = -768828720;   // a reference to another element
 const LONG kTypeGroundMember = 1959028688;
 
 // DISPIDs of an environment, its command bars and a command bar.
@@ -152,6 +153,12 @@ const DISPID kSetPlacement = 0x17;   // method (that array by reference, VT_BOOL
 const DISPID kKind = 0x19;        // get, VT_I4: 2 when the ground check applies
 const DISPID kMemberFree = 0xA;   // a member's get, VT_BOOL: false holds it to the ground
 }  // namespace occurrence
+
+// DISPIDs of a reference to another element.
+namespace reference {
+const DISPID kElement = 4;        // get, IDispatch: the element referred to
+const DISPID kMatrix = 8;         // method (VT_ARRAY of 16 VT_R8 by reference): its own matrix
+}  // namespace reference
 
 // DISPIDs of a document and a view.
 namespace document {

@@ -8,6 +8,9 @@
 #define IDS_HELP_FILE 124         // context help
 #define IDS_NO_DRIVER 125
 #define IDS_INIT_FAILURE 126      // with the connection's result (%d)
+#define IDS_FILE_NAME_ERROR 128      // a file dialog failed (%d)
+#define IDS_REGISTRY_ERROR 130       // the settings tree cannot be opened (%d, then the system text)
+#define IDS_SETTINGS_FILE_ERROR 132  // the settings file cannot be written or read (%d, then the system text)
 #define IDS_MENU_GROUP 134        // the catalogue group of the host's menu commands
 #define IDS_HTML_HELP_FILE 135
 

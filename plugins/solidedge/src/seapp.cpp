@@ -165,11 +165,6 @@ HRESULT CSEApp::OnMenuLoop(LONG, LONG message, LONG_PTR, LONG_PTR) {
     return S_OK;
 }
 
-// The add-in's commands are not offered yet: none runs, help is not shown, and the
-// host's state of each stays as the host passed it.
-HRESULT CSEApp::OnCommand(LONG) { return S_FALSE; }
-HRESULT CSEApp::OnCommandHelp(LONG_PTR, LONG, LONG) { return S_FALSE; }
-HRESULT CSEApp::OnCommandUpdateUI(LONG, LONG*) { return S_OK; }
 
 // ---------------------------------------------------------------------------------
 // Requests to the driver link

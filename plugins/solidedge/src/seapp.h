@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "commandsowner.h"
 #include "datase.h"
+#include "hivebackend.h"
 #include "options.h"
 #include "stepaccumulator.h"
 #include "vlnowner.h"
@@ -73,9 +74,17 @@ public:
     HRESULT OnMenuLoop(LONG window, LONG message, LONG_PTR wParam, LONG_PTR lParam);
 
     // --- the add-in's commands (the add-in events sink)
+    // Runs the command of the registration index: S_OK, or S_FALSE for one it does not run.
     HRESULT OnCommand(LONG id);
+    // WinHelp on the context help file: S_OK when it was shown.
     HRESULT OnCommandHelp(LONG_PTR window, LONG helpCommand, LONG id);
+    // The command's state flags (1 enabled, 2 checked), from what the host passed.
     HRESULT OnCommandUpdateUI(LONG id, LONG* flags);
+    // The driver's overall scale doubled (at least 0.03, not past 64), halved (not below
+    // 1/64) or set to 1; each with a beep request when there is a link.
+    void IncreaseSensitivity();
+    void DecreaseSensitivity();
+    void ResetSensitivity();
 
     // --- the deferred start-up: run once, by the host's first command
     void RunStartup();
@@ -146,6 +155,26 @@ public:
     void DeleteMapping();
     void ShowMappingWindow(int show);
     double HostVersionNumber() const override { return hostVersion; }
+
+    // --- settings files (file dialogs through the seams; errors shown in message boxes)
+    // Saves the buttons and options, then writes the settings tree to the chosen file
+    // (replaced only by a complete export).
+    void ExportSettings();
+    // Restores the settings tree from the chosen file, then reloads and republishes the
+    // buttons and reloads the options; a failure keeps the settings.
+    void ImportSettings();
+    HiveBackend* hive = &SystemHive();
+
+    // --- settings outside the options
+    // A line feed in front of the add-in's display name (value "409" of its class key)
+    // while on; nothing changes without that value. Always 1.
+    static int SetMenuOnTop(int on);
+    // "Version:\t<file version>\r\n\r\nDate:\t<build date>\r\n\r\nCopyright:\t<copyright>":
+    // 1, or 0 when the version resource or its copyright is missing (text: what was built).
+    static int GetVersionText(std::wstring* text);
+    // A FileVersion with its commas as dots, cut before its last comma ("2, 9, 1, 207"
+    // gives "2. 9. 1").
+    static std::wstring FormatFileVersion(const std::wstring& version);
 
     CCommands* Commands() const { return commands_.get(); }
     CMapping* Mapping() const { return mapping_; }

@@ -1,4 +1,5 @@
 #include "sedocument.h"
+#include "placements.h"
 #include "comkit/dispatch.h"
 #include "comkit/guard.h"
 #include "seapp.h"
@@ -39,4 +40,8 @@ void CSEDocument::Unadvise() {
     if (!sink_ || !sink_->Advised()) return;
     comkit::ComPtr<IDispatch> source;
     if (SUCCEEDED(EventsSource(&source))) sink_->Unadvise(source.Get());
+}
+
+HRESULT STDMETHODCALLTYPE CSEDocumentEvents::OnPlacementEvent(IDispatch* collection) {
+    return comkit::Guard([&]() -> HRESULT { return CapturePlacement(collection); });
 }

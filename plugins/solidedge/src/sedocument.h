@@ -22,7 +22,8 @@ public:
     HRESULT STDMETHODCALLTYPE OnBeforeClose() override;
     HRESULT STDMETHODCALLTYPE Reserved2() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Reserved3() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnPlacementEvent(IDispatch* collection) override { return S_OK; }
+    // The placement of the single element reported becomes InPlacePlacement.
+    HRESULT STDMETHODCALLTYPE OnPlacementEvent(IDispatch* collection) override;
 
 private:
     CSEDocument* owner_;

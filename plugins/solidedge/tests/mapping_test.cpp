@@ -10,6 +10,7 @@
 #include "mapping.h"
 #include "resource.h"
 #include "sehost.h"
+#include "texthive.h"
 #include "vlnobj.h"
 #include "vwmprotocol.h"
 
@@ -442,6 +443,61 @@ TEST_F(Mapping, DeviceCommandsAndFitViewCallTheHost) {
                                         "app.get 0x00000008", "window.A.call 0x60010025", "app.get 0x0000004C"}),
               host.Log().Take());
     DestroyWindow(view);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's command 5 opens and closes the dialog and shows it checked while it is open.
+TEST_F(Mapping, TheShowMappingCommandTogglesTheDialogAndItsCheck) {
+    auto flags = [&] {
+        LONG f = 1;
+        EXPECT_EQ(S_OK, App().OnCommandUpdateUI(5, &f));
+        return f;
+    };
+    EXPECT_EQ(1, flags());
+    EXPECT_EQ(S_OK, host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(5); }));
+    ASSERT_NE(nullptr, App().Mapping());
+    EXPECT_EQ(3, flags());
+    EXPECT_EQ(S_OK, host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(5); }));
+    EXPECT_EQ(nullptr, App().Mapping());
+    EXPECT_EQ(1, flags());
+}
+
+}  // namespace
+
+namespace {
+
+// An imported settings file brings its configurations back and tells the driver.
+TEST_F(Mapping, AnImportReloadsTheConfigurationsAndRepublishes) {
+    Query();
+    TextHive hive;
+    App().hive = &hive;
+    const std::wstring file = tvt::TestDir() + L"\\mapping_" + std::to_wstring(GetCurrentProcessId()) + L".KvoSE";
+    DeleteFileW(file.c_str());
+    App().Commands()->SetButton(sehost::kPart, 3, 0, L"Keyboard", L"Tab", 0, 0);
+    ui.AnswerFileDialog({true, file, 0});
+    App().ExportSettings();
+    App().Commands()->SetButton(sehost::kPart, 3, 0, L"Keyboard", L"Page Up", 0, 0);
+    App().Commands()->SaveAll();
+    ASSERT_EQ("Keyboard\nPage Up", Stored(L"Part", 0, L"Button03"));
+    const size_t before = LabelsSent().size();
+    ui.AnswerFileDialog({true, file, 0});
+    EXPECT_EQ(S_OK, host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(10); }));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_EQ("Keyboard\nTab", Stored(L"Part", 0, L"Button03"));
+    std::wstring group, display;
+    int kind = 0, cmdId = 0, function = 0;
+    App().Commands()->GetButton(sehost::kPart, 3, &group, &display, &kind, &cmdId, &function);
+    EXPECT_EQ(L"Tab", display);
+    EXPECT_TRUE(comhost::PumpMessages(5000, [&] {
+        const std::vector<std::string> labels = LabelsSent();
+        for (size_t i = before; i < labels.size(); ++i)
+            if (labels[i] == "3 Tab") return true;
+        return false;
+    })) << ::testing::PrintToString(LabelsSent());
+    DeleteFileW(file.c_str());
 }
 
 }  // namespace

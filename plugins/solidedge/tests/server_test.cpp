@@ -9,6 +9,7 @@
 #include "addin.h"
 #include "fakesolidedge.h"
 #include "recordingowner.h"
+#include "seapp.h"
 #include "sehost.h"
 #include "stahost.h"
 #include "ui_server_install.h"
@@ -126,6 +127,27 @@ TEST_F(AddInOnTheDriver, PushingTheCapMovesTheHostViewAndReleasingItEndsTheViewM
     EXPECT_TRUE(comhost::PumpMessages(15000, [&] { return host.Log().Contains("view.A.call 0x0000000C"); }));
     se.Stop();
     DestroyWindow(view3d);
+}
+
+// Increase Sensitivity doubles the driver's overall scale; the driver reports the new
+// value back into the link's cache, from which the next increase doubles again.
+TEST_F(AddInOnTheDriver, IncreaseSensitivityDoublesTheDriversOverallScale) {
+    StartServer();
+    AddInInHost se(front);
+    se.host.SetDocumentType(sehost::kPart);
+    ASSERT_NO_FATAL_FAILURE(se.Start());
+    ASSERT_TRUE(ConfigApplied()) << in.Log();
+    CSEApp& app = *static_cast<CSEAddin*>(se.addIn.Get())->App();
+    ASSERT_TRUE(comhost::PumpMessages(15000, [&] { return app.GetScaleOverall() > 0; })) << "the driver reported its scale";
+    const double start = app.GetScaleOverall();
+    ASSERT_LT(start, 16.0);
+    EXPECT_EQ(S_OK, se.host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(2); }));
+    EXPECT_TRUE(comhost::PumpMessages(15000, [&] { return app.GetScaleOverall() == 2 * start; })) << app.GetScaleOverall();
+    EXPECT_EQ(S_OK, se.host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(2); }));
+    EXPECT_TRUE(comhost::PumpMessages(15000, [&] { return app.GetScaleOverall() == 4 * start; })) << app.GetScaleOverall();
+    EXPECT_EQ(S_OK, se.host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(4); }));
+    EXPECT_TRUE(comhost::PumpMessages(15000, [&] { return app.GetScaleOverall() == 1.0; })) << app.GetScaleOverall();
+    se.Stop();
 }
 
 TEST_F(AddInOnTheDriver, TheLinkGetsTheDeviceItsFunctionsAndMotionFetchedOverRpc) {

@@ -34,6 +34,17 @@ void Basis(const FakeCamera& c, double right[3], double up[3]) {
 
 // Arguments of a call: by-reference ones written through, by-value ones read.
 double* R8Ref(VARIANT* v) { return V_VT(v) == (VT_R8 | VT_BYREF) ? V_R8REF(v) : nullptr; }
+
+// A placement into the array the caller passed by reference.
+HRESULT FillMatrix(SAFEARRAY* a, const double values[16]) {
+    for (LONG i = 0; i < 16; ++i) {
+        HRESULT hr = SafeArrayPutElement(a, &i, const_cast<double*>(&values[i]));
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+bool IsMatrixRef(VARIANT* v) { return V_VT(v) == (VT_ARRAY | VT_R8 | VT_BYREF) && *V_ARRAYREF(v); }
 LONG* I4Ref(VARIANT* v) { return V_VT(v) == (VT_I4 | VT_BYREF) ? V_I4REF(v) : nullptr; }
 
 bool Read(VARIANT* v, double* out) {
@@ -192,6 +203,20 @@ ComPtr<FakeDispatch> FakeSolidEdge::MakeTyped(const std::string& name, LONG type
     return object;
 }
 
+ComPtr<FakeDispatch> FakeSolidEdge::MakeReference(const std::string& name, IDispatch* element, const double matrix[16],
+                                                 HRESULT matrixResult) {
+    ComPtr<FakeDispatch> r = MakeTyped("ref." + name, sehost::kTypeReference);
+    if (element) r->Property(sehost::reference::kElement, comkit::Variant(element));
+    else r->Add(sehost::reference::kElement, Kind::Get, [](Invocation&) { return E_FAIL; });
+    std::vector<double> own(matrix, matrix + 16);
+    r->Add(sehost::reference::kMatrix, Kind::Call, [own, matrixResult](Invocation& call) {
+        if (call.args.size() != 1 || !IsMatrixRef(call.args[0])) return DISP_E_TYPEMISMATCH;
+        if (FAILED(matrixResult)) return matrixResult;
+        return FillMatrix(*V_ARRAYREF(call.args[0]), own.data());
+    });
+    return r;
+}
+
 ComPtr<FakeDispatch> FakeSolidEdge::MakeOccurrence(const std::string& name, LONG id, LONG type,
                                                   std::shared_ptr<FakeOccurrenceState>* held) {
     ComPtr<FakeDispatch> o = MakeTyped("occ." + name, type);
@@ -213,14 +238,9 @@ ComPtr<FakeDispatch> FakeSolidEdge::MakeOccurrence(const std::string& name, LONG
         return S_OK;
     });
     o->Add(sehost::occurrence::kGetPlacement, Kind::Call, [s](Invocation& call) {
-        if (call.args.size() != 1 || V_VT(call.args[0]) != (VT_ARRAY | VT_R8 | VT_BYREF) || !*V_ARRAYREF(call.args[0]))
-            return DISP_E_TYPEMISMATCH;
-        SAFEARRAY* a = *V_ARRAYREF(call.args[0]);
-        for (LONG i = 0; i < 16; ++i) {
-            HRESULT hr = SafeArrayPutElement(a, &i, &s->placement[i]);
-            if (FAILED(hr)) return hr;
-        }
-        return S_OK;
+        if (call.args.size() != 1 || !IsMatrixRef(call.args[0])) return DISP_E_TYPEMISMATCH;
+        if (FAILED(s->readResult)) return s->readResult;
+        return FillMatrix(*V_ARRAYREF(call.args[0]), s->placement);
     });
     o->Add(sehost::occurrence::kSetPlacement, Kind::Call, [s](Invocation& call) {
         if (call.args.size() != 2 || V_VT(call.args[0]) != (VT_ARRAY | VT_R8 | VT_BYREF) || V_VT(call.args[1]) != VT_BOOL)

@@ -215,6 +215,11 @@ HRESULT FakeSolidEdge::WindowMessage(LONG message) {
     return results.empty() ? E_UNEXPECTED : results.front();
 }
 
+HRESULT FakeSolidEdge::FireAddIn(const std::function<HRESULT(ISeHostAddInEvents*)>& call) {
+    std::vector<HRESULT> results = addInEvents_->FireVtable<ISeHostAddInEvents>(IID_ISeHostAddInEvents, call);
+    return results.empty() ? E_UNEXPECTED : results.front();
+}
+
 HRESULT FakeSolidEdge::FireDocument(const std::string& document, const std::function<HRESULT(ISeHostDocumentEvents*)>& call) {
     std::vector<HRESULT> results = DocumentEvents(document).FireVtable<ISeHostDocumentEvents>(IID_ISeHostDocumentEvents, call);
     return results.empty() ? E_UNEXPECTED : results.front();

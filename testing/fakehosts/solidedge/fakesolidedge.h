@@ -69,6 +69,7 @@ struct FakeOccurrenceState {
     double placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double origin[3] = {0, 0, 0};
     std::vector<std::vector<double>> written;
+    HRESULT readResult = S_OK;   // what the placement read (0x18) answers; a failure fills nothing
 };
 
 // One answer of the interference check (document DISPID 0x6003): its result, the
@@ -166,6 +167,11 @@ public:
     // 0x19 (0) and grounding collection (0x11, empty); state receives its placement.
     comkit::ComPtr<comhost::FakeDispatch> MakeOccurrence(const std::string& name, LONG id, LONG type,
                                                          std::shared_ptr<FakeOccurrenceState>* state = nullptr);
+    // A reference ("ref.<name>", "Type" -768828720) to the element (DISPID 4, a failed read when
+    // null) with its own matrix (method 8 fills the array by reference; with a failing
+    // result it fills nothing).
+    comkit::ComPtr<comhost::FakeDispatch> MakeReference(const std::string& name, IDispatch* element, const double matrix[16],
+                                                        HRESULT matrixResult = S_OK);
     // A drawing view ("dv.<name>") with its id (0x6066) and scale (1, 1.0).
     comkit::ComPtr<comhost::FakeDispatch> MakeDrawingView(const std::string& name, LONG id,
                                                           std::shared_ptr<FakeDrawingViewState>* state = nullptr);
@@ -179,6 +185,8 @@ public:
     HRESULT AfterCommand(LONG command) { return FireApp([&](ISeHostApplicationEvents* s) { return s->OnAfterCommand(command); }); }
     HRESULT BeforeCommand(LONG command) { return FireApp([&](ISeHostApplicationEvents* s) { return s->OnBeforeCommand(command); }); }
     HRESULT WindowMessage(LONG message);
+    // The add-in events (its commands) as the host fires them; E_UNEXPECTED with no sink.
+    HRESULT FireAddIn(const std::function<HRESULT(ISeHostAddInEvents*)>& call);
     HRESULT FireDocument(const std::string& document, const std::function<HRESULT(ISeHostDocumentEvents*)>& call);
     size_t AppSinks() const;
     size_t AddInSinks() const;

@@ -1,0 +1,156 @@
+// Export and import of the add-in's whole settings tree as a registry hive file.
+#include "hivebackend.h"
+#include <strsafe.h>
+#include <string>
+#include "processwide.h"
+#include "resource.h"
+#include "seapp.h"
+#include "uiseams/uiseams.h"
+
+namespace {
+
+const wchar_t kCaption[] = L"Steerline";
+const wchar_t kFilter[] = L"SteerLine Settings for Solid Edge\0*.KvoSE\0";
+const wchar_t kExtension[] = L"KvoSE";
+
+class SystemHiveBackend : public HiveBackend {
+public:
+    LONG Save(HKEY key, const wchar_t* file) override { return RegSaveKeyW(key, file, nullptr); }
+    LONG Restore(HKEY key, const wchar_t* file) override { return RegRestoreKeyW(key, file, 0); }
+};
+
+// Enables one privilege of the process token while it lives, then puts back the state
+// it had. Failures are ignored (the save or restore then reports its own).
+class PrivilegeScope {
+public:
+    explicit PrivilegeScope(const wchar_t* name) {
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token_)) {
+            token_ = nullptr;
+            return;
+        }
+        TOKEN_PRIVILEGES enable = {};
+        enable.PrivilegeCount = 1;
+        enable.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        if (!LookupPrivilegeValueW(nullptr, name, &enable.Privileges[0].Luid)) return;
+        DWORD size = sizeof previous_;
+        adjusted_ = AdjustTokenPrivileges(token_, FALSE, &enable, sizeof previous_, &previous_, &size) && GetLastError() == ERROR_SUCCESS;
+    }
+    ~PrivilegeScope() {
+        if (adjusted_) AdjustTokenPrivileges(token_, FALSE, &previous_, 0, nullptr, nullptr);
+        if (token_) CloseHandle(token_);
+    }
+    PrivilegeScope(const PrivilegeScope&) = delete;
+    PrivilegeScope& operator=(const PrivilegeScope&) = delete;
+
+private:
+    HANDLE token_ = nullptr;
+    TOKEN_PRIVILEGES previous_ = {};
+    bool adjusted_ = false;
+};
+
+// The message of the string with the code, and the system's text for it when asked.
+void ShowError(UINT id, DWORD code, bool systemText) {
+    std::wstring format;
+    LoadResourceString(id, &format);
+    wchar_t message[1024] = {};
+    StringCchPrintfW(message, 1024, format.c_str(), static_cast<int>(code));
+    if (systemText) {
+        wchar_t* text = nullptr;
+        if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                           reinterpret_cast<wchar_t*>(&text), 0, nullptr) && text) {
+            StringCchCatW(message, 1024, text);
+            LocalFree(text);
+        }
+    }
+    uiseams::Ui().MessageBoxW(nullptr, message, kCaption, MB_OK);
+}
+
+// The file dialog; false (with the error shown when there is one) on failure or cancel.
+bool AskFile(bool save, std::wstring* path) {
+    wchar_t file[260] = {};
+    wchar_t title[128] = {};
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = nullptr;
+    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = 260;
+    dialog.lpstrFileTitle = title;
+    dialog.nMaxFileTitle = 128;
+    dialog.lpstrDefExt = kExtension;
+    BOOL chosen;
+    if (save) {
+        dialog.lpstrTitle = L"Export Steerline Settings";
+        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;
+        chosen = uiseams::Ui().GetSaveFileNameW(&dialog);
+    } else {
+        dialog.lpstrTitle = L"Import Steerline Settings";
+        chosen = uiseams::Ui().GetOpenFileNameW(&dialog);
+    }
+    if (!chosen) {
+        const DWORD error = uiseams::Ui().CommDlgExtendedError();
+        if (error) ShowError(IDS_FILE_NAME_ERROR, error, false);
+        return false;
+    }
+    *path = file;
+    return true;
+}
+
+// The settings tree opened for the save or restore; null with the error shown.
+HKEY OpenTree() {
+    HKEY key = nullptr;
+    const LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, CCommands::kRootKey, 0, KEY_ALL_ACCESS, &key);
+    if (result != ERROR_SUCCESS) {
+        ShowError(IDS_REGISTRY_ERROR, static_cast<DWORD>(result), true);
+        return nullptr;
+    }
+    return key;
+}
+
+}  // namespace
+
+HiveBackend& SystemHive() {
+    static SystemHiveBackend backend;
+    return backend;
+}
+
+void CSEApp::ExportSettings() {
+    if (commands_) commands_->SaveAll();
+    options.Save();
+    std::wstring path;
+    if (!AskFile(true, &path)) return;
+    PrivilegeScope privilege(SE_BACKUP_NAME);
+    HKEY tree = OpenTree();
+    if (!tree) return;
+    // Written beside the chosen file first: an existing file is replaced only by a
+    // complete export.
+    const std::wstring temporary = path + L".tmp";
+    DeleteFileW(temporary.c_str());
+    LONG result = hive->Save(tree, temporary.c_str());
+    RegCloseKey(tree);
+    if (result == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        result = static_cast<LONG>(GetLastError());
+    if (result != ERROR_SUCCESS) {
+        DeleteFileW(temporary.c_str());
+        ShowError(IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
+    }
+}
+
+void CSEApp::ImportSettings() {
+    std::wstring path;
+    if (!AskFile(false, &path)) return;
+    PrivilegeScope privilege(SE_RESTORE_NAME);
+    HKEY tree = OpenTree();
+    if (!tree) return;
+    const LONG result = hive->Restore(tree, path.c_str());
+    RegCloseKey(tree);
+    if (result != ERROR_SUCCESS) {
+        ShowError(IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
+        return;
+    }
+    if (commands_) {
+        commands_->LoadAll();
+        commands_->PublishAll(true);
+    }
+    options.Load();
+}
