@@ -5,6 +5,7 @@
 // of the plug-in into the host and every answer of the plug-in is a line of the log.
 //
 //   fakenx.exe PLUGIN LOG SCRIPT
+//   fakenx.exe PLUGIN LOG        (the script is LOG.script)
 //
 // The plug-in's standard error goes to LOG.err. The script, one step a line:
 //   regresult N          what UF_MB_add_actions answers (0)
@@ -198,8 +199,9 @@ __declspec(dllexport) int KvoNXFitWorkView(int* outcome, NXHostError* error)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4)
+    if (argc != 3 && argc != 4)
         return 2;
+    const std::wstring scriptPath = argc == 4 ? std::wstring(argv[3]) : std::wstring(argv[2]) + L".script";
     g_log = ::CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                           CREATE_ALWAYS, 0, NULL);
     _wfreopen((std::wstring(argv[2]) + L".err").c_str(), L"w", stderr);
@@ -217,7 +219,7 @@ int wmain(int argc, wchar_t** argv)
     ::SetForegroundWindow(g_main);
     Pump(50);
 
-    FILE* script = _wfopen(argv[3], L"r");
+    FILE* script = _wfopen(scriptPath.c_str(), L"r");
     if (script == NULL)
         return 2;
     HMODULE plugin = NULL;
