@@ -179,4 +179,40 @@ TEST_F(NXController, ConnectReadsTheHelpLanguageAndHelpFallsBackToEnglish)
     EXPECT_EQ(folder + L"\\kvohelp\\german\\KvoNX.chm", ui.ShellCalls()[1].file);
 }
 
+TEST_F(NXController, WithoutUGII_LANGTheHelpIsEnglish)
+{
+    ::SetEnvironmentVariableW(L"UGII_LANG", NULL);
+    ASSERT_NO_FATAL_FAILURE(StartDriver());
+    EXPECT_EQ(1, nx.Connect());
+    EXPECT_EQ("english", fwtest::Narrow(nx.HelpLanguage()));
+}
+
+TEST_F(NXController, AReportedButtonFunctionBecomesTheWorkingAssignment)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(1, SelectModeling());
+    EXPECT_EQ(1, nx.OnButtonFunctionChanged(3, CKvoFunction(-5, KVO_T("Fit"))));
+    EXPECT_EQ(1, nx.OnButtonFunctionChanged(0, CKvoFunction(-9, KVO_T("Panel"))));   // nothing
+    CKvoCommand command;
+    ASSERT_TRUE(nx.Mapping().GetAssignment(2, command));
+    EXPECT_EQ(-5, command.m_nId);
+    ASSERT_TRUE(nx.Mapping().GetAssignment(0, command));
+    EXPECT_EQ("UG_TOOLBOX_SKETCH", fwtest::Narrow(command.m_strCommand));
+}
+
+// The about box is modal: a timer toggles it while it runs, which ends it.
+CKvoNX* g_toggled = nullptr;
+void CALLBACK ToggleAboutAgain(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    g_toggled->ToggleAbout();
+}
+
+TEST_F(NXController, TheAboutActionTogglesTheAboutBox)
+{
+    g_toggled = &nx;
+    ::SetTimer(NULL, 0, 300, &ToggleAboutAgain);
+    EXPECT_EQ(IDCANCEL, nx.ToggleAbout());
+}
+
 }  // namespace

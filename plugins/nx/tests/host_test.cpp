@@ -144,7 +144,7 @@ TEST_F(NXHost, DeviceFunctionsOfTheButtonsAbove15)
     StartDriver();
     Start({"load", "ufsta", "interface", "module 79", "app UG_APP_MODELING", "module 0", "app UG_APP_DRAFTING",
            "note ready", AwaitGo(), "pump 300", "windows", "disable", "note disabled", AwaitGo() + "2", "pump 300",
-           "windows", "enable", "fit none", "note nofit", AwaitGo() + "3", "pump 300", "module 79",
+           "windows", "enable", "pump 200", "note enabled", AwaitGo() + "4", "pump 300", "windows", "fit none", "note nofit", AwaitGo() + "3", "pump 300", "module 79",
            "app UG_APP_MODELING", "module 0", "app UG_APP_DRAFTING", "pump 500"});
     ASSERT_TRUE(WaitLog("note ready"));
     fwtest::PumpFor(500);
@@ -156,6 +156,12 @@ TEST_F(NXHost, DeviceFunctionsOfTheButtonsAbove15)
     Press(16);   // the host window is disabled: no editor
     fwtest::PumpFor(300);
     tvt::WriteFileBytes(Path(L"go2"), "", 0);
+    ASSERT_TRUE(WaitLog("note enabled"));
+    Press(16);   // closes the editor
+    fwtest::PumpFor(300);
+    Press(30);   // opens it again
+    fwtest::PumpFor(300);
+    tvt::WriteFileBytes(Path(L"go4"), "", 0);
     ASSERT_TRUE(WaitLog("note nofit"));
     Press(31);
     fwtest::PumpFor(300);
@@ -177,7 +183,8 @@ TEST_F(NXHost, DeviceFunctionsOfTheButtonsAbove15)
               sets);
     EXPECT_EQ(2u, Count(log, "fit"));
     // the first button 16 opened the editor; the press while disabled changed nothing
-    EXPECT_EQ(2u, Count(log, "window #32770|Kvo Button Mapping Editor|1"));
+    // opened by 16, kept while the host is disabled, closed by 16 and opened by 30
+    EXPECT_EQ(3u, Count(log, "window #32770|Kvo Button Mapping Editor|1"));
 }
 
 }  // namespace
