@@ -200,6 +200,20 @@ TEST_F(NXController, AReportedButtonFunctionBecomesTheWorkingAssignment)
     EXPECT_EQ("UG_TOOLBOX_SKETCH", fwtest::Narrow(command.m_strCommand));
 }
 
+TEST_F(NXController, ANewDeviceMakesTheOpenEditorAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(1, SelectModeling());
+    EXPECT_EQ(1, nx.OnConnected());   // no editor: only the reload
+    EXPECT_FALSE(nx.EditorExists());
+    ASSERT_TRUE(nx.ShowEditor());
+    ASSERT_TRUE(nx.EditorExists());
+    EXPECT_EQ(1, nx.OnConnected());
+    EXPECT_TRUE(nx.EditorExists());
+    EXPECT_TRUE(nx.ToggleEditor());   // visible: closes it
+    EXPECT_FALSE(nx.EditorExists());
+}
+
 // The about box is modal: a timer toggles it while it runs, which ends it.
 CKvoNX* g_toggled = nullptr;
 void CALLBACK ToggleAboutAgain(HWND, UINT, UINT_PTR id, DWORD)
