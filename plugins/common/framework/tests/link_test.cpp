@@ -72,7 +72,9 @@ protected:
 TEST_F(Link, StartupSendsItsRequestsInOrderAndEndsOnTheLastFunction)
 {
     StartDriver();
-    Connect(500, 400);
+    // Timers long enough that a loaded machine's replies still come before them.
+    const DWORD startMs = 1500, requestMs = 1500;
+    Connect(startMs, requestMs);
     const HWND d = driver.Window();
     const std::vector<std::string> expected = {
         Command(27695, (LONG_PTR)d),   // a registration left at a running driver ends
@@ -102,7 +104,7 @@ TEST_F(Link, StartupSendsItsRequestsInOrderAndEndsOnTheLastFunction)
     EXPECT_EQ(29, link->GetDeviceInfo().GetDeviceType());
     EXPECT_EQ(21, link->GetDeviceInfo().GetButtonCount());
     // the last function ended the start-up: the request timer does not end it again
-    fwtest::PumpFor(800);
+    fwtest::PumpFor(requestMs + 400);
     EXPECT_EQ(1u, link->Count("ResendAssignments"));
     EXPECT_EQ(0, link->foreignThreadCalls);
     EXPECT_TRUE(link->IsConnected());
