@@ -56,8 +56,10 @@ void CQfoAxisCtrl::show(const CQfoAxisMapping::Cell& cell, const std::wstring& t
     m_functionAxis = cell.functionAxis;
     m_function = cell.function;
     StringCchCopyW(m_text, ARRAYSIZE(m_text), text.c_str());
-    if (m_hWnd != NULL)
+    if (m_hWnd != NULL) {
+        SetWindowTextW(m_hWnd, m_text);  // also what readers of the window see
         InvalidateRect(m_hWnd, NULL, TRUE);
+    }
 }
 
 BOOL CQfoAxisCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -81,7 +83,7 @@ BOOL CQfoAxisCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         if (message == WM_CONTEXTMENU || message == WM_RBUTTONUP) {
             HMENU menu = LoadMenuW(GetModuleInstance(), MAKEINTRESOURCEW(IDM_AXIS_CELL));
             POINT at;
-            GetCursorPos(&at);
+            uiseams::Ui().GetCursorPos(&at);
             UINT command = menu != NULL ? (UINT)uiseams::Ui().TrackPopupMenuEx(GetSubMenu(menu, 0),
                                                                               TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x,
                                                                               at.y, m_hWnd, NULL)
@@ -146,13 +148,12 @@ void CQfoAxisMappingCtrl::layout()
 
 void CQfoAxisMappingCtrl::load(int pluginIndex)
 {
-    CKof_DLLApplication* plugin = static_cast<CKof_DLLApplication*>(Manager().pluginAt(pluginIndex));
+    // The adapter's own connections (the manager's entry is the loaded adapter).
+    CKof_Application* plugin = Manager().pluginAt(pluginIndex);
     std::vector<CKof_FunctionSetup> setups;
-    // The adapter's own connections: the wrapper only passes calls on.
-    CKof_Application* loaded = plugin != NULL ? plugin->getLoadedPlugin() : NULL;
-    if (loaded != NULL)
-        for (int i = 0; i < loaded->getNumberOfConnections(); ++i)
-            setups.push_back(*loaded->queryFunctionSetup(i));
+    if (plugin != NULL)
+        for (int i = 0; i < plugin->getNumberOfConnections(); ++i)
+            setups.push_back(*plugin->queryFunctionSetup(i));
     m_model.load(plugin, plugin != NULL ? pluginIndex : -1, setups);
     showRows();
 }
@@ -476,7 +477,7 @@ void CQfoFunctionTreeCtrl::endDrag(bool placed, HWND dialog)
             return;
         }
     } else {
-        MessageBeep(0);
+        uiseams::Ui().MessageBeep(0);
         if (m_inProgress != NULL && m_remaining < axes)
             return;  // the assignment under way goes on
     }
@@ -495,8 +496,11 @@ void CQfoAxisMappingDialog::initialise()
     m_preview.SubclassWindow(GetDlgItem(m_hWnd, IDC_CAP_PREVIEW));
     wchar_t home[520] = L"";
     if (Manager().readHomeDirectory(home, sizeof home) != NULL) {
+        // The home folder is read as it is stored: with or without its closing separator.
+        size_t length = wcslen(home);
+        bool separated = length > 0 && (home[length - 1] == L'\\' || home[length - 1] == L'/');
         wchar_t geometry[520];
-        StringCchPrintfW(geometry, ARRAYSIZE(geometry), L"%sOffice\\Geometry", home);
+        StringCchPrintfW(geometry, ARRAYSIZE(geometry), L"%s%sOffice\\Geometry", home, separated ? L"" : L"\\");
         m_preview.renderer().setGeometryDirectory(geometry);
     }
     for (int i = 0; i < 12; ++i) {
