@@ -15,10 +15,12 @@
 
 namespace {
 
-struct WordStore : SectionStore {
+// Names the adapter the page shows.
+struct AdapterStore : SectionStore {
+    std::wstring name;
     bool Read(const std::wstring&, SectionRecords* records) override
     {
-        *records = {{L"Kof_Word"}};
+        *records = {{name}};
         return true;
     }
     bool Write(const std::wstring&, const SectionRecords&) override { return true; }
@@ -38,7 +40,8 @@ protected:
     tvt::RegistrySandbox sandbox;
     uirecord::UiRecorder ui;
     koftest::HostRun home{L"pagein"};
-    WordStore store;
+    AdapterStore store;
+    std::wstring adapter = L"Kof_Word";
     SectionStore* previous = nullptr;
     HWND dialog = nullptr, tree = nullptr, mapping = nullptr;
     HMODULE core = nullptr;
@@ -48,7 +51,8 @@ protected:
         // The adapter imports the core's library: loaded beside this program's own copy.
         core = LoadLibraryW((tvt::BinDir() + L"\\kof_core_proxy.dll").c_str());
         ASSERT_NE(nullptr, core);
-        home.AddAdapter(tvt::BinDir() + L"\\Office\\Plugins\\Kof_Word.dll");
+        home.AddAdapter(tvt::BinDir() + L"\\Office\\Plugins\\" + adapter + L".dll");
+        store.name = adapter;
         ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Marovin\\Tarnvik", L"Home Directory", home.Home()));
         Manager().loadPlugins(L"Office/Plugins");
         ASSERT_EQ(1, Manager().count());
@@ -137,15 +141,29 @@ protected:
         ScreenToClient(dialog, &p);
         return p;
     }
-    void BeginDrag(int index)
+    void BeginDrag(int index) { BeginDragItem(Item(index)); }
+    HTREEITEM Child(int index, int axis)
+    {
+        HTREEITEM child = TreeView_GetChild(tree, Item(index));
+        for (int j = 0; j < axis && child != nullptr; ++j)
+            child = TreeView_GetNextSibling(tree, child);
+        return child;
+    }
+    // "bold", "grey", both or "".
+    std::string Marks(HTREEITEM item)
+    {
+        UINT state = TreeView_GetItemState(tree, item, TVIS_BOLD | TVIS_CUT);
+        return std::string(state & TVIS_BOLD ? "bold" : "") + (state & TVIS_CUT ? "grey" : "");
+    }
+    void BeginDragItem(HTREEITEM item)
     {
         RECT rect;
-        ASSERT_TRUE(TreeView_GetItemRect(tree, Item(index), &rect, TRUE));
+        ASSERT_TRUE(TreeView_GetItemRect(tree, item, &rect, TRUE));
         NMTREEVIEWW nm = {};
         nm.hdr.hwndFrom = tree;
         nm.hdr.idFrom = IDC_FUNCTION_TREE;
         nm.hdr.code = TVN_BEGINDRAGW;
-        nm.itemNew.hItem = Item(index);
+        nm.itemNew.hItem = item;
         nm.ptDrag = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
         SendMessageW(dialog, WM_NOTIFY, IDC_FUNCTION_TREE, (LPARAM)&nm);
     }
@@ -245,6 +263,59 @@ TEST_F(Page, CellMenuUnassignsAndSwaps)
     // A dismissed menu does nothing.
     SendMessageW(Cell(RY, 0), WM_CONTEXTMENU, (WPARAM)Cell(RY, 0), MAKELPARAM(-1, -1));
     EXPECT_EQ(L"[]" + up, Row(RY));
+}
+
+// Photoshop's "Pan Window" has two axes: placed one by one, its setup reaches the
+// adapter once both are placed.
+class PhotoshopPage : public Page {
+protected:
+    PhotoshopPage() { adapter = L"Kof_Photoshop"; }
+    const int kPan = 1;
+    std::vector<std::pair<int, int>> PanAxes()
+    {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < Word()->getNumberOfConnections(); ++i) {
+            CKof_FunctionSetup* s = Word()->queryFunctionSetup(i);
+            if (wcscmp(s->getName(), L"Pan Window") == 0)
+                out.push_back({s->getAxis(0), s->getAxis(1)});
+        }
+        return out;
+    }
+};
+
+TEST_F(PhotoshopPage, TwoAxisFunctionIsAssignedAxisByAxis)
+{
+    ASSERT_NE(nullptr, Child(kPan, 1));
+    auto before = PanAxes();
+    BeginDragItem(Child(kPan, 0));
+    DropAt(CentreInDialog(Cell(RY, 2)));
+    EXPECT_EQ("bold", Marks(Item(kPan)));
+    EXPECT_EQ("grey", Marks(Child(kPan, 0)));
+    EXPECT_EQ(before, PanAxes());  // not applied before the last axis
+    // A greyed axis does not drag again; the other one dropped outside beeps and the
+    // assignment goes on.
+    BeginDragItem(Child(kPan, 0));
+    EXPECT_EQ(nullptr, GetCapture());
+    BeginDragItem(Child(kPan, 1));
+    DropAt(CentreInDialog(tree));
+    EXPECT_EQ(std::vector<UINT>{0}, ui.Beeps());
+    EXPECT_EQ("bold", Marks(Item(kPan)));
+    // Unassigning the first axis cancels the assignment and clears the marks.
+    ui.AnswerPopupMenu(ID_UNASSIGN);
+    SendMessageW(Cell(RY, 2), WM_CONTEXTMENU, (WPARAM)Cell(RY, 2), MAKELPARAM(-1, -1));
+    EXPECT_EQ("", Marks(Item(kPan)));
+    EXPECT_EQ("", Marks(Child(kPan, 0)));
+    EXPECT_EQ(L"[][]", Row(RY));
+    EXPECT_EQ(before, PanAxes());
+    // Both axes placed: complete, marks cleared, applied.
+    BeginDragItem(Child(kPan, 0));
+    DropAt(CentreInDialog(Cell(RY, 2)));
+    BeginDragItem(Child(kPan, 1));
+    DropAt(CentreInDialog(Cell(TY, 2)));
+    EXPECT_EQ("", Marks(Item(kPan)));
+    EXPECT_EQ("", Marks(Child(kPan, 0)));
+    auto after = PanAxes();
+    EXPECT_NE(after.end(), std::find(after.begin(), after.end(), std::pair<int, int>(RY, TY)));
 }
 
 }  // namespace
