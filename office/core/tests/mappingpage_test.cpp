@@ -265,6 +265,31 @@ TEST_F(Page, CellMenuUnassignsAndSwaps)
     EXPECT_EQ(L"[]" + up, Row(RY));
 }
 
+TEST(PageMenu, EnglishAndGerman)
+{
+    struct Case {
+        LANGID language;
+        std::wstring unassign, swap;
+    } cases[] = {
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), L"Unassign", L"Swap Axis"},
+        {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), L"L\u00f6schen", L"Richtung vertauschen"},
+    };
+    for (const Case& c : cases) {
+        HMODULE module = GetModuleHandleW(nullptr);
+        HRSRC found = FindResourceExW(module, (LPCWSTR)RT_MENU, MAKEINTRESOURCEW(IDM_AXIS_CELL), c.language);
+        ASSERT_NE(nullptr, found) << c.language;
+        HMENU menu = LoadMenuIndirectW(LockResource(LoadResource(module, found)));
+        ASSERT_NE(nullptr, menu);
+        HMENU popup = GetSubMenu(menu, 0);
+        wchar_t text[64];
+        GetMenuStringW(popup, ID_UNASSIGN, text, 64, MF_BYCOMMAND);
+        EXPECT_EQ(c.unassign, text);
+        GetMenuStringW(popup, ID_SWAP_AXIS, text, 64, MF_BYCOMMAND);
+        EXPECT_EQ(c.swap, text);
+        DestroyMenu(menu);
+    }
+}
+
 // Photoshop's "Pan Window" has two axes: placed one by one, its setup reaches the
 // adapter once both are placed.
 class PhotoshopPage : public Page {
