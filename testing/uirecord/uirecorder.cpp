@@ -343,4 +343,10 @@ SHORT UiRecorder::GetAsyncKeyState(int key) {
     return state;
 }
 
+BOOL UiRecorder::MessageBeep(UINT type) {
+    beeps_.push_back(type);
+    Log().Add("MessageBeep " + std::to_string(type));
+    return TRUE;
+}
+
 }  // namespace uirecord

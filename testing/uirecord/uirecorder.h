@@ -127,6 +127,8 @@ public:
     const std::vector<ShellCall>& ShellCalls() const { return shell_; }
     const std::vector<FileDialogCall>& FileDialogs() const { return fileDialogs_; }
     const std::vector<InputCall>& Inputs() const { return inputs_; }
+    // The types of the message beeps, in order.
+    const std::vector<UINT>& Beeps() const { return beeps_; }
 
     // The seams.
     int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) override;
@@ -149,6 +151,7 @@ public:
     HCURSOR SetCursor(HCURSOR cursor) override;
     SHORT GetKeyState(int key) override;
     SHORT GetAsyncKeyState(int key) override;
+    BOOL MessageBeep(UINT type) override;
 
 private:
     int ShowMessage(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style, bool ansi);
@@ -181,6 +184,7 @@ private:
     std::vector<ShellCall> shell_;
     std::vector<FileDialogCall> fileDialogs_;
     std::vector<InputCall> inputs_;
+    std::vector<UINT> beeps_;
 };
 
 // The text of INPUT records as the log shows them: "key 65 down", "key 65 up",

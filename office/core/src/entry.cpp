@@ -1,6 +1,7 @@
 // The exported entry points of the office core.
 #include "kofcore/ovpxy.h"
 #include "pluginmanager.h"
+#include "mappingpage.h"
 #include "proxy.h"
 
 namespace {
@@ -30,7 +31,7 @@ extern "C" {
 void WINAPI OvPxyInit(OvPxyHostHandle host, const OvPxyHostCallbacks* callbacks)
 {
     try {
-        if (Proxy().init(host, callbacks, NULL)) {
+        if (Proxy().init(host, callbacks, &CreateAxisMappingDialog)) {
             Manager().loadPlugins(L"Office/Plugins");
             Proxy().onConfigChanged();
         }

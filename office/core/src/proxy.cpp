@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <strsafe.h>
 #include "kofconfig.h"
+#include "mappingpage.h"
 #include "pluginmanager.h"
 
 namespace {
@@ -261,6 +262,8 @@ void CQfoProxy::handleMotion(int tx, int ty, int tz, int rx, int ry, int rz)
         PostMessageW(g_clone, g_messages.motionAbc, Pack(rx, ry), (LPARAM)Pack(-rz, 0));
     }
     Manager().dispatchEvent(tx, ty, tz, rx, ry, rz, -1, 0);
+    if (m_dialogWindow != NULL && CurrentPage() != NULL && IsWindowVisible(m_dialogWindow))
+        CurrentPage()->update(tx, ty, -tz, rx, ry, -rz);
 }
 
 int CQfoProxy::onConfigChanged()

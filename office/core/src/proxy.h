@@ -39,6 +39,9 @@ public:
     const OvPxyHostCallbacks& callbacks() const { return m_callbacks; }
     const OvPxyProxyInfo& proxyInfo() const { return m_proxyInfo; }
     int configuredPlugin() const { return m_configuredPlugin; }
+    // The axis-mapping page's window while there is one, else 0.
+    void setDialogWindow(HWND window) { m_dialogWindow = window; }
+    HWND dialogWindow() const { return m_dialogWindow; }
 
     BOOL OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // The window is gone (also when destroyed from outside): its handles follow.

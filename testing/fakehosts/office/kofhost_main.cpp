@@ -34,12 +34,14 @@
 //   show <window> <command>        ShowWindow
 //   sleep <ms>                     waits, dispatching messages
 //   waitfor <ms> <text>            waits (dispatching) until a line starts with the text
+//   page | unpage | tree | treeadd | cells | highlight | shadow   the core's axis-mapping page (kofpage.h)
 #include <windows.h>
 #include <stdio.h>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "kofcore/ovpxy.h"
+#include "kofpage.h"
 #include "tvtest.h"
 
 namespace {
@@ -335,7 +337,7 @@ int wmain(int argc, wchar_t** argv)
                 PumpFor(5);
             if (!Recorded(Utf8(text)))
                 Record(L"waitfor timed out: " + text);
-        } else {
+        } else if (!PageCommand(a, core, g_hidden, [](const std::wstring& text) { Record(text); })) {
             Record(L"unknown command " + c);
         }
         Pump();

@@ -61,7 +61,8 @@ typedef struct OvPxyEvent {
     INT32 axes[6];   // Tx, Ty, Tz, Rx, Ry, Rz
 } OvPxyEvent;
 
-typedef HWND(WINAPI* OvPxyDialogFactory)(HWND parent);
+// Attaches the axis-mapping page to a window created from dialog template 176; 1.
+typedef int(WINAPI* OvPxyDialogFactory)(HWND window);
 
 typedef struct OvPxyProxyInfo {
     UINT_PTR size;

@@ -1,6 +1,6 @@
 // The seams of the plug-ins' user-interface calls: message boxes, popup menus, help,
 // ShellExecuteW, the open and save file dialogs, SendInput, the cursor (its position, its
-// shape, which can be set, and whether it shows) and key state.
+// shape, which can be set, and whether it shows), key state and the message beep.
 //
 // Every plug-in, its framework and the add-ins make these calls through Ui() instead of
 // calling the system directly: Ui().MessageBoxW(owner, text, caption, MB_OK). Each
@@ -49,6 +49,7 @@ public:
     virtual HCURSOR SetCursor(HCURSOR cursor) = 0;
     virtual SHORT GetKeyState(int key) = 0;
     virtual SHORT GetAsyncKeyState(int key) = 0;
+    virtual BOOL MessageBeep(UINT type) { return ::MessageBeep(type); }
 };
 
 // The seams in use in this module.
