@@ -1,6 +1,7 @@
 // The UI layer's entry points and lifecycle, in this process with a recording
 // callback table and a recording stand-in of the control panel.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <functional>
 #include "app_fixture.h"
 #include "hvtini.h"
@@ -329,8 +330,23 @@ TEST_F(UiLayer, NewTargetApplicationLoadsItsConfiguration) {
     EXPECT_EQ(0u, OvUiCloseAppHdl(nullptr));
 }
 
+// The user's own configurations that server tests left in the prefix's profile folder:
+// with one there the layer would find an application name.
+static void RemoveUserConfigurations() {
+    wchar_t appData[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return;
+    const std::wstring folder = std::wstring(appData) + L"\\Marovin\\Tarnvik\\profiles\\";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*.scg").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do DeleteFileW((folder + data.cFileName).c_str());
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
 // Without readable factory files the layer does not start; the server then ends.
 TEST_F(UiLayer, NoFactoryFilesFailsStartUp) {
+    RemoveUserConfigurations();
     ovt::Install bare(L"ovui_app_bare", L"ovhost");
     bare.AddLocale(L"en_us", false);
     TheApp().SetServerPath(bare.ServerPath().c_str());
