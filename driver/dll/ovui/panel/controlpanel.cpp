@@ -47,6 +47,38 @@ public:
         return page_->CreatePage(resources, pictureId, templateId, values, parent);
     }
 
+    // The function lists are the page's combo boxes once it exists.
+    void PlaceForButton(int comboId, const OvButtonPlacement& placement) override {
+        OvPanel::PlaceForButton(comboId, placement);
+        if (page_) page_->PlaceForButton(comboId, placement);
+    }
+    void ResetButtonLists() override {
+        OvPanel::ResetButtonLists();
+        for (int list = 0; list < ButtonListCount(); ++list)
+            if (HWND combo = Combo(list)) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    }
+    void EmptyButtonList(int list) override {
+        OvPanel::EmptyButtonList(list);
+        if (HWND combo = Combo(list)) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    }
+    void SetButtonListsRedraw(bool on) override {
+        OvPanel::SetButtonListsRedraw(on);
+        for (int id = IDC_BUTTON_COMBO_FIRST; page_ && page_->Exists() && id <= IDC_BUTTON_COMBO_LAST; ++id)
+            SendDlgItemMessageW(page_->Hwnd(), id, WM_SETREDRAW, on, 0);
+    }
+    void AddButtonEntry(int list, const wchar_t* text, int value) override {
+        OvPanel::AddButtonEntry(list, text, value);
+        HWND combo = Combo(list);
+        if (!combo) return;
+        LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)(text ? text : L""));
+        if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, index, value);
+    }
+    int SelectButtonEntry(int list, const wchar_t* text) override {
+        int found = OvPanel::SelectButtonEntry(list, text);
+        HWND combo = Combo(list);
+        return combo ? LargeBut::SelectExactString(combo, -1, text) : found;
+    }
+
     bool CreateWindows(HINSTANCE resources, HWND trayWindow, int) override {
         if (frame_ && frame_->Exists()) return true;
         if (!owner_ || !resources) return false;
@@ -160,6 +192,8 @@ private:
         UiWindow* form = controls[id].form == 0 ? (UiWindow*)large_.get() : (UiWindow*)small_.get();
         return form ? form->Hwnd() : nullptr;
     }
+
+    HWND Combo(int list) const { return page_ ? page_->PlacedCombo(list) : nullptr; }
 
     void LogMissing(int templateId) {
         wchar_t line[96];
