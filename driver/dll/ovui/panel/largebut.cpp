@@ -14,6 +14,7 @@ bool LargeBut::CreatePage(HINSTANCE resources, int pictureId, int templateId, co
     captionX = values[2];
     captionY = values[3];
     placed_.clear();
+    resources_ = resources;
     return CreateDialogFrom(resources, templateId, parent);
 }
 
@@ -23,9 +24,16 @@ INT_PTR LargeBut::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         SIZE size = devicePicture.picture.Size();
         UINT flags = SWP_NOACTIVATE | (size.cx > 0 ? 0 : SWP_NOSIZE);
         SetWindowPos(Hwnd(), HWND_BOTTOM, 0, 0, size.cx, size.cy, flags);
+        applicationBox.Bind(Hwnd(), IDC_APPLICATION_BOX, resources_, [this](const wchar_t* line) { app_.LogText(line); });
         *handled = true;
         return TRUE;
     }
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == IDC_APPLICATION_BOX) {
+        if (onApplicationChosen) onApplicationChosen();
+        *handled = true;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) applicationBox.FreeItems();   // each record once; the entries go with the box
     if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) >= IDC_BUTTON_COMBO_FIRST &&
         LOWORD(wParam) <= IDC_BUTTON_COMBO_LAST) {
         OnSelchangeButton(LOWORD(wParam));

@@ -7,8 +7,10 @@
 // thread; the macro operations run the macro editor modally on it.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
+#include "appbox.h"
 #include "kbdevents.h"
 #include "panel.h"
 #include "pictures.h"
@@ -51,6 +53,9 @@ public:
     int DeleteMacro(int entry);
 
     CLgBitmap devicePicture;
+    CLgComboBoxImage applicationBox;
+    // The user picked an entry of the application box.
+    std::function<void()> onApplicationChosen;
     int capX = 0, capY = 0, captionX = 0, captionY = 0;
 
 protected:
@@ -66,6 +71,7 @@ private:
 
     COvuiApp& app_;
     std::vector<int> placed_;   // combo ids in placement order
+    HINSTANCE resources_ = nullptr;
     // What the editor hands back on Save.
     std::wstring macroName_;
     TlMacroEvent macroEvents_[KBD_LIST_ELEMENTS] = {};
