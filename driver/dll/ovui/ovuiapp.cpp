@@ -2,6 +2,7 @@
 // event filter's routing and the panel shown and hidden.
 #define STRSAFE_NO_DEPRECATE
 #include "ovuiapp.h"
+#include "functions.h"
 #include <shellapi.h>
 #include <strsafe.h>
 #include <wctype.h>
@@ -301,4 +302,10 @@ HMODULE COvuiApp::LoadResourceDll() {
     if (tryFolder(code) || OvForEachLanguageFolder(server, code, tryFolder)) return module;
     tryFolder(L"en_us");
     return module;
+}
+
+void COvuiApp::AssignFromCombo(int b, int v) {
+    if (!model_.AssignListEntry(b, v)) return;
+    sync_.SendButtonAssignment(OvPanelToApplicationButton(model_.device.type, b));
+    model_.UpdateButtonSelections();
 }

@@ -120,6 +120,9 @@ public:
     void SelectNextApplication() { buttons_.SelectNextApplication(); }
     void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
     void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }
+    // The page's function list of panel button b (1-based) picked item value v: stored,
+    // told to the application, every list's selection shown again.
+    void AssignFromCombo(int b, int v);
     int SyncNumberOfFunctions() { return sync_.SendNumberOfFunctions(); }
     void SendSyncOrientation() { sync_.SendOrientation(); }
     void Help() { shell_.Help(); }

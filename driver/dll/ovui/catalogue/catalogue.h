@@ -85,6 +85,9 @@ public:
     void AutoSave();
     int SaveAs();
     void ReloadConfiguration();
+    // The Save dialog's save with the name typed (`owner` owns its message boxes):
+    // 0 saved and read back, -1 failed (the name as it was), 1 the dialog stays open.
+    int SaveUnderName(HWND owner, const wchar_t* typed);
     void OfferToSaveChanges(HWND owner, bool reportFailure);
 
     // The current device row's factory values (after asking).
@@ -95,6 +98,7 @@ public:
 private:
     bool ScanProfiles(const wchar_t* folder, bool user);
     bool AskToRestore();
+    int Box(HWND owner, UINT text, UINT style);   // a message box of string `text`
     void RestoreMotionValues();
 
     OvModel& model_;

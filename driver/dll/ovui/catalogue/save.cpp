@@ -22,7 +22,85 @@ void PrepareForSaving(TlConfig* config) {
     config->owner = 0;
 }
 
+// The first "userNN.scg" of the folder that does not exist; false when all 100 do.
+bool FreeUserFile(const wchar_t* folder, wchar_t path[MAX_PATH]) {
+    for (int number = 0; number < kMaxUserFiles; ++number) {
+        if (FAILED(StringCchPrintfW(path, MAX_PATH, L"%suser%02d.scg", folder, number))) continue;
+        if (!FileExists(path)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+int OvCatalogue::Box(HWND owner, UINT text, UINT style) {
+    std::wstring message = texts_.Load(text);
+    std::wstring caption = texts_.Load(IDS_UI_CAPTION);
+    return UiCurrentPrompt().Message(owner, message.c_str(), caption.c_str(), style | kBoxStyle);
+}
+
+int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
+    enum { kStayOpen = 1 };
+    if (!model_.config) return -1;
+    std::wstring name = typed ? typed : L"";
+    size_t first = name.find_first_not_of(L" \t\r\n"), last = name.find_last_not_of(L" \t\r\n");
+    name = first == std::wstring::npos ? L"" : name.substr(first, last - first + 1);
+    if (name.size() >= 255) return Box(owner, IDS_SAVE_NAME_TOO_LONG, MB_OK | MB_ICONWARNING), kStayOpen;
+    if (name.empty()) return Box(owner, IDS_SAVE_NAME_MISSING, MB_OK | MB_ICONWARNING), kStayOpen;
+    if (defaultNames.IndexOf(name.c_str()) >= 0) return Box(owner, IDS_SAVE_FACTORY_NAME_EXISTS, MB_OK | MB_ICONERROR), kStayOpen;
+    auto log = [this](const wchar_t* what, const std::wstring& path) {
+        server_.Log(what);
+        server_.Log(path.c_str());
+        server_.Log(L"\n");
+    };
+    auto restoreName = [this] {
+        if (model_.savedConfig) StringCchCopyW(model_.config->applicationName, TL_TEXT, model_.savedConfig->applicationName);
+    };
+
+    if (name == model_.displayName) {
+        std::wstring path = model_.configPath;
+        if (TlWriteConfigFile(model_.config, path.c_str()) != 0) {
+            log(L"OvUi->Save: ERROR Writing Config File ", path);
+            return -1;
+        }
+        if (model_.savedConfig) {
+            TlFreeConfig(model_.savedConfig);
+            TlReadConfigFile(model_.savedConfig, path.c_str());
+        }
+        log(L"OvUi->Save: Wrote Config File ", path);
+        return 0;
+    }
+
+    wchar_t path[MAX_PATH] = {};
+    int existing = userNames.IndexOf(name.c_str());
+    if (existing >= 0) {
+        if (Box(owner, IDS_SAVE_USER_NAME_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES) return kStayOpen;
+        StringCchCopyW(path, MAX_PATH, userFiles[existing]);
+    } else if (!userProfiles[0]) {
+        server_.Log(L"OvUi->Save: ERROR no Application Data folder\n");
+        restoreName();
+        return -1;
+    } else if (!FreeUserFile(userProfiles, path)) {
+        return Box(owner, IDS_CONFIG_TOO_MANY, MB_OK | MB_ICONERROR), kStayOpen;
+    }
+    StringCchCopyW(model_.config->applicationName, TL_TEXT, name.c_str());
+    // Written beside the old file, which is replaced only after a complete write.
+    if (TlWriteConfigFile(model_.config, path) != 0) {
+        log(L"OvUi->Save: ERROR Writing Config File ", path);
+        restoreName();
+        return -1;
+    }
+    if (!ReadConfigFile(path)) {
+        log(L"OvUi->Save: ERROR Re-reading Config File ", path);
+        return -1;
+    }
+    host_.ConfigToGUI();
+    BuildAppNameLists();
+    ResetAppNameBox();
+    model_.SelectApplicationNamed(model_.displayName);
+    log(L"OvUi->Save: Wrote Config File ", path);
+    return 0;
+}
 
 void OvCatalogue::AutoSave() {
     if (!model_.config) return;
@@ -45,15 +123,8 @@ void OvCatalogue::AutoSave() {
                 return;
             }
             wchar_t path[MAX_PATH] = {};
-            int number = 0;
-            for (; number < kMaxUserFiles; ++number) {
-                if (FAILED(StringCchPrintfW(path, MAX_PATH, L"%suser%02d.scg", userProfiles, number))) continue;
-                if (!FileExists(path)) break;
-            }
-            if (number == kMaxUserFiles) {
-                std::wstring text = texts_.Load(IDS_CONFIG_TOO_MANY);
-                std::wstring caption = texts_.Load(IDS_UI_CAPTION);
-                UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | kBoxStyle);
+            if (!FreeUserFile(userProfiles, path)) {
+                Box(host_.MessageOwner(), IDS_CONFIG_TOO_MANY, MB_OK | MB_ICONERROR);
                 return;
             }
             StringCchCopyW(model_.displayName, MAX_PATH, model_.config->applicationName);

@@ -130,3 +130,24 @@ void OvModel::ChangeButtonAssignmentAbsolute(int n, int number) {
     e.action = 0;
     UpdateButtonSelectionOfMapIndex(p - 1);
 }
+
+bool OvModel::AssignListEntry(int b, int v) {
+    if (!config || b < 1 || b > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return false;
+    TlButtonMapEntry& e = config->buttonMapUser[deviceRow][b - 1];
+    int functions = config->buttonNumberCount, masks = config->buttonMaskCount;
+    if (v >= 0 && v < functions) {
+        e.type = TL_NUMBER_FUNCTION;
+        e.index = v;
+    } else if (v >= functions && v < functions + masks) {
+        e.type = TL_MASK_FUNCTION;
+        e.index = v - functions;
+    } else if (v >= functions + masks && v < functions + masks + config->macroCount) {
+        e.type = TL_MACRO;
+        e.index = v - functions - masks;
+    } else {
+        e.type = TL_UNDEFINED;
+        return true;
+    }
+    e.action = 0;
+    return true;
+}

@@ -215,6 +215,11 @@ public:
     int GetSyncButtonAssignment(int n) const;
     void ChangeButtonAssignment(int n, int k);
     void ChangeButtonAssignmentAbsolute(int n, int number);
+    // The user picked the entry with item value v in the list of panel button b
+    // (1-based): a function-list entry, a mask entry or a macro by the lists' numbering,
+    // any other value unassigned (index and action kept). False without a configuration
+    // or outside the row. Selections are not updated.
+    bool AssignListEntry(int b, int v);
 
 private:
     template <typename F> void Notify(F notice) {

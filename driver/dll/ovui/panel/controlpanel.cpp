@@ -43,8 +43,80 @@ public:
         OvPanel::CreateButtonPage(resources, parent, pictureId, templateId, values);
         if (!owner_) return false;
         if (!page_) page_.reset(new LargeBut(*owner_));
+        page_->onApplicationChosen = [this] { OnSelchangeApplication(); };
         if (page_->Exists()) return true;
+        boxOrder_.clear();
         return page_->CreatePage(resources, pictureId, templateId, values, parent);
+    }
+
+    // The application box is the page's box once it exists; indexes stay those of the
+    // entries in the order they were added (the box puts them in its own order).
+    void ResetApplicationBox() override {
+        OvPanel::ResetApplicationBox();
+        boxOrder_.clear();
+        if (CLgComboBoxImage* box = Box()) box->ResetContent();
+    }
+    int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled) override {
+        int index = OvPanel::AddApplication(name, path, icon, enabled);
+        if (CLgComboBoxImage* box = Box()) {
+            int at = box->AddItem(-1, name, path, icon, enabled);
+            if (at >= 0) boxOrder_.insert(boxOrder_.begin() + at, index);
+        }
+        return index;
+    }
+    int SelectApplication(const wchar_t* name) override {
+        int index = OvPanel::SelectApplication(name);
+        if (CLgComboBoxImage* box = Box()) {
+            int found = box->SelectApplicationInBox(-1, name);
+            if (found < 0) return -1;
+            index = AddedIndex(found);
+            if (index >= 0) selection_ = index;
+        }
+        return index;
+    }
+    void SelectApplicationAt(int index) override {
+        OvPanel::SelectApplicationAt(index);
+        CLgComboBoxImage* box = Box();
+        if (!box || index < 0 || index >= (int)apps_.size()) return;
+        for (int i = 0; i < box->Count(); ++i)
+            if (AddedIndex(i) == index) SendMessageW(box->Hwnd(), CB_SETCURSEL, i, 0);
+    }
+    int ApplicationSelection() const override {
+        CLgComboBoxImage* box = Box();
+        if (!box) return OvPanel::ApplicationSelection();
+        return AddedIndex((int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0));
+    }
+
+    // The function lists are the page's combo boxes once it exists.
+    void PlaceForButton(int comboId, const OvButtonPlacement& placement) override {
+        OvPanel::PlaceForButton(comboId, placement);
+        if (page_) page_->PlaceForButton(comboId, placement);
+    }
+    void ResetButtonLists() override {
+        OvPanel::ResetButtonLists();
+        for (int list = 0; list < ButtonListCount(); ++list)
+            if (HWND combo = Combo(list)) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    }
+    void EmptyButtonList(int list) override {
+        OvPanel::EmptyButtonList(list);
+        if (HWND combo = Combo(list)) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    }
+    void SetButtonListsRedraw(bool on) override {
+        OvPanel::SetButtonListsRedraw(on);
+        for (int id = IDC_BUTTON_COMBO_FIRST; page_ && page_->Exists() && id <= IDC_BUTTON_COMBO_LAST; ++id)
+            SendDlgItemMessageW(page_->Hwnd(), id, WM_SETREDRAW, on, 0);
+    }
+    void AddButtonEntry(int list, const wchar_t* text, int value) override {
+        OvPanel::AddButtonEntry(list, text, value);
+        HWND combo = Combo(list);
+        if (!combo) return;
+        LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)(text ? text : L""));
+        if (index >= 0) SendMessageW(combo, CB_SETITEMDATA, index, value);
+    }
+    int SelectButtonEntry(int list, const wchar_t* text) override {
+        int found = OvPanel::SelectButtonEntry(list, text);
+        HWND combo = Combo(list);
+        return combo ? LargeBut::SelectExactString(combo, -1, text) : found;
     }
 
     bool CreateWindows(HINSTANCE resources, HWND trayWindow, int) override {
@@ -161,6 +233,13 @@ private:
         return form ? form->Hwnd() : nullptr;
     }
 
+    CLgComboBoxImage* Box() const {
+        return page_ && page_->applicationBox.Hwnd() ? &page_->applicationBox : nullptr;
+    }
+    // The entry as added that box entry i shows; -1 outside the box.
+    int AddedIndex(int i) const { return i >= 0 && i < (int)boxOrder_.size() ? boxOrder_[i] : -1; }
+    HWND Combo(int list) const { return page_ ? page_->PlacedCombo(list) : nullptr; }
+
     void LogMissing(int templateId) {
         wchar_t line[96];
         wsprintfW(line, L"OvUi->SetOrientation: No dialog from template %d.\n", templateId);
@@ -168,6 +247,7 @@ private:
     }
 
     std::unique_ptr<LargeBut> page_;
+    std::vector<int> boxOrder_;   // box entry -> entry as added
     PanelDialog remove_;
     std::unique_ptr<SmallFlt> small_;
     std::unique_ptr<LargeFlt> large_;

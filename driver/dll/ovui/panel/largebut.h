@@ -7,8 +7,12 @@
 // thread; the macro operations run the macro editor modally on it.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
+#include <vector>
+#include "appbox.h"
 #include "kbdevents.h"
+#include "panel.h"
 #include "pictures.h"
 #include "uiwin.h"
 
@@ -23,6 +27,20 @@ public:
     bool CreatePage(HINSTANCE resources, int pictureId, int templateId, const int values[4], HWND parent);
     void ResetControls() {}
 
+    // The function lists: each placed button's list (combo `comboId`) sits 150 pixels
+    // wide beside its number picture, which moves with the button's picture to the
+    // layout's positions; its position in the placed lists is its placement index.
+    void PlaceForButton(int comboId, const OvButtonPlacement& placement);
+    // Control `control`, `width` pixels wide and one text line high, right (side 0) or
+    // left (side 1) of `anchor`, centred on it vertically, moved by (dx, dy), shown.
+    void PlaceBeside(int anchor, int control, int width, int side, int dx, int dy);
+    HWND PlacedCombo(int list) const;   // null outside the placed lists
+    int PlacedCount() const { return (int)placed_.size(); }
+    // Selects the first entry from `start` on (start included) whose text equals `text`
+    // exactly; -1 (selection unchanged) when start is below -1 or past the entries or
+    // when no entry matches.
+    static int SelectExactString(HWND combo, int start, const wchar_t* text);
+
     // User macros of the current configuration, through the macro editor. An entry is
     // the item value of a function list (macro i follows the function-list and mask
     // entries). NewMacro: the number of macros after the addition, 0 when cancelled, out
@@ -35,6 +53,9 @@ public:
     int DeleteMacro(int entry);
 
     CLgBitmap devicePicture;
+    CLgComboBoxImage applicationBox;
+    // The user picked an entry of the application box.
+    std::function<void()> onApplicationChosen;
     int capX = 0, capY = 0, captionX = 0, captionY = 0;
 
 protected:
@@ -43,10 +64,14 @@ protected:
     void OnCancel() override;
 
 private:
+    // The selection of a function list changed: the button runs the picked entry.
+    void OnSelchangeButton(int comboId);
     int MacroNumber(int entry) const;   // -1 when the entry is not a macro
     INT_PTR RunEditor(int macroNumber);
 
     COvuiApp& app_;
+    std::vector<int> placed_;   // combo ids in placement order
+    HINSTANCE resources_ = nullptr;
     // What the editor hands back on Save.
     std::wstring macroName_;
     TlMacroEvent macroEvents_[KBD_LIST_ELEMENTS] = {};

@@ -387,6 +387,16 @@ void OvSync::SendAxesState() {
     Send(app, &p);
 }
 
+void OvSync::SendButtonAssignment(int n) {
+    Link app{model_, server_, host_};
+    if (!Synced(app)) return;
+    ZiSyncPacket p;
+    Header(&p, 24, kHashFromServer, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_BUTTON_ASSIGNMENT);
+    p.data.words[0] = n;
+    p.data.words[1] = app.model.GetSyncButtonAssignment(n);
+    Send(app, &p);
+}
+
 void OvSync::SendOrientation() {
     Link app{model_, server_, host_};
     if (!Synced(app)) return;

@@ -45,6 +45,8 @@ public:
     void SendFilter(int filter, int state);   // ZI_SYNC_FILTER_*
     void SendAxesState();
     void SendOrientation();
+    // The assignment of application button n as the application numbers functions.
+    void SendButtonAssignment(int n);
     void SendScale(int item);                 // ZI_SYNC_ITEM_SCALE_*
     int SendNumberOfFunctions();              // the server's result
 

@@ -198,3 +198,122 @@ TEST_F(Saving, ReloadAsksThenReadsTheFileAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Save dialog's save of a typed name, from a changed user configuration "Mine"
+// (user03.scg) beside user00 and user01.
+class SavingUnderName : public Saving {
+protected:
+    void SetUp() override {
+        Saving::SetUp();
+        ASSERT_TRUE(WriteUtf16(user_ + L"user00.scg", ProfileText(L"Zero")));
+        ASSERT_TRUE(WriteUtf16(user_ + L"user01.scg", ProfileText(L"One")));
+        ASSERT_TRUE(WriteUtf16(user_ + L"user03.scg", ProfileText(L"Mine")));
+        ASSERT_TRUE(app->BuildAppNameLists());
+        ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user03.scg").c_str()));
+        app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+        app->Model().config->hpfmBits[3] = app->Model().config->filterBits;   // as SaveAs prepares it
+        g_out.clear();
+        g_logLines.clear();
+    }
+    std::wstring NameIn(const wchar_t* file) { return ReadUtf16(user_ + file); }
+};
+
+const std::wstring kError = L" 16", kWarning = L" 48", kQuestion = L" 32";
+
+TEST_F(SavingUnderName, NamesThatKeepTheDialogOpen) {
+    struct Case { std::wstring typed; std::wstring box; } cases[] = {
+        {std::wstring(255, L'n'), L"box The name is too long." + kWarning},
+        {L"", L"box Type a name." + kWarning},
+        {L"  \t ", L"box Type a name." + kWarning},
+        {L"AutoCAD", L"box A factory configuration has that name." + kError},
+        {L" AutoCAD ", L"box A factory configuration has that name." + kError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed.size());
+        g_out.clear();
+        EXPECT_EQ(1, app->Catalogue().SaveUnderName(nullptr, c.typed.c_str()));
+        ASSERT_EQ(1u, g_out.size());
+        EXPECT_EQ(c.box, g_out[0]);
+        EXPECT_FALSE(Exists(user_ + L"user02.scg"));
+        EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    }
+}
+
+// A new name takes the first free number and becomes current; a factory name in
+// another case is a new name; 254 characters fit.
+TEST_F(SavingUnderName, NewNameWritesTheFirstFreeUserFile) {
+    for (std::wstring typed : {std::wstring(L"autocad"), std::wstring(254, L'x')}) {
+        DeleteFileW((user_ + L"user02.scg").c_str());
+        ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user03.scg").c_str()));
+        ASSERT_TRUE(app->BuildAppNameLists());
+        EXPECT_EQ(0, app->Catalogue().SaveUnderName(nullptr, typed.c_str()));
+        EXPECT_NE(std::wstring::npos, NameIn(L"user02.scg").find(L"\"" + typed + L"\""));
+        EXPECT_STREQ(typed.c_str(), app->Model().displayName);
+        EXPECT_STREQ(L"user02.scg", app->Model().configFileName);
+        EXPECT_NE(std::wstring::npos, NameIn(L"user03.scg").find(L"\"Mine\""));
+    }
+    EXPECT_TRUE(Matching(L"box").empty());   // no question
+}
+
+// The current name overwrites its file without a question; the saved copy follows.
+TEST_F(SavingUnderName, CurrentNameOverwritesWithoutAsking) {
+    uint32_t changed = app->Model().config->filterBits;
+    EXPECT_EQ(0, app->Catalogue().SaveUnderName(nullptr, L"Mine"));
+    EXPECT_TRUE(Matching(L"box").empty());
+    EXPECT_EQ(changed, app->Model().savedConfig->filterBits);
+    EXPECT_FALSE(Exists(user_ + L"user02.scg"));
+    EXPECT_TRUE(Logged(L"OvUi->Save: Wrote Config File "));
+}
+
+// Another user configuration's name asks first: No keeps the dialog open and the file,
+// Yes writes the configuration into that file.
+TEST_F(SavingUnderName, OtherUserNameAsks) {
+    prompt.answer = IDNO;
+    EXPECT_EQ(1, app->Catalogue().SaveUnderName(nullptr, L"One"));
+    ASSERT_EQ(1u, g_out.size());
+    EXPECT_EQ(L"box Replace the user configuration of that name?" + kQuestion, g_out[0]);
+    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    prompt.answer = IDYES;
+    EXPECT_EQ(0, app->Catalogue().SaveUnderName(nullptr, L"One"));
+    EXPECT_STREQ(L"user01.scg", app->Model().configFileName);
+    EXPECT_STREQ(L"One", app->Model().displayName);
+    EXPECT_FALSE(Exists(user_ + L"user02.scg"));
+}
+
+// Failures: 100 files ask for nothing more; no profile folder and a failed write give
+// -1 with the old name kept.
+TEST_F(SavingUnderName, Failures) {
+    wchar_t profiles[MAX_PATH];
+    wcscpy(profiles, app->Catalogue().userProfiles);
+    app->Catalogue().userProfiles[0] = 0;
+    EXPECT_EQ(-1, app->Catalogue().SaveUnderName(nullptr, L"Fresh"));
+    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    EXPECT_TRUE(Logged(L"OvUi->Save: ERROR no Application Data folder"));
+
+    // The profile folder gone: the write fails.
+    wcscpy(app->Catalogue().userProfiles, (user_ + L"gone\\").c_str());
+    EXPECT_EQ(-1, app->Catalogue().SaveUnderName(nullptr, L"Fresh"));
+    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    EXPECT_TRUE(Logged(L"OvUi->Save: ERROR Writing Config File "));
+
+    wcscpy(app->Catalogue().userProfiles, profiles);
+    for (int k = 0; k < 100; ++k) {
+        wchar_t name[16];
+        wsprintfW(name, L"user%02d.scg", k);
+        if (!Exists(user_ + name)) WriteUtf16(user_ + name, L"x");
+    }
+    g_out.clear();
+    EXPECT_EQ(1, app->Catalogue().SaveUnderName(nullptr, L"Fresh"));
+    ASSERT_EQ(1u, g_out.size());
+    EXPECT_EQ(L"box No free name for a user configuration." + kError, g_out[0]);
+    for (int k = 4; k < 100; ++k) {
+        wchar_t name[16];
+        wsprintfW(name, L"user%02d.scg", k);
+        DeleteFileW((user_ + name).c_str());
+    }
+    DeleteFileW((user_ + L"user02.scg").c_str());
+}
+
+}  // namespace

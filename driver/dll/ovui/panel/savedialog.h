@@ -1,0 +1,27 @@
+// The modal Save dialog: the user types the name the current configuration is saved
+// under as a user configuration (the catalogue checks and writes it).
+//
+// Lifecycle and threads: made on the stack by the panel when the layer saves; Run
+// returns when it ends. The server's thread.
+#pragma once
+#include <windows.h>
+#include "uiwin.h"
+
+class COvuiApp;
+
+class Save : public UiWindow {
+public:
+    explicit Save(COvuiApp& app) : app_(app) {}
+    ~Save() override { Destroy(); }
+    // 0 saved, -1 failed, -2 cancelled (Cancel, Esc or the close box).
+    int Run(HINSTANCE resources, HWND owner);
+
+protected:
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
+    void OnOK() override { OnButtonSave(); }   // Enter in the name field
+    void OnCancel() override { EndModal(-2); }
+
+private:
+    void OnButtonSave();
+    COvuiApp& app_;
+};

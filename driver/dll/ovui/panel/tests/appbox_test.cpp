@@ -1,0 +1,115 @@
+// The application box of the real button page: the order the box keeps its entries in,
+// the records it draws from (into a bitmap), the case-sensitive selection by name, and
+// the user's pick reaching the layer as the configuration file to read.
+#include <windows.h>
+#include <string>
+#include "realpanel_fixture.h"
+#include "appbox.h"
+#include "hvtsrvres.h"
+
+using namespace ovt;
+
+namespace {
+
+class AppBox : public RealPanelTest {
+protected:
+    void SetUp() override {
+        RealPanelTest::SetUp();
+        Build(15);
+        box = dynamic_cast<CLgComboBoxImage*>(UiControl::FromHandle(GetDlgItem(Page(), IDC_APPLICATION_BOX)));
+        ASSERT_NE(nullptr, box);
+    }
+    // The model's entries as the catalogue hands them over, all listed.
+    void Fill(const std::vector<std::pair<const wchar_t*, bool>>& names, const wchar_t* select) {
+        std::vector<OvApplicationEntry> entries;
+        for (const auto& n : names) {
+            OvApplicationEntry e;
+            e.name = n.first;
+            e.path = std::wstring(L"C:\\profiles\\") + n.first + L".scg";
+            e.enabled = n.second;
+            e.listed = true;
+            entries.push_back(e);
+        }
+        app->Model().SetApplicationBox(entries, select);
+    }
+    std::wstring Text(int i) const {
+        const AppBoxItem* item = box->Item(i);
+        return item ? item->text : L"<none>";
+    }
+    // How many pixels of `colour` an entry drawn into a bitmap has.
+    int Drawn(int itemId, bool selected, COLORREF colour) {
+        Canvas canvas(200, 20, RGB(255, 255, 255));
+        DRAWITEMSTRUCT d = {};
+        d.CtlType = ODT_COMBOBOX;
+        d.itemID = (UINT)itemId;
+        d.itemState = selected ? ODS_SELECTED : 0;
+        d.hDC = canvas.dc;
+        d.rcItem = {0, 0, 200, 20};
+        SetBkColor(canvas.dc, RGB(255, 255, 255));
+        EXPECT_TRUE(box->OnDrawItem(&d));
+        GdiFlush();
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 20; x < 200; ++x) n += canvas.Pixel(x, y) == colour;
+        return n;
+    }
+    CLgComboBoxImage* box = nullptr;
+};
+
+// A, B and C added at -1 end up as B, C, A; the panel's indexes stay those of the
+// catalogue's order, in both directions.
+TEST_F(AppBox, AddedInFrontOfTheLastEntry) {
+    Fill({{L"A", true}, {L"B", true}, {L"C", true}}, L"C");
+    ASSERT_EQ(3, box->Count());
+    EXPECT_EQ(L"B", Text(0));
+    EXPECT_EQ(L"C", Text(1));
+    EXPECT_EQ(L"A", Text(2));
+    EXPECT_EQ(L"C.scg", std::wstring(box->Item(1)->file));
+    EXPECT_EQ(1, (int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(2, real->ApplicationSelection());
+    real->SelectApplicationAt(0);   // A
+    EXPECT_EQ(2, (int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, real->ApplicationSelection());
+    EXPECT_EQ(3, box->CountEnabled());
+}
+
+// Names are compared exactly: a user's "WORD" beside the factory's "Word".
+TEST_F(AppBox, SelectionByNameIsCaseSensitive) {
+    Fill({{L"Word", true}, {L"WORD", true}, {L"Excel", true}}, L"Excel");
+    EXPECT_EQ(0, real->SelectApplication(L"Word"));
+    EXPECT_EQ(L"Word", Text((int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0)));
+    EXPECT_EQ(1, real->SelectApplication(L"WORD"));
+    EXPECT_EQ(L"WORD", Text((int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0)));
+    int before = (int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0);
+    EXPECT_EQ(-1, real->SelectApplication(L"word"));
+    EXPECT_EQ(before, (int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0));
+}
+
+// Disabled entries draw their text in the gray-text colour, selected or not; enabled
+// ones in the window-text or highlight-text colour; no entry draws "Internal Error".
+TEST_F(AppBox, DisabledEntriesDrawGray) {
+    Fill({{L"Enabled entry", true}, {L"Disabled", false}, {L"Last", true}}, L"Last");
+    int disabled = -1, enabled = -1;
+    for (int i = 0; i < box->Count(); ++i) (box->Item(i)->IsEnabled() ? enabled : disabled) = i;
+    EXPECT_EQ(2, box->CountEnabled());
+    COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_GT(Drawn(disabled, false, gray), 0);
+    EXPECT_GT(Drawn(disabled, true, gray), 0);
+    EXPECT_EQ(0, Drawn(enabled, false, gray));
+    EXPECT_GT(Drawn(enabled, false, GetSysColor(COLOR_WINDOWTEXT)), 0);
+    EXPECT_GT(Drawn(enabled, true, GetSysColor(COLOR_HIGHLIGHTTEXT)), 0);
+    EXPECT_GT(Drawn(-1, false, GetSysColor(COLOR_WINDOWTEXT)), 0);
+}
+
+// The user's pick: the layer reads the picked entry's file.
+TEST_F(AppBox, PickReadsTheChosenFile) {
+    Fill({{L"A", true}, {L"B", true}, {L"C", true}}, L"A");
+    g_logLines.clear();
+    SendMessageW(box->Hwnd(), CB_SETCURSEL, 0, 0);   // B
+    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(IDC_APPLICATION_BOX, CBN_SELCHANGE), (LPARAM)box->Hwnd());
+    bool read = false;
+    for (const std::wstring& l : g_logLines) read |= l.find(L"Unable to read C:\\profiles\\B.scg") != std::wstring::npos;
+    EXPECT_TRUE(read);
+}
+
+}  // namespace
