@@ -20,11 +20,6 @@ struct PanelInstall : ovt::UiServerInstall {
     }
 };
 
-// A dialog of the process that has control `control`, waited for.
-HWND WaitForDialog(DWORD pid, int control, bool visibleOnly, DWORD timeoutMs) {
-    return ovt::WaitForProcessDialog(pid, control, visibleOnly, timeoutMs);
-}
-
 std::wstring WindowText(HWND hwnd) {
     wchar_t text[256] = {};
     GetWindowTextW(hwnd, text, 256);
@@ -37,7 +32,7 @@ TEST_F(UiPanelServer, ShownFrameLayoutAboutCloseAndShutdown) {
     PanelInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet -showGUI")) << in.Log();
-    HWND frame = WaitForDialog(server.Pid(), IDC_FRAME_CLOSE, true, 20000);
+    HWND frame = ovt::WaitForProcessDialog(server.Pid(), IDC_FRAME_CLOSE, true, 20000);
     ASSERT_NE(nullptr, frame) << in.Log();
     HWND page = FindWindowExW(frame, nullptr, L"#32770", nullptr);
     ASSERT_NE(nullptr, page);
@@ -67,7 +62,7 @@ TEST_F(UiPanelServer, ShownFrameLayoutAboutCloseAndShutdown) {
 
     // About, closed by the watcher.
     ASSERT_TRUE(PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDM_PANEL_ABOUT, 0), 0));
-    HWND about = WaitForDialog(server.Pid(), IDC_ABOUT_DEVICE, true, 10000);
+    HWND about = ovt::WaitForProcessDialog(server.Pid(), IDC_ABOUT_DEVICE, true, 10000);
     ASSERT_NE(nullptr, about);
     EXPECT_EQ(L"Helmora", WindowText(GetDlgItem(about, IDC_ABOUT_DEVICE)));
     EXPECT_EQ(L"5.9.2", WindowText(GetDlgItem(about, IDC_ABOUT_VERSION)));
