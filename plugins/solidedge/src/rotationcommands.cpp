@@ -39,11 +39,14 @@ const int kMouseMode = 2;
 
 const wchar_t kAssemblyPrompt[] = L"Please select a Reference Plane or an Activated Part";
 
-bool IsZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
+const double kZero[3] = {0, 0, 0};
+
 bool Same(const double a[3], const double b[3]) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 void Copy(const double from[3], double to[3]) {
     for (int i = 0; i < 3; ++i) to[i] = from[i];
 }
+// Where the point goes back to: the origin of the part edited in place, or (0, 0, 0).
+const double* Origin(const CDataSE& record) { return record.InPlace ? &record.Placement[12] : kZero; }
 
 // The host method filling arrays of three doubles passed by reference (one per point).
 void ReadPoints(IDispatch* element, DISPID method, double* first, double* second = nullptr) {
@@ -97,11 +100,9 @@ HRESULT StartPick(CSECommand* made) {
 
 HRESULT PickRotationPoint(CSEApp& app) {
     CDataSE& record = app.records.Current();
-    if (IsZero(record.RotationAxis)) {
-        double origin[3] = {0, 0, 0};
-        if (record.InPlace) Copy(&record.Placement[12], origin);
-        if (!Same(record.RotationPoint, origin)) {
-            Copy(origin, record.RotationPoint);
+    if (Same(record.RotationAxis, kZero)) {
+        if (!Same(record.RotationPoint, Origin(record))) {
+            Copy(Origin(record), record.RotationPoint);
             ShowStatus(HostApplication(), record.InPlace ? L"Rotation Point is the origin (in-place)." : L"Rotation Point is the origin.");
         }
     }
@@ -110,10 +111,9 @@ HRESULT PickRotationPoint(CSEApp& app) {
 
 HRESULT PickRotationAxis(CSEApp& app) {
     CDataSE& record = app.records.Current();
-    if (!IsZero(record.RotationAxis)) {
-        const double zero[3] = {0, 0, 0};
-        Copy(zero, record.RotationAxis);
-        Copy(record.InPlace ? &record.Placement[12] : zero, record.RotationPoint);
+    if (!Same(record.RotationAxis, kZero)) {
+        Copy(kZero, record.RotationAxis);
+        Copy(Origin(record), record.RotationPoint);
         ShowStatus(HostApplication(), record.InPlace ? L"Rotation Axis deactivated. Rotation Center is the origin (in-place)."
                                                      : L"Rotation Axis deactivated. Rotation Center is the origin.");
     }
@@ -170,10 +170,13 @@ bool CPickCommand::Located(double p[3]) {
 
 void CPickCommand::Status(const std::wstring& text) { ShowStatus(HostApplication(), text.c_str()); }
 
-void CPickCommand::RecordOrigin(double p[3]) const {
-    const CDataSE& record = Owner()->records.Current();
-    const double zero[3] = {0, 0, 0};
-    Copy(record.InPlace ? &record.Placement[12] : zero, p);
+void CPickCommand::ResetToOrigin(int CDataSE::*flag, const wchar_t* text, const wchar_t* inPlaceText) {
+    CDataSE& record = Owner()->records.Current();
+    EndHostCommand();
+    Copy(kZero, record.RotationAxis);
+    Copy(Origin(record), record.RotationPoint);
+    record.*flag = 0;
+    Status(record.InPlace ? inPlaceText : text);
 }
 
 // ---------------------------------------------------------------------------------
@@ -184,13 +187,7 @@ CRotationPointCommand::CRotationPointCommand(CSEApp* owner)
                    sizeof kPointLocate / sizeof kPointLocate[0]) {}
 
 HRESULT CRotationPointCommand::Reset() {
-    CDataSE& record = Owner()->records.Current();
-    EndHostCommand();
-    const double zero[3] = {0, 0, 0};
-    Copy(zero, record.RotationAxis);
-    RecordOrigin(record.RotationPoint);
-    Status(record.InPlace ? L"Rotation Point is the origin (in-place)." : L"Rotation Point is the origin.");
-    record.RotationPointSet = 0;
+    ResetToOrigin(&CDataSE::RotationPointSet, L"Rotation Point is the origin.", L"Rotation Point is the origin (in-place).");
     return S_OK;
 }
 
@@ -233,8 +230,7 @@ HRESULT CRotationPointCommand::Picked(const PickedElement& pick) {
         pick.Through(point);
         Owner()->ApplyPickTransform(point);
         Copy(point, record.RotationPoint);
-        const double zero[3] = {0, 0, 0};
-        Copy(zero, record.RotationAxis);
+        Copy(kZero, record.RotationAxis);
     }
     const std::wstring shown = text + PointText(record.RotationPoint);
     record.RotationPointSet = 1;
@@ -276,14 +272,8 @@ CRotationAxisCommand::CRotationAxisCommand(CSEApp* owner)
                    sizeof kAxisLocate / sizeof kAxisLocate[0]) {}
 
 HRESULT CRotationAxisCommand::Reset() {
-    CDataSE& record = Owner()->records.Current();
-    EndHostCommand();
-    const double zero[3] = {0, 0, 0};
-    Copy(zero, record.RotationAxis);
-    record.RotationAxisSet = 0;
-    RecordOrigin(record.RotationPoint);
-    Status(record.InPlace ? L"Rotation Axis deactivated. Rotation Center is the origin (in-place)."
-                          : L"Rotation Axis deactivated. Rotation Center is the origin.");
+    ResetToOrigin(&CDataSE::RotationAxisSet, L"Rotation Axis deactivated. Rotation Center is the origin.",
+                  L"Rotation Axis deactivated. Rotation Center is the origin (in-place).");
     return S_OK;
 }
 

@@ -13,6 +13,7 @@
 // combined innermost first (the point times the innermost matrix, then the next outer).
 #pragma once
 #include <string>
+#include "datase.h"
 #include "secommand.h"
 
 // The first of the two points of the axis being picked; kept between the clicks of a
@@ -40,7 +41,7 @@ protected:
     CPickCommand(CSEApp* owner, const wchar_t* prompt, const LONG* locate, size_t locateCount)
         : CSECommand(owner), prompt_(prompt), locate_(locate), locateCount_(locateCount) {}
 
-    // Button 2: the point or axis back to the origin, the command ended.
+    // Button 2.
     virtual HRESULT Reset() = 0;
     virtual HRESULT Picked(const PickedElement& pick) = 0;
 
@@ -52,8 +53,9 @@ protected:
     bool Located(double p[3]);
     // The text in the host's status bar (raised on failure).
     void Status(const std::wstring& text);
-    // The point or axis origin of the current record: the in-place part's origin or (0, 0, 0).
-    void RecordOrigin(double p[3]) const;
+    // Button 2: ends the command, removes the axis, puts the point back to the origin (of
+    // the part edited in place), clears the record's flag and shows the text.
+    void ResetToOrigin(int CDataSE::*flag, const wchar_t* text, const wchar_t* inPlaceText);
 
 private:
     std::wstring Prompt(LONG documentType, const wchar_t* end) const;

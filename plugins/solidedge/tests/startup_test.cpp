@@ -39,6 +39,15 @@ protected:
         DestroyWindow(main);
     }
     void StartDriver() { ASSERT_TRUE(driver.Start()); }
+    // The driver, the connection and the start-up without its beeps; then beeps on.
+    void StartQuietly() {
+        StartDriver();
+        ASSERT_EQ(S_OK, Connect());
+        App().options.Beep = 0;
+        host.AfterCommand(1);
+        ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
+        App().options.Beep = 1;
+    }
     std::wstring Resource(UINT id) {
         std::wstring text;
         LoadResourceString(id, &text);
@@ -154,11 +163,7 @@ TEST_F(Startup, TheBannerNeedsTheOptionAndAMainWindow) {
 }
 
 TEST_F(Startup, TwoMovablePartsAskTheDriverForABeepOnEverySampleWhileTheOptionIsOn) {
-    StartDriver();
-    ASSERT_EQ(S_OK, Connect());
-    App().options.Beep = 0;   // no beeps at the connect
-    host.AfterCommand(1);
-    ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
+    StartQuietly();
     ComPtr<FakeDispatch> assembly = host.MakeDocument("assembly", sehost::kAssembly);
     host.SetActiveDocument(assembly.Get());
     ComPtr<FakeDispatch> a = host.MakeOccurrence("a", 1, sehost::kTypePartOccurrence);
@@ -180,12 +185,7 @@ TEST_F(Startup, TwoMovablePartsAskTheDriverForABeepOnEverySampleWhileTheOptionIs
 // A pick that finds nothing, and an element that is no axis, ask the driver for the
 // pick's beep.
 TEST_F(Startup, APickThatFindsNothingOrNoAxisAsksTheDriverForItsBeep) {
-    StartDriver();
-    ASSERT_EQ(S_OK, Connect());
-    App().options.Beep = 0;   // no beeps at the connect
-    host.AfterCommand(1);
-    ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
-    App().options.Beep = 1;
+    StartQuietly();
     FakeSePicks picks(host);
     auto run = [&](LONG id) { return host.FireAddIn([&](ISeHostAddInEvents* s) { return s->OnCommand(id); }); };
     ASSERT_EQ(S_OK, run(0));

@@ -26,22 +26,22 @@ HRESULT FillPoints(Invocation& call, const std::vector<std::vector<double>>& poi
 
 std::vector<double> Point(const double p[3]) { return std::vector<double>(p, p + 3); }
 
+// The first sink's result of an event; E_UNEXPECTED when no sink is advised.
+HRESULT First(const std::vector<HRESULT>& results) { return results.empty() ? E_UNEXPECTED : results.front(); }
+
 }  // namespace
 
 HRESULT FakeHostCommand::FireCommand(const std::function<HRESULT(ISeHostCommandEvents*)>& call) {
-    std::vector<HRESULT> r = command->FireVtable<ISeHostCommandEvents>(IID_ISeHostCommandEvents, call);
-    return r.empty() ? E_UNEXPECTED : r.front();
+    return First(command->FireVtable<ISeHostCommandEvents>(IID_ISeHostCommandEvents, call));
 }
 
 HRESULT FakeHostCommand::FireMouse(const std::function<HRESULT(ISeHostMouseEvents*)>& call) {
-    std::vector<HRESULT> r = mouse->FireVtable<ISeHostMouseEvents>(IID_ISeHostMouseEvents, call);
-    return r.empty() ? E_UNEXPECTED : r.front();
+    return First(mouse->FireVtable<ISeHostMouseEvents>(IID_ISeHostMouseEvents, call));
 }
 
 HRESULT FakeHostCommand::FireWindow(LONG message) {
-    std::vector<HRESULT> r = window->FireVtable<ISeHostCommandWindowEvents>(
-        IID_ISeHostCommandWindowEvents, [&](ISeHostCommandWindowEvents* s) { return s->OnWindowMessage(0, message, 0, 0); });
-    return r.empty() ? E_UNEXPECTED : r.front();
+    return First(window->FireVtable<ISeHostCommandWindowEvents>(
+        IID_ISeHostCommandWindowEvents, [&](ISeHostCommandWindowEvents* s) { return s->OnWindowMessage(0, message, 0, 0); }));
 }
 
 HRESULT FakeHostCommand::Activate() {
