@@ -82,14 +82,20 @@ PickedElement Resolve(IDispatch* graphic) {
     return pick;
 }
 
-// Makes the pick command, creates and starts it. The creator's reference goes to the
-// host command (its termination releases it) or, when it does not start, is dropped here.
+// Creates and starts the pick command made with the creator's reference, which then
+// belongs to the running host command (its termination releases it) or, when the command
+// does not start, is released here.
 HRESULT StartPick(CSECommand* made) {
-    comkit::ComPtr<CSECommand> command = comkit::ComPtr<CSECommand>::Adopt(made);   // the creator's
-    const HRESULT hr = command->Create(kMouseMode);
-    if (FAILED(hr)) return hr;
-    comkit::ThrowIfFailed(sehost::StartCommand(command->HostCommand()));
-    command.Detach();
+    const comkit::ComPtr<CSECommand> command(made);   // alive for this call
+    HRESULT hr = E_UNEXPECTED;
+    try {
+        hr = command->Create(kMouseMode);
+        if (SUCCEEDED(hr)) comkit::ThrowIfFailed(sehost::StartCommand(command->HostCommand()));
+    } catch (...) {
+        command->ReleaseCreatorReference();
+        throw;
+    }
+    if (FAILED(hr)) command->ReleaseCreatorReference();
     return hr;
 }
 

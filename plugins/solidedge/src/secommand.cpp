@@ -90,8 +90,14 @@ HRESULT CSECommand::Terminate() {
     Unadvise();
     const HRESULT hr = comkit::Guard([&] { return OnTerminate(); });
     ReleaseCommand();
-    Release();   // the creator's reference
+    ReleaseCreatorReference();
     return hr;
+}
+
+void CSECommand::ReleaseCreatorReference() {
+    if (creatorReleased_) return;
+    creatorReleased_ = true;
+    Release();
 }
 
 void CSECommand::EndHostCommand() { sehost::EndCommand(command_.Get()); }

@@ -7,8 +7,8 @@
 //   1. the creator makes the concrete command (reference count 1: the creator's) with
 //      its CSEApp and calls Create (mode); on success it starts the host command
 //      (sehost::StartCommand on HostCommand()). When Create or the start fails, the
-//      creator releases its reference: the host never terminates a command that did not
-//      start.
+//      creator releases its reference with ReleaseCreatorReference: the host need not
+//      terminate a command that did not start.
 //   2. the host fires events; each reaches its handler with the command and the sink
 //      kept alive for the call, so a handler may end the command (EndHostCommand) and
 //      have the host terminate it before the handler returns.
@@ -70,6 +70,9 @@ public:
 
     // The termination event as the sink runs it.
     HRESULT Terminate();
+    // Releases the creator's reference once: the termination does, and so does a creator
+    // whose command did not start.
+    void ReleaseCreatorReference();
 
     IUnknown* HostCommand() const { return command_.Get(); }
     IUnknown* Mouse() const { return mouse_.Get(); }
@@ -88,6 +91,7 @@ private:
     comkit::ComPtr<CSEMouseEvents> mouseEvents_;
     comkit::ComPtr<CSECommandWindowEvents> windowEvents_;
     bool terminated_ = false;
+    bool creatorReleased_ = false;
 };
 
 // The sinks: each holds its command (cleared by the command's destructor) and calls the

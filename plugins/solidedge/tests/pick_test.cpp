@@ -104,7 +104,7 @@ TEST_F(Picks, CommandBaseInModeTwoForwardsEveryEventAndItsDefaults) {
     EXPECT_EQ(1u, RefCount(command.Get()));
 }
 
-TEST_F(Picks, AHostCommandTerminatedRightAfterItsCreationReleasesThePickOnce) {
+TEST_F(Picks, AHostCommandTerminatedRightAfterItsCreationOrNotStartedReleasesThePickOnce) {
     picks.startActivates = false;
     const ULONG appRefs = RefCount(App().Identity());
     EXPECT_EQ(S_OK, Run(0));
@@ -115,6 +115,17 @@ TEST_F(Picks, AHostCommandTerminatedRightAfterItsCreationReleasesThePickOnce) {
     EXPECT_EQ(1u, RefCount(picks.Last().command->Interface()));
     EXPECT_EQ(1u, RefCount(picks.Last().mouse->Interface()));
     EXPECT_EQ(0u, picks.Last().Sinks());
+
+    // A command that does not start is released and disconnected; also when the host
+    // terminated it first.
+    picks.startResult = E_FAIL;
+    for (bool terminates : {false, true}) {
+        picks.startTerminates = terminates;
+        EXPECT_EQ(E_FAIL, Run(1)) << terminates;
+        EXPECT_EQ(appRefs, RefCount(App().Identity())) << terminates;
+        EXPECT_EQ(0u, picks.Last().Sinks()) << terminates;
+        EXPECT_EQ(1u, RefCount(picks.Last().command->Interface())) << terminates;
+    }
 
     // A host that makes no command: the error is answered and nothing stays behind.
     picks.createResult = E_ACCESSDENIED;

@@ -95,8 +95,9 @@ FakeSePicks::FakeSePicks(FakeSolidEdge& host) : host_(host) {
         }));
         c->command->On<sehost::kSlotCommandStart>(std::function<sehost::SlotCommandStart>([this, c]() {
             ++c->starts;
-            if (startActivates) c->Activate();
-            return S_OK;
+            if (startTerminates) c->Terminate();
+            else if (startActivates && SUCCEEDED(startResult)) c->Activate();
+            return startResult;
         }));
         auto accept = std::function<sehost::SlotMouseValue>([](LONG) { return S_OK; });
         c->mouse->On<sehost::kSlotMouseSetup1>(accept);

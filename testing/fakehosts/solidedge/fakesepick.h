@@ -51,6 +51,9 @@ public:
     HRESULT createResult = S_OK;
     bool startActivates = true;
     bool endTerminates = true;
+    // What the start answers, and whether it terminates the command first.
+    HRESULT startResult = S_OK;
+    bool startTerminates = false;
 
     // A reference plane (assembly or not) with its root point and normal, an edge with
     // its end points, and any other element by its type.
