@@ -365,10 +365,19 @@ TEST_F(Picks, ReferencesApplyTheirMatricesInnermostFirstAndInPlaceConvertsFurthe
     EXPECT_EQ(S_OK, Pick(1, outer.Get()));
     ExpectVec({10, 1, 0}, Record().RotationPoint, "axis");
     ExpectVec({0, 0, 1}, Record().RotationAxis, "axis");
+    // In place the axis turns with the part.
+    const double along[3] = {1, 0, 0};
+    Record().InPlace = 1;
+    const std::vector<double> turned = QuarterTurnThen(0, 0, 3);
+    std::copy(turned.begin(), turned.end(), Record().Placement);
+    EXPECT_EQ(S_OK, Pick(1, picks.MakePlane("x", false, root, along).Get()));
+    ExpectVec({0, 1, 3}, Record().RotationPoint, "axis in place");
+    ExpectVec({0, 1, 0}, Record().RotationAxis, "axis in place");
+    Record().InPlace = 0;
     // A vertex's located point through a reference with a turn: (1, 0, 0) becomes (0, 1, 0).
     ComPtr<comhost::FakeDispatch> vertex = picks.MakeElement("vertex", sehost::kTypeVertex);
-    ComPtr<comhost::FakeDispatch> turned = host.MakeReference("turned", vertex.Get(), QuarterTurnThen(0, 0, 0).data());
-    EXPECT_EQ(S_OK, Pick(0, turned.Get(), {1, 0, 0}));
+    ComPtr<comhost::FakeDispatch> toVertex = host.MakeReference("turned", vertex.Get(), QuarterTurnThen(0, 0, 0).data());
+    EXPECT_EQ(S_OK, Pick(0, toVertex.Get(), {1, 0, 0}));
     ExpectVec({0, 1, 0}, Record().RotationPoint, "vertex");
 }
 
