@@ -106,6 +106,8 @@ protected:
         info.itemNew.hItem = item;
         info.ptDrag = {20, 20};
         SendMessageW(dialog, WM_NOTIFY, IDC_COMMAND_TREE, reinterpret_cast<LPARAM>(&info));
+        // A drag holds the mouse until the drop. (Wine's tree makes drag images without
+        // a picture, so the image list's drag itself does not start here.)
         const bool began = GetCapture() == dialog;
         SendMessageW(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
         SendMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
@@ -316,6 +318,28 @@ TEST_F(Panel, RenameSendsTheInfoLine) {
     EXPECT_EQ((std::vector<std::string>{"*Milling=0", "SolidWorks Part 1=1"}), Combo());
     EXPECT_EQ(L"Milling", Stored(0, L"Title"));
     ASSERT_TRUE(Until([&] { return SentText(L"Milling") == 1; })) << DriverLog();
+}
+
+TEST_F(Panel, FollowsTheDriverTheHostsMenuAndTheActiveDocument) {
+    driver.Set(L"functions", 1);
+    driver.Set(L"function.1", L"101,Fit");
+    ASSERT_NO_FATAL_FAILURE(Open(29));
+    // The driver gives button 5 its function 1: the field shows it.
+    ASSERT_EQ("ok", driver.Command("sync 6 " + Num((1 << 16) | 5)));
+    ASSERT_TRUE(Until([&] { return Text(Field(5)) == L"Fit"; })) << DriverLog();
+    // The host's menu steps to the next configuration: the panel switches to it.
+    ASSERT_TRUE(host->ClickMenu(L"&Next configuration"));
+    EXPECT_EQ((std::vector<std::string>{"SolidWorks Part 0=0", "*SolidWorks Part 1=1"}), Combo());
+    EXPECT_EQ(L"Sets Center Point", Text(Field(4))) << "configuration 1's defaults";
+    // A drawing becomes active: the panel shows the drawing's configurations.
+    fakesw::Document* drawing = host->OpenDocument(SW_DOC_DRAWING, L"Draw1");
+    ASSERT_TRUE(Until([&] { return Text(dialog) == L"Button Mapping - Drawing Mode"; })) << Narrow(Text(dialog));
+    EXPECT_EQ((std::vector<std::string>{"*SolidWorks Drawing 0=0", "SolidWorks Drawing 1=1"}), Combo());
+    // Closing the last document closes the panel.
+    host->CloseDocument(drawing);
+    EXPECT_EQ(dialog, FindPanel());
+    host->CloseDocument(host->Documents().front().get());
+    EXPECT_EQ(nullptr, FindPanel());
 }
 
 TEST_F(Panel, DeviceButton30OpensThenClosesThePanel) {
