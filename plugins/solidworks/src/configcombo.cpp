@@ -31,37 +31,11 @@ LRESULT CALLBACK CConfigComboBox::ComboProc(HWND window, UINT message, WPARAM wP
         case WM_CONTEXTMENU:
             self->OnContextMenu(lParam);
             return 0;
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC: {
-            HWND part = reinterpret_cast<HWND>(lParam);
-            if (!self->part_ && part && part != window && GetParent(part) == window &&
-                SetWindowSubclass(part, PartProc, kSubclassId, reinterpret_cast<DWORD_PTR>(self)))
-                self->part_ = part;
-            break;
-        }
         case WM_NCDESTROY:
-            if (self->part_) RemoveWindowSubclass(self->part_, PartProc, kSubclassId);
             RemoveWindowSubclass(window, ComboProc, kSubclassId);
-            self->part_ = nullptr;
             self->combo_ = nullptr;
             break;
         default: break;
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
-    });
-}
-
-LRESULT CALLBACK CConfigComboBox::PartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR data) {
-    return comkit::GuardOr<LRESULT>(0, [&]() -> LRESULT {
-        CConfigComboBox* self = reinterpret_cast<CConfigComboBox*>(data);
-        if (message == WM_CONTEXTMENU && self->combo_) {
-            self->OnContextMenu(lParam);
-            return 0;
-        }
-        if (message == WM_NCDESTROY) {
-            RemoveWindowSubclass(window, PartProc, kSubclassId);
-            if (self->part_ == window) self->part_ = nullptr;
         }
         return DefSubclassProc(window, message, wParam, lParam);
     });

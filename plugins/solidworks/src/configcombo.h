@@ -4,9 +4,7 @@
 // Delete greyed while the selected number is below 2) sends its commands to the panel.
 //
 // Lifecycle: the panel attaches it to the combo in its initialisation; it detaches
-// itself when the combo is destroyed. The first time the combo's static part asks for
-// its colours it is subclassed as well, so that a right click on it shows the same menu;
-// released with the combo. Host user-interface thread only.
+// itself when the combo is destroyed. Host user-interface thread only.
 #pragma once
 #include <windows.h>
 
@@ -22,12 +20,9 @@ public:
 private:
     static LRESULT CALLBACK ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR data);
-    static LRESULT CALLBACK PartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR data);
     void OnContextMenu(LPARAM point);
 
     HWND combo_ = nullptr;
-    HWND part_ = nullptr;
 };
 
 }  // namespace vlnsw

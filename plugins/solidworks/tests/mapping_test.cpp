@@ -83,6 +83,23 @@ protected:
             if (Field(n) && IsWindowVisible(Field(n))) shown.push_back(n);
         return shown;
     }
+    // Every control shown lies inside the panel and on no other one.
+    void ExpectTidyLayout() {
+        RECT client = {};
+        GetClientRect(dialog, &client);
+        std::vector<std::pair<int, RECT>> shown;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(c)) continue;
+            RECT r = {};
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+            const int id = GetDlgCtrlID(c);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom) << id;
+            RECT both = {};
+            for (const auto& other : shown) EXPECT_FALSE(IntersectRect(&both, &r, &other.second)) << id << " on " << other.first;
+            shown.push_back({id, r});
+        }
+    }
     // The centre of a child window in the panel's client coordinates.
     POINT Centre(HWND child) {
         RECT r = {};
@@ -163,6 +180,7 @@ TEST_F(Panel, FourButtonDeviceShowsFieldsOneToFourOnItsPicture) {
     EXPECT_EQ(L"4", Text(Item(IDC_LABEL_BASE + 4)));
     EXPECT_FALSE(IsWindowVisible(Item(IDC_LABEL_BASE + 5)));
     EXPECT_FALSE(IsWindowVisible(Item(IDCANCEL)));
+    ExpectTidyLayout();
     EXPECT_EQ(L"Show Mapping Panel", Text(Field(1)));
     EXPECT_EQ(L"Sets Center Axis", Text(Field(3)));
     EXPECT_EQ(3, host->UpdateToolbar(5)) << "open";
@@ -256,6 +274,7 @@ TEST_F(Panel, ConfigurationsOfTheTwentyOneButtonDevice) {
     ASSERT_NO_FATAL_FAILURE(Open(29));
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), VisibleFields());
     EXPECT_EQ(L"Fit", Text(Item(IDC_LABEL_BASE + 15)));
+    ExpectTidyLayout();
     EXPECT_EQ((std::vector<std::string>{"*SolidWorks Part 0=0", "SolidWorks Part 1=1"}), Combo());
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_DELETE)));
     Select(1);
