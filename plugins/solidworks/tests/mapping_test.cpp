@@ -35,20 +35,22 @@ HWND FindPanel() {
     return found;
 }
 
+std::wstring TreeText(HWND tree, HTREEITEM item) {
+    wchar_t text[128] = {};
+    TVITEMW query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = 128;
+    TreeView_GetItem(tree, &query);
+    return text;
+}
+
 // The first child of a tree item (TVI_ROOT: the first group) with that text.
 HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::wstring& text) {
     HTREEITEM item = parent == TVI_ROOT ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, parent);
-    for (; item; item = TreeView_GetNextSibling(tree, item)) {
-        wchar_t buffer[128] = {};
-        TVITEMW query = {};
-        query.mask = TVIF_TEXT;
-        query.hItem = item;
-        query.pszText = buffer;
-        query.cchTextMax = 128;
-        TreeView_GetItem(tree, &query);
-        if (text == buffer) return item;
-    }
-    return nullptr;
+    while (item && TreeText(tree, item) != text) item = TreeView_GetNextSibling(tree, item);
+    return item;
 }
 
 // The thread timer that fills in and confirms the rename dialog once it runs.
@@ -188,14 +190,7 @@ TEST_F(Panel, FourButtonDeviceShowsFieldsOneToFourOnItsPicture) {
     // The tree: the catalog's groups in alphabetical order, each with its commands.
     HWND tree = Item(IDC_COMMAND_TREE);
     std::vector<std::wstring> groups;
-    for (HTREEITEM g = TreeView_GetRoot(tree); g; g = TreeView_GetNextSibling(tree, g)) {
-        wchar_t text[64] = {};
-        TVITEMW query = {TVIF_TEXT, g};
-        query.pszText = text;
-        query.cchTextMax = 64;
-        TreeView_GetItem(tree, &query);
-        groups.push_back(text);
-    }
+    for (HTREEITEM g = TreeView_GetRoot(tree); g; g = TreeView_GetNextSibling(tree, g)) groups.push_back(TreeText(tree, g));
     EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end())) << Narrow(groups.empty() ? L"" : groups.front());
     EXPECT_NE(nullptr, TreeChild(tree, TreeChild(tree, TVI_ROOT, L"Keyboard"), L"Tab"));
     EXPECT_NE(nullptr, TreeChild(tree, TreeChild(tree, TVI_ROOT, L"Steerline"), L"Reset Sensitivity"));
