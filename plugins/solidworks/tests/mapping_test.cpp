@@ -5,6 +5,7 @@
 #include "hostfixture.h"
 #include <commctrl.h>
 #include "mappingres.h"
+#include "treetext.h"
 
 namespace {
 
@@ -35,20 +36,9 @@ HWND FindPanel() {
     return found;
 }
 
-std::wstring TreeText(HWND tree, HTREEITEM item) {
-    wchar_t text[128] = {};
-    TVITEMW query = {};
-    query.mask = TVIF_TEXT;
-    query.hItem = item;
-    query.pszText = text;
-    query.cchTextMax = 128;
-    TreeView_GetItem(tree, &query);
-    return text;
-}
-
 // The first child of a tree item (TVI_ROOT: the first group) with that text.
 HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::wstring& text) {
-    HTREEITEM item = parent == TVI_ROOT ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, parent);
+    HTREEITEM item = TreeFirst(tree, parent);
     while (item && TreeText(tree, item) != text) item = TreeView_GetNextSibling(tree, item);
     return item;
 }
@@ -189,8 +179,7 @@ TEST_F(Panel, FourButtonDeviceShowsFieldsOneToFourOnItsPicture) {
 
     // The tree: the catalog's groups in alphabetical order, each with its commands.
     HWND tree = Item(IDC_COMMAND_TREE);
-    std::vector<std::wstring> groups;
-    for (HTREEITEM g = TreeView_GetRoot(tree); g; g = TreeView_GetNextSibling(tree, g)) groups.push_back(TreeText(tree, g));
+    const std::vector<std::wstring> groups = TreeTexts(tree, TVI_ROOT);
     EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end())) << Narrow(groups.empty() ? L"" : groups.front());
     EXPECT_NE(nullptr, TreeChild(tree, TreeChild(tree, TVI_ROOT, L"Keyboard"), L"Tab"));
     EXPECT_NE(nullptr, TreeChild(tree, TreeChild(tree, TVI_ROOT, L"Steerline"), L"Reset Sensitivity"));
