@@ -43,14 +43,17 @@ HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::wstring& text) {
     return item;
 }
 
-// The thread timer that fills in and confirms the rename dialog once it runs.
+// The thread timer that fills in and confirms the rename dialog once it runs (with no
+// title given, types one and cancels).
 std::wstring g_newTitle;
+bool g_typed = false;
 void CALLBACK TypeTitle(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND box = FindWindowW(L"#32770", L"Rename Configuration");
     if (!box || !IsWindowVisible(box)) return;
     KillTimer(nullptr, timer);
-    SetDlgItemTextW(box, IDC_RENAME_EDIT, g_newTitle.c_str());
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    g_typed = true;
+    SetDlgItemTextW(box, IDC_RENAME_EDIT, g_newTitle.empty() ? L"Dropped" : g_newTitle.c_str());
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(g_newTitle.empty() ? IDCANCEL : IDOK, BN_CLICKED), 0);
 }
 
 class Panel : public Host {
@@ -254,6 +257,15 @@ TEST_F(Panel, DefaultResetsTheConfiguration) {
     EXPECT_EQ(L"Steerline\nShow Mapping Panel", Stored(0, L"Button01"));
 }
 
+TEST_F(Panel, TheCloseBoxSavesLikeOK) {
+    ASSERT_NO_FATAL_FAILURE(Open(18));
+    ASSERT_TRUE(Drag(L"Keyboard", L"Tab", Centre(Field(2))));
+    SendMessageW(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Until([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(1, host->UpdateToolbar(5));
+    EXPECT_EQ(L"Keyboard\nTab", Stored(0, L"Button02"));
+}
+
 TEST_F(Panel, ConfigurationsOfTheTwentyOneButtonDevice) {
     ASSERT_NO_FATAL_FAILURE(Open(29));
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), VisibleFields());
@@ -314,6 +326,12 @@ TEST_F(Panel, ConfigurationsOfTheTwentyOneButtonDevice) {
 
 TEST_F(Panel, RenameSendsTheInfoLine) {
     ASSERT_NO_FATAL_FAILURE(Open(29));
+    g_newTitle.clear();
+    g_typed = false;
+    ASSERT_NE(0u, SetTimer(nullptr, 0, 20, TypeTitle));
+    ContextMenu(ID_CONFIG_RENAME);
+    EXPECT_TRUE(g_typed);
+    EXPECT_EQ((std::vector<std::string>{"*SolidWorks Part 0=0", "SolidWorks Part 1=1"}), Combo()) << "cancelled";
     g_newTitle = L"Milling";
     ASSERT_NE(0u, SetTimer(nullptr, 0, 20, TypeTitle));
     ContextMenu(ID_CONFIG_RENAME);
