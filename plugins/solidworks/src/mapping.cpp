@@ -321,6 +321,7 @@ void CMapping::BeginDrag(HTREEITEM item, POINT treePoint) {
 
     POINT at = treePoint;
     MapWindowPoints(tree_, window_, &at, 1);
+    at = InWindow(at);
     ImageList_BeginDrag(dragImage_, 0, kHotSpot.x, kHotSpot.y);
     ImageList_DragEnter(window_, at.x + kHotSpot.x, at.y + kHotSpot.y);
     SetCapture(window_);
@@ -329,7 +330,17 @@ void CMapping::BeginDrag(HTREEITEM item, POINT treePoint) {
 }
 
 void CMapping::MoveDrag(POINT point) {
-    if (dragging_) ImageList_DragMove(point.x, point.y);
+    if (!dragging_) return;
+    point = InWindow(point);
+    ImageList_DragMove(point.x, point.y);
+}
+
+POINT CMapping::InWindow(POINT client) const {
+    RECT frame = {};
+    GetWindowRect(window_, &frame);
+    POINT origin = {0, 0};
+    ClientToScreen(window_, &origin);
+    return {client.x + origin.x - frame.left, client.y + origin.y - frame.top};
 }
 
 void CMapping::EndDrag() {

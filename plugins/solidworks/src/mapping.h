@@ -31,7 +31,6 @@ public:
     CMapping(const CMapping&) = delete;
     CMapping& operator=(const CMapping&) = delete;
 
-    HWND Window() const { return window_; }
     // Shows or hides the panel: its previous visibility.
     int Show(int show);
     // Selects the configuration of that number in the combo box and switches to it.
@@ -39,8 +38,13 @@ public:
     // The fields show the assignments of the document type.
     void ShowButtonTexts(int docType);
 
-    // The handlers, as the window's messages call them (points in the panel's client
-    // coordinates).
+private:
+    CMapping(CSwtestApp* app, CCommands* commands, int deviceType, int deviceData);
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnInit();
+    void OnCommand(UINT id, UINT code);
+    // The handlers of the window's messages (points in the panel's client coordinates).
     void SetDevice(int deviceType, int deviceData);
     void Reload();
     void BeginDrag(HTREEITEM item, POINT treePoint);
@@ -51,17 +55,12 @@ public:
     void NewConfiguration();
     void DeleteConfiguration();
     void RenameConfiguration();
-
-private:
-    CMapping(CSwtestApp* app, CCommands* commands, int deviceType, int deviceData);
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInit();
-    void OnCommand(UINT id, UINT code);
     void Close();
     int DocType() const;
     HWND Item(int id) const { return GetDlgItem(window_, id); }
     void EndDrag();
+    // A client point relative to the window's frame, as the image list's drag takes it.
+    POINT InWindow(POINT client) const;
 
     CSwtestApp* app_;
     CCommands* commands_;
