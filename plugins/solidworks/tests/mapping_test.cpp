@@ -231,6 +231,10 @@ TEST_F(Panel, ADropOnAnEnabledFieldAssignsNothingElseDoes) {
     EnableWindow(Field(3), TRUE);
     EXPECT_EQ(L"Sets Center Axis", Text(Field(3)));
     EXPECT_EQ(L"Decrease Sensitivity", Text(Field(5)));
+    // A button let go on a field without a drag assigns nothing either.
+    const POINT onFirst = Centre(Field(1));
+    SendMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(onFirst.x, onFirst.y));
+    EXPECT_EQ(L"Show Mapping Panel", Text(Field(1)));
     Pump(0);
     EXPECT_EQ(sent, driver.Inbound().size()) << DriverLog();
 
