@@ -1,15 +1,8 @@
-// The parts of the add-in that are not built in yet: the button-mapping panel and the
-// property sheet. Their entry points answer as for a missing object: no panel is made.
-#include "mapping.h"
+// The part of the add-in that is not built in yet: the property sheet. Its entry point
+// answers as for a missing sheet.
 #include "swapp.h"
 
 namespace vlnsw {
-
-CMapping* CMapping::Create(CSwtestApp*, CCommands*, int, int, UINT) { return nullptr; }
-CMapping::~CMapping() = default;
-int CMapping::Show(int) { return 0; }
-void CMapping::SelectConfigurationNumber(int) {}
-void CMapping::ShowButtonTexts(int) {}
 
 void CSwtestApp::ShowProperties() {}
 

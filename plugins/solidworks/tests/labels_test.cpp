@@ -6,30 +6,7 @@ namespace {
 
 using namespace swtest;
 
-// The bytes of a text as the sync packets carry it (UTF-16, little-endian), in hex.
-std::string WideHex(const std::wstring& text) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (wchar_t c : text) {
-        const unsigned v = static_cast<unsigned>(c);
-        for (unsigned byte : {v & 0xFFu, v >> 8}) {
-            hex += digits[byte >> 4];
-            hex += digits[byte & 15];
-        }
-    }
-    return hex;
-}
-
-class Labels : public Host {
-protected:
-    // Text packets sent to the driver holding the text, with its terminator.
-    size_t Sent(const std::wstring& text) {
-        const std::string hex = WideHex(text) + "0000";
-        size_t n = 0;
-        for (const std::string& l : driver.Inbound()) n += l.compare(0, 8, "copydata") == 0 && l.find(hex) != std::string::npos;
-        return n;
-    }
-};
+using Labels = Host;
 
 TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
     driver.Set(L"device_type", 5);
@@ -37,12 +14,12 @@ TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
     ASSERT_GT(Start(), 0);
     ASSERT_NO_FATAL_FAILURE(Query());
     fakesw::Document* part = host->OpenDocument(SW_DOC_PART, L"Part1");
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 1; })) << DriverLog();
     fakesw::Document* drawing = host->OpenDocument(SW_DOC_DRAWING, L"Draw1");
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Drawing 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Drawing 0") == 1; })) << DriverLog();
     // The drawing's button 1 is the mapping panel's tool; button 3 has no default in
     // a drawing, where the part had the centre axis tool.
-    ASSERT_TRUE(Until([&] { return Sent(L"Show Mapping Panel") >= 1 && Sent(L"Sets Center Axis") >= 1; }))
+    ASSERT_TRUE(Until([&] { return SentText(L"Show Mapping Panel") >= 1 && SentText(L"Sets Center Axis") >= 1; }))
         << DriverLog();
 
     // The drawing's labels follow its title; once they are all in, a second view of the
@@ -60,10 +37,10 @@ TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
 
     // Closing the last document: the title of no document type, and empty labels.
     host->CloseDocument(drawing);
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 2; })) << DriverLog();
-    const size_t plain = Sent(L"SolidWorks");
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 2; })) << DriverLog();
+    const size_t plain = SentText(L"SolidWorks");
     host->CloseDocument(part);
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks") == plain + 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks") == plain + 1; })) << DriverLog();
 }
 
 }  // namespace
