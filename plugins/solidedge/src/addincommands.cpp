@@ -74,8 +74,7 @@ HRESULT CSEApp::OnCommand(LONG id) {
     case kCmdExportSettings: ExportSettings(); break;
     case kCmdProperties: ShowProperties(); break;
     default:
-        // The picks (0, 1) and the properties (12) are not offered by this build: they
-        // run nothing.
+        // The picks (0, 1) are not offered by this build: they run nothing.
         return S_FALSE;
     }
     return S_OK;

@@ -377,6 +377,83 @@ TEST_F(Properties, ContextHelpPopsUpTheControlsTopicFromTheHelpFileBesideTheModu
     EXPECT_EQ(0u, ui.Help()[1].data) << "a group box asks for context 0";
 }
 
+TEST_F(Properties, ControlsShowTheirTextsInsideTheirGroupBoxes) {
+    struct Control {
+        int page, control;
+        const wchar_t* text;
+        const wchar_t* group;   // the innermost group box holding it; null: none
+    };
+    const Control controls[] = {
+        {kOptionsPage, 1059, L"&Keep in View", L"Part / Assembly"},
+        {kOptionsPage, 1053, L"&Auto rotation center", L"Assembly"},
+        {kOptionsPage, 1052, L"&Parts moving on select", L"Assembly"},
+        {kOptionsPage, 1054, L"Z / Y &Change", L"Draft"},
+        {kOptionsPage, 1058, L"&Move Drawing Views on Select", L"Draft"},
+        {kOptionsPage, 1043, L"&Keep scale constant", L"Draft"},
+        {kOptionsPage, 1050, L"&Refresh on handle release", L"Draft"},
+        {kOptionsPage, 1055, L"Reverse????", nullptr},
+        {kOptionsPage, 1056, L"Device &beeps", nullptr},
+        {kOptionsPage, 1057, L"&Show banner on start", nullptr},
+        {kOptionsPage, 1051, L"&Zoom to Cursor", nullptr},
+        {kOptionsPage, 1060, L"Scroll &tree and list views", nullptr},
+        {kAdvancedPage, 1044, L"&Check for collision during sub-part movement", L"Collision Detection"},
+        {kAdvancedPage, 1045, L"&Stop movement on collision", L"Collision Detection"},
+        {kAdvancedPage, 1046, L"More &accurate collision detection", L"Collision Detection"},
+        {kAdvancedPage, 1047, L"Steerline &menu on top", nullptr},
+        {kAboutPage, 1040, nullptr, L"Marovin Add-In for Solid Edge"},
+        {kAboutPage, 1042, nullptr, L"Marovin Add-In for Solid Edge"},
+        {kAboutPage, 1041, L"Click on the logo to go to the Marovin web site.", L"Marovin Add-In for Solid Edge"},
+    };
+    struct Seen {
+        std::wstring text;
+        RECT rect;
+        std::vector<std::wstring> groups;   // every group box whose rectangle holds it
+    };
+    std::vector<Seen> seen;
+    bool restartNote = false, assemblyInside = false;
+    Show([&](HWND sheet) {
+        for (const Control& c : controls) {
+            HWND page = ShowPage(sheet, c.page);
+            Seen s = {Text(GetDlgItem(page, c.control)), {}, {}};
+            GetWindowRect(GetDlgItem(page, c.control), &s.rect);
+            for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT box, both;
+                GetWindowRect(child, &box);
+                if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX && child != GetDlgItem(page, c.control) &&
+                    IntersectRect(&both, &box, &s.rect) && EqualRect(&both, &s.rect))
+                    s.groups.push_back(Text(child));
+            }
+            seen.push_back(s);
+        }
+        HWND advanced = ShowPage(sheet, kAdvancedPage);
+        restartNote = FindChild(advanced, L"(Requires Solid Edge to be restarted.)") != nullptr;
+        HWND options = ShowPage(sheet, kOptionsPage);
+        RECT outer, inner, both;
+        GetWindowRect(FindChild(options, L"Part / Assembly"), &outer);
+        GetWindowRect(FindChild(options, L"Assembly"), &inner);
+        assemblyInside = IntersectRect(&both, &outer, &inner) && EqualRect(&both, &inner);
+        Click(sheet, IDCANCEL);
+    });
+    ASSERT_EQ(sizeof controls / sizeof controls[0], seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Control& c = controls[i];
+        if (c.text) {
+            EXPECT_EQ(c.text, seen[i].text) << c.control;
+        }
+        // Group boxes nest: the innermost holding the control was made last.
+        if (c.group) {
+            ASSERT_FALSE(seen[i].groups.empty()) << c.control;
+            EXPECT_EQ(c.group, seen[i].groups.back()) << c.control;
+        } else {
+            EXPECT_TRUE(seen[i].groups.empty()) << c.control;
+        }
+    }
+    EXPECT_GT(seen[13].rect.left, seen[12].rect.left) << "Stop movement on collision is indented under 1044";
+    EXPECT_GT(seen[14].rect.left, seen[12].rect.left) << "More accurate collision detection is indented under 1044";
+    EXPECT_TRUE(restartNote);
+    EXPECT_TRUE(assemblyInside);
+}
+
 TEST_F(Properties, AboutShowsTheVersionTextAndItsLogoOpensTheWebSite) {
     std::wstring version;
     ASSERT_EQ(1, CSEApp::GetVersionText(&version));
