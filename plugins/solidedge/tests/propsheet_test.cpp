@@ -377,6 +377,27 @@ TEST_F(Properties, ContextHelpPopsUpTheControlsTopicFromTheHelpFileBesideTheModu
     EXPECT_EQ(0u, ui.Help()[1].data) << "a group box asks for context 0";
 }
 
+TEST_F(Properties, F1OnACheckBoxPopsUpItsTopic) {
+    HWND box = nullptr;
+    Show([&](HWND sheet) {
+        box = GetDlgItem(ShowPage(sheet, kOptionsPage), 1056);
+        SetForegroundWindow(sheet);
+        SetFocus(box);
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, keys, sizeof keys[0]);
+        tvt::PumpUntil([&] { return !ui.Help().empty(); }, 5000);
+        Click(sheet, IDCANCEL);
+    });
+    ASSERT_EQ(1u, ui.Help().size());
+    EXPECT_EQ(box, ui.Help()[0].owner);
+    EXPECT_EQ(ModuleFolder() + L"se8.hlp", ui.Help()[0].file);
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTPOPUP), ui.Help()[0].command);
+    EXPECT_EQ(0xC568040Eu, ui.Help()[0].data);
+}
+
 TEST_F(Properties, ControlsShowTheirTextsInsideTheirGroupBoxes) {
     struct Control {
         int page, control;
