@@ -96,12 +96,6 @@ void CCheckPage::CopyTo(COptions* options) const {
     for (size_t i = 0; i < checks_.size(); ++i) options->*checks_[i].field = values_[i];
 }
 
-int32_t CCheckPage::Value(int control) const {
-    for (size_t i = 0; i < checks_.size(); ++i)
-        if (checks_[i].control == control) return values_[i];
-    return 0;
-}
-
 void CCheckPage::OnInitDialog() {
     for (size_t i = 0; i < checks_.size(); ++i)
         CheckDlgButton(Window(), checks_[i].control, values_[i] ? BST_CHECKED : BST_UNCHECKED);

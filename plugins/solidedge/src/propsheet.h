@@ -8,7 +8,7 @@
 // when DoModal answers IDOK. A page's controls take its values when the page is first
 // shown, and give them back when the sheet closes with OK; a page never shown keeps the
 // values it was given. Nothing of the sheet outlives DoModal. Host user-interface thread
-// only. Help, the logo's web site and message boxes go through the user-interface seams.
+// only. The help popups and the logo's web site go through the user-interface seams.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -62,8 +62,6 @@ public:
 
     void CopyFrom(const COptions& options);
     void CopyTo(COptions* options) const;
-    // The value of a control's check box (what the page holds, 0 for another id).
-    int32_t Value(int control) const;
 
 protected:
     void OnInitDialog() override;
