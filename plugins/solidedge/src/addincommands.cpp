@@ -75,9 +75,9 @@ HRESULT CSEApp::OnCommand(LONG id) {
     case kCmdPreviousConfiguration: PreviousConfiguration(); break;
     case kCmdImportSettings: ImportSettings(); break;
     case kCmdExportSettings: ExportSettings(); break;
+    case kCmdProperties: ShowProperties(); break;
     default:
-        // The picks (0, 1) and the properties (12) are not offered by this build: they
-        // run nothing.
+        // No command of the add-in.
         return S_FALSE;
     }
     return S_OK;
