@@ -373,6 +373,59 @@ TEST_F(PluginModule, TheTextFolderIsReplacedByThePluginsOwnTexts)
     EXPECT_EQ("-KVO MENU\n", tvt::ReadFileBytes(fresh + L"\\text\\kvoproengineer.txt"));
 }
 
+// The plug-in as installed: its text folder beside it gives every label key of the menu
+// a text, in English and in German, and holds every icon the menu names.
+TEST_F(PluginModule, TheInstalledTextFolderHasEveryLabelAndIconOfTheMenu)
+{
+    tvt::RegistrySandbox sandbox;
+    // This program's folder is out\tests\proe_plugin; the deliverables are in out\bin.
+    std::wstring bin = ProgramDir();
+    bin = bin.substr(0, bin.find_last_of(L'\\'));
+    bin = bin.substr(0, bin.find_last_of(L'\\')) + L"\\bin";
+    ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Marovin\\KvoProENGINEER", L"Home Directory", bin));
+    const std::wstring app = tvt::ScratchDir(L"proe_installedtext");
+    Host().textDirectory = app;
+    Initialize(kHelmora);
+    ASSERT_EQ(1, Host().Count("ProMenubarMenuAdd"));
+    std::vector<std::string> keys, icons;
+    for (const std::string& c : Host().calls) {
+        std::istringstream words(c);
+        std::string call, menu, button;
+        words >> call;
+        if (call == "ProMenubarMenuAdd" || call == "ProCmdDesignate" || call == "ProMenubarmenuPushbuttonAdd") {
+            // The label key starts with "-" and runs up to the next word that does.
+            const size_t at = c.find(" -");
+            const size_t end = c.find(" -", at + 2);
+            std::string key = c.substr(at + 1, (end == std::string::npos ? c.size() : end) - at - 1);
+            for (const char* tail : {" Help", " null", " Kvo"})
+                if (key.find(tail) != std::string::npos)
+                    key = key.substr(0, key.find(tail));
+            keys.push_back(key);
+        } else if (call == "ProCmdIconSet") {
+            std::string icon;
+            words >> icon;
+            icons.push_back(icon);
+        }
+    }
+    ASSERT_EQ(8u, keys.size());
+    ASSERT_EQ(3u, icons.size());
+    for (const wchar_t* language : {L"", L"\\german"}) {
+        const std::vector<std::string> lines = tvt::ReadFileLines(app + L"\\text" + language + L"\\kvoproengineer.txt");
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(key);
+            size_t i = 0;
+            while (i < lines.size() && lines[i] != key)
+                ++i;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_FALSE(lines[i + 1].empty());
+        }
+    }
+    for (const std::string& icon : icons) {
+        const std::string bytes = tvt::ReadFileBytes(app + L"\\text\\resource\\" + std::wstring(icon.begin(), icon.end()));
+        EXPECT_EQ("GIF89a", bytes.substr(0, 6)) << icon;
+    }
+}
+
 TEST_F(PluginModule, ARefusedTextFolderLosesNothing)
 {
     tvt::RegistrySandbox sandbox;
