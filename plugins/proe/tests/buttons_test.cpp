@@ -297,6 +297,14 @@ TEST_F(PluginObject, TheEditorShowsTheCommandsIdentifierAndOpensTheDeviceSetting
     // Shown again, the editor stays the same window.
     plugin->ShowButtonMappingEditor();
     EXPECT_EQ(editor, plugin->GetEditor().m_hWnd);
+
+    // The host changes its mode: the poll loads that mode's mappings into the editor.
+    const HWND combo = ::GetDlgItem(editor, IDC_KVO_MAPPINGS);
+    host.mode = 1;
+    ASSERT_EQ(1, plugin->OnTimer());
+    EXPECT_EQ("Part 1", Current());
+    EXPECT_EQ("Part 1", WindowText(combo));
+    EXPECT_EQ(2, ::SendMessageW(combo, CB_GETCOUNT, 0, 0));
     plugin.reset();
     EXPECT_FALSE(::IsWindow(editor));
 }
