@@ -1,22 +1,16 @@
 #include "defaulttables.h"
+#include "kvoframework/kvodefaulttable.h"
 #include "proekinds.h"
 #include "resource.h"
 
 namespace {
 
-// One default: a built-in (kind and item), a driver function (fn), a host command, or
-// nothing.
-struct Default {
-    int kind;
-    int item;
-    int fn;
-    const char* command;
-};
-const Default kNone = {0, 0, 0, nullptr};
-Default View(int item) { return {KVO_KIND_VIEW, item, 0, nullptr}; }
-Default Pick(int item) { return {KVO_KIND_MENU_PICK, item, 0, nullptr}; }
-Default Fn(int id) { return {0, 0, id, nullptr}; }
-Default Cmd(const char* name) { return {0, 0, 0, name}; }
+typedef KvoDefault Default;
+const Default kNone = {0, nullptr, 0, 0};
+Default View(int item) { return {0, nullptr, KVO_KIND_VIEW, item}; }
+Default Pick(int item) { return {0, nullptr, KVO_KIND_MENU_PICK, item}; }
+Default Fn(int id) { return {id, nullptr, 0, 0}; }
+Default Cmd(const char* name) { return {0, name, 0, 0}; }
 
 struct Row {
     ProETable table;
@@ -96,29 +90,12 @@ const Default kShared[PROE_TABLE_DEFAULTS - 6] = {
     Fn(61), View(IDS_VIEW_REFIT),
 };
 
-CKvoCommand Element(const Default& d)
-{
-    if (d.fn != 0)
-        return CKvoCommand(CKvoFunction(d.fn, _Kvo::CString()));
-    if (d.command != nullptr) {
-        const _Kvo::CString command(d.command);
-        return CKvoCommand(command, KVO_T(""));
-    }
-    return CKvoCommand(d.item, d.kind, KVO_T(""));
-}
-
 struct Tables {
     CKvoCommand elements[PROE_TABLE_COUNT][PROE_TABLE_DEFAULTS + 1];
     Tables()
     {
-        for (const Row& row : kRows) {
-            CKvoCommand* table = elements[row.table];
-            for (int b = 0; b < 6; ++b)
-                table[b] = Element(row.buttons[b]);
-            for (int b = 6; b < PROE_TABLE_DEFAULTS; ++b)
-                table[b] = Element(kShared[b - 6]);
-            table[PROE_TABLE_DEFAULTS] = CKvoCommand(-1, -1, KVO_T(""));
-        }
+        for (const Row& row : kRows)
+            KvoFillDefaultTable(elements[row.table], row.buttons, 6, kShared, PROE_TABLE_DEFAULTS);
     }
 };
 
