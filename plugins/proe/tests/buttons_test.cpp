@@ -3,16 +3,16 @@
 // a scratch key: the factory mappings of the host's modes, device buttons 1 to 15 by the
 // kind of their command, the editor buttons 16 and 30, the next mapping (21), and the
 // editor's own controls.
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+#include "commandtext.h"
 #include "fakezi.h"
 #include "fwtest.h"
 #include "kvoframework/kvoframeworkres.h"
 #include "kvoproe.h"
 #include "proekinds.h"
+#include "proetest.h"
 #include "recordinghost.h"
 #include "resource.h"
 
@@ -29,16 +29,7 @@ FakeZiControl& Fake()
     return fake;
 }
 
-std::string Describe(const CKvoCommand& c)
-{
-    if (c.m_nId != 0)
-        return "fn " + std::to_string(c.m_nId);
-    if (c.m_nKind == KVO_KIND_VIEW)
-        return "view " + std::to_string(c.m_nItem);
-    if (c.m_nKind == KVO_KIND_MENU_PICK)
-        return "pick " + std::to_string(c.m_nItem);
-    return c.m_strCommand.IsEmpty() ? "-" : Narrow(c.m_strCommand);
-}
+using proetest::Describe;
 
 std::string WindowText(HWND window)
 {
@@ -52,19 +43,7 @@ protected:
     void SetUp() override
     {
         SetResourceLanguage(KT("english"));
-        ::SetEnvironmentVariableW(L"LANG", nullptr);
-        hostDir = tvt::ScratchDir(L"proe_objecttree");
-        ::SetEnvironmentVariableW(L"PRO_DIRECTORY", hostDir.c_str());
-        ::GetCurrentDirectoryW(MAX_PATH, savedCwd);
-        work = tvt::ScratchDir(L"proe_objectwork");
-        ::SetCurrentDirectoryW(work.c_str());
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(NULL);
-        wc.lpszClassName = L"TarnvikProEObjectHost";
-        ::RegisterClassW(&wc);
-        window = ::CreateWindowExW(0, wc.lpszClassName, L"Pro/ENGINEER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                   200, NULL, NULL, wc.hInstance, NULL);
+        window = proetest::CreateHostWindow();
         ASSERT_NE(nullptr, window);
     }
     void TearDown() override
@@ -72,8 +51,6 @@ protected:
         plugin.reset();
         ::DestroyWindow(window);
         fwtest::Pump();
-        ::SetCurrentDirectoryW(savedCwd);
-        ::SetEnvironmentVariableW(L"PRO_DIRECTORY", nullptr);
     }
 
     // The plug-in started in this host mode; the driver answers as soon as the device is
@@ -83,21 +60,12 @@ protected:
         host.mode = mode;
         Fake().Script("device 29 21\ncount 1\nfunction 1 94 Panel\n");
         Fake().ClearLog();
-        std::atomic<bool> stop(false);
-        std::thread driver([&] {
-            while (!stop) {
-                if (Fake().Log().find("ZiSetUiMode 1 0") != std::string::npos) {
-                    const ZiHvtEvent query = FakeZiSync(ZI_SYNC_OP_COMMAND, ZI_SYNC_ITEM_QUERY, {});
-                    Fake().Deliver(&query, FAKEZI_LIBRARY);
-                    return;
-                }
-                ::Sleep(5);
-            }
-        });
-        plugin.reset(new CKvoProE(::GetModuleHandleW(NULL)));
-        const int started = plugin->Init();
-        stop = true;
-        driver.join();
+        int started = 0;
+        {
+            proetest::DriverAnswer answer(Fake());
+            plugin.reset(new CKvoProE(::GetModuleHandleW(NULL)));
+            started = plugin->Init();
+        }
         ASSERT_EQ(1, started);
         host.calls.clear();
     }
@@ -124,15 +92,11 @@ protected:
         plugin->GetButtonMapping().GetCurrentMappingName(name);
         return Narrow(name);
     }
-    void Config(const std::string& text)
-    {
-        ASSERT_TRUE(tvt::WriteFileBytes(work + L"\\config.pro", text.data(), text.size()));
-    }
+    void Config(const std::string& text) { ASSERT_TRUE(tree.Config(text)); }
 
     tvt::RegistrySandbox sandbox;
     RecordingHost host;
-    std::wstring hostDir, work;
-    wchar_t savedCwd[MAX_PATH] = {};
+    proetest::HostTree tree;
     HWND window = NULL;
     std::unique_ptr<CKvoProE> plugin;
 };
@@ -253,12 +217,7 @@ TEST_F(PluginObject, Button21SelectsTheNextMappingAfterTheLastTheFirst)
 
 TEST_F(PluginObject, TheEditorShowsTheCommandsIdentifierAndOpensTheDeviceSettings)
 {
-    ::CreateDirectoryW((hostDir + L"\\text").c_str(), nullptr);
-    ::CreateDirectoryW((hostDir + L"\\text\\resource").c_str(), nullptr);
-    const std::string res =
-        "(CommandResources\r\n  (Resources\r\n    (command.ActivateCommand \"ProCmdSketLine\")\r\n"
-        "    (command.Label \"Line\")\r\n  )\r\n)\r\n";
-    ASSERT_TRUE(tvt::WriteFileBytes(hostDir + L"\\text\\resource\\procmdsketline.res", res.data(), res.size()));
+    ASSERT_TRUE(tree.Resource(L"procmdsketline.res", "ProCmdSketLine", "Line"));
     ASSERT_NO_FATAL_FAILURE(Start(0));
     plugin->ShowButtonMappingEditor();
     const HWND editor = plugin->GetEditor().m_hWnd;

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 #include "defaulttables.h"
+#include "commandtext.h"
 #include "fwtest.h"
 #include "hostmodes.h"
 #include "proekinds.h"
 #include "proemapping.h"
+#include "proetest.h"
 #include "recordinghost.h"
 #include "regdump.h"
 #include "resource.h"
@@ -18,17 +20,7 @@ namespace {
 using fwtest::Narrow;
 using Lines = std::vector<std::string>;
 
-// "-", "fn N", "view N", "pick N" or the host command.
-std::string Describe(const CKvoCommand& c)
-{
-    if (c.m_nId != 0)
-        return "fn " + std::to_string(c.m_nId);
-    if (c.m_nKind == KVO_KIND_VIEW)
-        return "view " + std::to_string(c.m_nItem);
-    if (c.m_nKind == KVO_KIND_MENU_PICK)
-        return "pick " + std::to_string(c.m_nItem);
-    return c.m_strCommand.IsEmpty() ? "-" : Narrow(c.m_strCommand);
-}
+using proetest::Describe;
 
 Lines Strings(_Kvo::CStringList& list)
 {
@@ -114,43 +106,17 @@ TEST(ProEModes, EveryModeHasItsNameDisplayNameAndTables)
 
 class ProEMapping : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetResourceLanguage(KT("english"));
-        ::SetEnvironmentVariableW(L"LANG", nullptr);
-        hostDir = tvt::ScratchDir(L"proe_hosttree");
-        ::SetEnvironmentVariableW(L"PRO_DIRECTORY", hostDir.c_str());
-        ::GetCurrentDirectoryW(MAX_PATH, savedCwd);
-        work = tvt::ScratchDir(L"proe_work");
-        ::SetCurrentDirectoryW(work.c_str());
-    }
-    void TearDown() override
-    {
-        ::SetCurrentDirectoryW(savedCwd);
-        ::SetEnvironmentVariableW(L"PRO_DIRECTORY", nullptr);
-    }
-    // A resource file; without a label it has no label key.
+    void SetUp() override { SetResourceLanguage(KT("english")); }
     void Resource(const std::wstring& file, const std::string& command, const std::string& label,
                   bool check = false)
     {
-        const std::wstring folder = hostDir + L"\\text\\resource";
-        ::CreateDirectoryW((hostDir + L"\\text").c_str(), nullptr);
-        ::CreateDirectoryW(folder.c_str(), nullptr);
-        const std::string text = "(CommandResources\r\n" + std::string(check ? "  (CheckButton)\r\n" : "") +
-                                 "  (Resources\r\n    (command.ActivateCommand \"" + command +
-                                 "\")\r\n" + (label.empty() ? "" : "    (command.Label \"" + label + "\")\r\n") + "    (command.HelpText \"" +
-                                 command + " help\")\r\n  )\r\n)\r\n";
-        ASSERT_TRUE(tvt::WriteFileBytes(folder + L"\\" + file, text.data(), text.size()));
+        ASSERT_TRUE(tree.Resource(file, command, label, check));
     }
-    void Config(const std::string& text)
-    {
-        ASSERT_TRUE(tvt::WriteFileBytes(work + L"\\config.pro", text.data(), text.size()));
-    }
+    void Config(const std::string& text) { ASSERT_TRUE(tree.Config(text)); }
 
     tvt::RegistrySandbox sandbox;
     RecordingHost host;
-    std::wstring hostDir, work;
-    wchar_t savedCwd[MAX_PATH] = {};
+    proetest::HostTree tree;
 };
 
 TEST_F(ProEMapping, TheModeChoosesTheSubKeyAndTheBuiltInMappings)

@@ -10,6 +10,7 @@
 #include <thread>
 #include "fakezi.h"
 #include "gtest/gtest.h"
+#include "proetest.h"
 #include "toolkithost.h"
 #include "tvtest.h"
 
@@ -120,13 +121,7 @@ protected:
         ASSERT_NE(nullptr, ThePlugin().initialize);
         ASSERT_NE(nullptr, ThePlugin().terminate);
         Host().Reset();
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(NULL);
-        wc.lpszClassName = L"TarnvikProEHost";
-        ::RegisterClassW(&wc);
-        window = ::CreateWindowExW(0, wc.lpszClassName, L"Pro/ENGINEER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                   200, NULL, NULL, wc.hInstance, NULL);
+        window = proetest::CreateHostWindow();
         ASSERT_NE(nullptr, window);
         ::SetEnvironmentVariableW(L"LANG", NULL);
     }
@@ -144,26 +139,16 @@ protected:
     {
         Fake().Script(script.c_str());
         Fake().ClearLog();
-        std::atomic<bool> stop(false);
-        std::thread driver([&] {
-            for (int i = 0; i < 300 && !stop; ++i) {
-                if (HasLine(Fake().Log(), "ZiSetUiMode 1 0")) {
-                    const ZiHvtEvent query = FakeZiSync(ZI_SYNC_OP_COMMAND, ZI_SYNC_ITEM_QUERY, {});
-                    Fake().Deliver(&query, FAKEZI_LIBRARY);
-                    return;
-                }
-                ::Sleep(10);
-            }
-        });
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
         wchar_t error[80] = {};
         char version[] = "29", build[] = "M010";
-        ThePlugin().initialize((int)args.size(), argv.data(), version, build, error);
-        stop = true;
-        driver.join();
+        {
+            proetest::DriverAnswer answer(Fake());
+            ThePlugin().initialize((int)args.size(), argv.data(), version, build, error);
+        }
         initialized = true;
         return error;
     }

@@ -38,6 +38,15 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const s
 
 class ProEServer : public ServerTest {
 protected:
+    // The host program (a folder of the tests of the same name) started with its log in a
+    // scratch folder of that name; the log's path.
+    std::wstring StartHost(tvt::Process& host, const std::wstring& program, const std::wstring& scratch)
+    {
+        const std::wstring log = tvt::ScratchDir(scratch) + L"\\host.txt";
+        EXPECT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\" + program + L"\\" + program + L".exe") + L" " +
+                               tvt::Quote(log)));
+        return log;
+    }
     void SetUp() override
     {
         ServerTest::SetUp();
@@ -55,9 +64,8 @@ TEST_F(ProEServer, TheDeviceOnTheClientLibraryGetsTheDriversFunctionsSettingsAnd
     ProEInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
-    const std::wstring log = tvt::ScratchDir(L"kvoproe_host_log") + L"\\host.txt";
     tvt::Process host;
-    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\proehost\\proehost.exe") + L" " + tvt::Quote(log)));
+    const std::wstring log = StartHost(host, L"proehost", L"kvoproe_host_log");
 
     // The device type, the settings and the driver's functions: those of the configuration.
     std::string got = tvt::WaitForFileText(log, "OnFunctionsChanged", 30000);
@@ -103,9 +111,8 @@ TEST_F(ProEServer, ThePluginOnAHelmoraRunsTheTopViewFromDeviceButtonSeven)
     ProEInstall in;
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
-    const std::wstring log = tvt::ScratchDir(L"kvoproe_tkhost_log") + L"\\host.txt";
     tvt::Process host;
-    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\proetkhost\\proetkhost.exe") + L" " + tvt::Quote(log)));
+    const std::wstring log = StartHost(host, L"proetkhost", L"kvoproe_tkhost_log");
     std::string got = tvt::WaitForFileText(log, "initialized", 30000);
     ASSERT_NE(std::string::npos, got.find("initialized")) << got << in.Log();
     EXPECT_NE(std::string::npos, got.find("ProMenubarMenuAdd KvoProE -KVO MENU Help 0 kvoproengineer.txt")) << got;
@@ -130,9 +137,8 @@ TEST_F(ProEServer, ThePluginOnARoamettUnloadsWithoutAMenu)
     ProEInstall in(L"046D:C623:0100");
     tvt::Process server;
     ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
-    const std::wstring log = tvt::ScratchDir(L"kvoproe_tkhost_roamett") + L"\\host.txt";
     tvt::Process host;
-    ASSERT_TRUE(host.Start(tvt::Quote(tvt::TestDir() + L"\\proetkhost\\proetkhost.exe") + L" " + tvt::Quote(log)));
+    const std::wstring log = StartHost(host, L"proetkhost", L"kvoproe_tkhost_roamett");
     const std::string got = tvt::WaitForFileText(log, "initialized", 30000);
     ASSERT_NE(std::string::npos, got.find("initialized")) << got << in.Log();
     const std::vector<std::string> lines = tvt::ReadFileLines(log);
