@@ -363,10 +363,10 @@ int CKvoProE::OnButton(CKvoEvent& event)
 {
     // The host is busy while its main window is disabled (a modal dialog is up). The
     // search finds no window then: the one found last tells.
-    HWND host = FindHostMainWindow();
-    if (host == NULL)
-        host = m_hHostWindow;
-    const bool busy = host == NULL || !::IsWindowEnabled(host);
+    const HWND found = FindHostMainWindow();
+    if (found != NULL)
+        m_hHostWindow = found;
+    const bool busy = m_hHostWindow == NULL || !::IsWindowEnabled(m_hHostWindow);
     if (event.m_nType != 1 || event.m_nPressed <= 0)
         return 1;
     const int button = event.m_nPressed;

@@ -2,7 +2,7 @@
 #pragma once
 
 // Categories of the command catalogue: the host commands' by the prefix of their
-// identifiers (categories.cpp), the built-ins' and the mapkeys'
+// identifiers (hostmodes.cpp), the built-ins' and the mapkeys'
 #define IDS_CATEGORY_AUTOBUILDZ 201
 #define IDS_CATEGORY_ANALYSIS 202
 #define IDS_CATEGORY_ATB 205

@@ -199,6 +199,16 @@ TEST_F(ProEMapping, CategoriesFollowTheIdentifiersPrefix)
               Lines(got.begin(), got.begin() + 6));
     EXPECT_EQ("Wrap", got.back());
     EXPECT_EQ(got, Strings(texts));
+
+    // In German.
+    SetResourceLanguage(KT("german"));
+    _Kvo::CString category;
+    ASSERT_TRUE(mapping.GetCategoryName(category, CKvoCommand(KT("ProCmdSketLine"), KT(""))));
+    EXPECT_EQ("Skizze", Narrow(category));
+    ASSERT_TRUE(mapping.GetCategories(names, texts));
+    EXPECT_EQ("KvoAnsichten", Narrow(names[0]));
+    EXPECT_EQ("Mapkeys", Narrow(names[2]));
+    SetResourceLanguage(KT("english"));
 }
 
 TEST_F(ProEMapping, HostCommandsComeFromTheResourceFilesTheHostKnows)
