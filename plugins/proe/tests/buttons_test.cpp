@@ -220,7 +220,7 @@ TEST_F(PluginObject, TheEditorShowsTheCommandsIdentifierAndOpensTheDeviceSetting
     ASSERT_TRUE(tree.Resource(L"procmdsketline.res", "ProCmdSketLine", "Line"));
     ASSERT_NO_FATAL_FAILURE(Start(0));
     plugin->ShowButtonMappingEditor();
-    const HWND editor = plugin->GetEditor().m_hWnd;
+    HWND editor = plugin->GetEditor().m_hWnd;
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ(window, ::GetAncestor(editor, GA_ROOTOWNER));
     EXPECT_EQ("Pro/ENGINEER Command", WindowText(::GetDlgItem(editor, IDC_PROE_COMMAND_CAPTION)));
@@ -264,6 +264,18 @@ TEST_F(PluginObject, TheEditorShowsTheCommandsIdentifierAndOpensTheDeviceSetting
     EXPECT_EQ("Part 1", Current());
     EXPECT_EQ("Part 1", WindowText(combo));
     EXPECT_EQ(2, ::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+
+    // The driver's functions known again: the current mapping goes to the driver once more.
+    Fake().ClearLog();
+    EXPECT_EQ(1, plugin->OnFunctionsChanged());
+    EXPECT_NE(std::string::npos, Fake().Log().find("ZiSyncSetButtonName 1 7 Top View (Kvo)")) << Fake().Log();
+    EXPECT_EQ(editor, plugin->GetEditor().m_hWnd);
+    // A new connection: the editor is made again for the device.
+    EXPECT_EQ(1, plugin->OnConnected());
+    const HWND again = plugin->GetEditor().m_hWnd;
+    ASSERT_NE(nullptr, again);
+    EXPECT_FALSE(::IsWindow(editor));
+    editor = again;
     plugin.reset();
     EXPECT_FALSE(::IsWindow(editor));
 }
