@@ -4,6 +4,7 @@
 #include <string.h>
 #include "uiseams/uiseams.h"
 #include "processwide.h"
+#include "rotationcommands.h"
 #include "seapp.h"
 #include "sehost.h"
 #include "vlnobj.h"
@@ -60,6 +61,8 @@ bool PicksAllowedIn(int environment) {
 
 HRESULT CSEApp::OnCommand(LONG id) {
     switch (id) {
+    case kCmdRotationPoint: return PickRotationPoint(*this);
+    case kCmdRotationAxis: return PickRotationAxis(*this);
     case kCmdIncreaseSensitivity: IncreaseSensitivity(); break;
     case kCmdDecreaseSensitivity: DecreaseSensitivity(); break;
     case kCmdResetSensitivity: ResetSensitivity(); break;
