@@ -148,6 +148,11 @@ public:
     void Cancel();
     void SuperBegin();
     void SuperAccept(const MCHAR* name);
+#ifdef FAKEMAX_BUILD
+    // The test host serves the plug-in's builds of both widths.
+    void Accept(const char* name);
+    void SuperAccept(const char* name);
+#endif
     void SuperCancel();
     void Put(RestoreObj* record);
     void Suspend();

@@ -84,6 +84,14 @@ void Change(T& field, T value)
 
 FakeNode* AsNode(INode* node) { return static_cast<FakeNode*>(node); }
 
+std::wstring Wide(const char* text)
+{
+    std::wstring out;
+    for (; text != NULL && *text; ++text)
+        out += (wchar_t)(unsigned char)*text;
+    return out;
+}
+
 const struct {
     int type, command;
 } kViewCommands[] = {{0, 120}, {1, 130}, {2, 138}, {3, 107}, {4, 113}, {5, 119},
@@ -103,6 +111,8 @@ void Hold::Accept(const MCHAR* name)
     if (s.level == 0 && s.superLevel == 0)
         s.Commit(name);
 }
+
+void Hold::Accept(const char* name) { Accept(Wide(name).c_str()); }
 
 void Hold::Cancel()
 {
@@ -126,6 +136,8 @@ void Hold::SuperAccept(const MCHAR* name)
     if (s.level == 0 && s.superLevel == 0)
         s.Commit(name);
 }
+
+void Hold::SuperAccept(const char* name) { SuperAccept(Wide(name).c_str()); }
 
 void Hold::SuperCancel()
 {
