@@ -159,7 +159,12 @@ public:
         pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
         ::DestroyWindow(page);
     }
-    void RedrawViews(TimeValue, DWORD flags) override { Record("redraw " + std::to_string(flags)); }
+    void RedrawViews(TimeValue, DWORD flags) override
+    {
+        Record("redraw " + std::to_string(flags));
+        if (fakemax::Scene::Get().report)
+            Record(fakemax::Scene::Get().Describe());
+    }
     void ExecuteMAXCommand(int id) override
     {
         Record("command " + std::to_string(id));

@@ -1,5 +1,6 @@
 // The fake 3ds max's scene, its part of the core interface and theHold.
 #include "scenecore.h"
+#include <stdio.h>
 #include <functional>
 
 namespace {
@@ -486,6 +487,22 @@ bool Scene::Redo()
     --s.suspended;
     s.undo.push_back(e);
     return true;
+}
+
+std::string Scene::Describe() const
+{
+    std::string out = "scene";
+    std::vector<FakeNode*> live = Nodes();
+    if (!live.empty()) {
+        out += " ";
+        for (wchar_t c : live[0]->name)
+            out += (char)(c < 128 ? c : '?');
+        char position[96];
+        const Point3 p = live[0]->tm.GetTrans();
+        snprintf(position, sizeof(position), " %.3f %.3f %.3f", p.x, p.y, p.z);
+        out += position;
+    }
+    return out + " undo " + std::to_string(State().undo.size());
 }
 
 int Scene::HoldLevel() const { return State().level; }

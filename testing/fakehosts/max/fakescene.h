@@ -11,7 +11,8 @@
 // The host's own undo records: a node's Move and Rotate and a camera's or light's
 // parameter changes put one record each while theHold is holding (see scene.h).
 // Calls logged (Host::Log): "command N" (ExecuteMAXCommand, fakemax.cpp), "animate 0|1",
-// "nodeaxis 0|1", "layout hold", "layout release", "create NAME", "delete NAME".
+// "nodeaxis 0|1", "scene redraw off|on", "editing off|on", "command mode N", "create node",
+// "delete NAME", and when reporting, the scene after each redraw (Describe).
 #pragma once
 #include <memory>
 #include <string>
@@ -155,6 +156,10 @@ public:
     bool Undo();
     bool Redo();
     // theHold's state: open Begin levels, SuperBegin levels, suspensions.
+    // "scene NAME X Y Z undo N": the first node's position and the undo entries.
+    std::string Describe() const;
+    // Each redraw writes Describe to the log after its own line.
+    bool report = false;
     int HoldLevel() const;
     int SuperLevel() const;
     int Suspensions() const;
