@@ -258,7 +258,7 @@ void CKvoAlignedCameraMover::ApplyTransform(TimeValue t, const Matrix3& P, Point
 
 // --- the target movers
 
-bool CKvoTargetMotion::BeginTarget(CKvoCameraMover& mover, KvoStudioSettings& settings)
+bool BeginTargetMotion(CKvoCameraMover& mover, KvoStudioSettings& settings)
 {
     Matrix3 target;
     if (!mover.GetTarget(target)) {
@@ -269,7 +269,7 @@ bool CKvoTargetMotion::BeginTarget(CKvoCameraMover& mover, KvoStudioSettings& se
     return true;
 }
 
-void CKvoTargetMotion::Apply(CKvoCameraMover& mover, TimeValue t, const Matrix3& P, const Point3& R, const Point3& T)
+void ApplyTargetMotion(CKvoCameraMover& mover, TimeValue t, const Matrix3& P, const Point3& R, const Point3& T)
 {
     INode* node = mover.GetNode();
     Matrix3 target;
@@ -290,17 +290,6 @@ void CKvoTargetMotion::Apply(CKvoCameraMover& mover, TimeValue t, const Matrix3&
     theHold.Resume();
 }
 
-bool CKvoTargetCameraMover::Begin(HWND window)
-{
-    return CKvoFreeCameraMover::Begin(window) && BeginTarget(*this, m_settings);
-}
-
-Point3 CKvoTargetCameraMover::GetPivot()
-{
-    Matrix3 target;
-    return GetTarget(target) ? target.GetTrans() : CKvoFreeCameraMover::GetPivot();
-}
-
 // --- the spot movers
 
 INode* CKvoSpotMover::FindNode(ViewExp* view) { return view->GetViewSpot(); }
@@ -317,15 +306,4 @@ float CKvoSpotMover::GetFocalDistance()
     if (object == NULL || object->SuperClassID() != LIGHT_CLASS_ID)
         return 0.0f;
     return static_cast<GenLight*>(object)->GetTDist(m_pCore->GetTime());
-}
-
-bool CKvoTargetSpotMover::Begin(HWND window)
-{
-    return CKvoSpotMover::Begin(window) && BeginTarget(*this, m_settings);
-}
-
-Point3 CKvoTargetSpotMover::GetPivot()
-{
-    Matrix3 target;
-    return GetTarget(target) ? target.GetTrans() : CKvoSpotMover::GetPivot();
 }

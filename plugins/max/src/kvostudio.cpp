@@ -296,6 +296,12 @@ int CKvoStudio::OnButtonFunctionChanged(int button, const CKvoFunction& function
 
 // --- settings
 
+void CKvoStudio::TellNavigation(void (CKvoMover::*set)(int), int value)
+{
+    if (m_pNavigation != NULL)
+        (m_pNavigation->*set)(value);
+}
+
 double CKvoStudio::GetRotationSensitivity() { return CKvoDeviceInterface::GetRotationScale(); }
 
 double CKvoStudio::GetTranslationSensitivity() { return CKvoDeviceInterface::GetTranslationScale(); }
@@ -309,23 +315,20 @@ BOOL CKvoStudio::IsMotionSuspended()
 void CKvoStudio::SetCameraMode(int value)
 {
     m_settings.SetCameraMode(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetCameraMode(value);
+    TellNavigation(&CKvoMover::SetCameraMode, value);
     WriteDword(KT("CameraMode"), (DWORD)value);
 }
 
 void CKvoStudio::SetAutoKey(int value)
 {
     m_settings.SetAutoKey(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetAutoKey(value);
+    TellNavigation(&CKvoMover::SetAutoKey, value);
 }
 
 void CKvoStudio::SetDominant(int value)
 {
     m_settings.SetDominant(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetDominant(value);
+    TellNavigation(&CKvoMover::SetDominant, value);
 }
 
 void CKvoStudio::SetFlyMode(int value) { m_settings.SetFlyMode(value); }
@@ -340,31 +343,27 @@ void CKvoStudio::SetLockTo3DView(int value)
 void CKvoStudio::SetMoveObjects(int value)
 {
     m_settings.SetMoveObjects(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetMoveObjects(value);
+    TellNavigation(&CKvoMover::SetMoveObjects, value);
 }
 
 void CKvoStudio::SetPivot(int value)
 {
     m_settings.SetPivot(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetPivot(value);
+    TellNavigation(&CKvoMover::SetPivot, value);
     WriteDword(KT("Pivot"), (DWORD)value);
 }
 
 void CKvoStudio::SetDisableRolling(int value)
 {
     m_settings.SetDisableRolling(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetDisableRolling(value);
+    TellNavigation(&CKvoMover::SetDisableRolling, value);
     WriteDword(KT("DisableRolling"), (DWORD)value);
 }
 
 void CKvoStudio::SetAlignAxes(int value)
 {
     m_settings.SetAlignAxes(value);
-    if (m_pNavigation != NULL)
-        m_pNavigation->SetAlignAxes(value);
+    TellNavigation(&CKvoMover::SetAlignAxes, value);
 }
 
 void CKvoStudio::SetRotationSensitivity(double value)

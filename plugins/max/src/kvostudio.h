@@ -146,6 +146,8 @@ private:
     HWND MotionWindow();
     // Ends the navigation or the mouse emulation that runs; state 0.
     void EndNavigation(bool redraw);
+    // A changed setting reaches the running navigation's copy.
+    void TellNavigation(void (CKvoMover::*set)(int), int value);
     static int ToggleWindow(HWND window, int (CKvoStudio::*show)(), CKvoStudio* self, bool panel);
 
     HINSTANCE m_hInstance;

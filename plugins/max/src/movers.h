@@ -159,28 +159,6 @@ public:
     void ApplyTransform(TimeValue t, const Matrix3& P, Point3 R, Point3 T) override;
 };
 
-// What the target movers share: only T.z moves the node towards its target (never
-// closer than 1), the rotation turns it about the target.
-class CKvoTargetMotion {
-protected:
-    static bool BeginTarget(CKvoCameraMover& mover, KvoStudioSettings& settings);
-    static void Apply(CKvoCameraMover& mover, TimeValue t, const Matrix3& P, const Point3& R, const Point3& T);
-};
-
-class CKvoTargetCameraMover : public CKvoFreeCameraMover, private CKvoTargetMotion {
-public:
-    CKvoTargetCameraMover(Interface* core, const KvoStudioSettings& settings) : CKvoFreeCameraMover(core, settings)
-    {
-        m_nKind = 5;
-    }
-    bool Begin(HWND window) override;
-    void ApplyTransform(TimeValue t, const Matrix3& P, Point3 R, Point3 T) override
-    {
-        Apply(*this, t, P, R, T);
-    }
-    Point3 GetPivot() override;
-};
-
 class CKvoSpotMover : public CKvoCameraMover {
 public:
     CKvoSpotMover(Interface* core, const KvoStudioSettings& settings) : CKvoCameraMover(core, settings)
@@ -196,18 +174,35 @@ protected:
     const MCHAR* UndoName() override;
 };
 
-class CKvoTargetSpotMover : public CKvoSpotMover, private CKvoTargetMotion {
+// A target camera or target spot: only T.z moves the node towards its target (never
+// closer than 1), the rotation turns it about the target, which is the pivot.
+bool BeginTargetMotion(CKvoCameraMover& mover, KvoStudioSettings& settings);
+void ApplyTargetMotion(CKvoCameraMover& mover, TimeValue t, const Matrix3& P, const Point3& R, const Point3& T);
+
+template <class Base>
+class CKvoTargetMover : public Base {
 public:
-    CKvoTargetSpotMover(Interface* core, const KvoStudioSettings& settings) : CKvoSpotMover(core, settings)
-    {
-        m_nKind = 5;
-    }
-    bool Begin(HWND window) override;
+    CKvoTargetMover(Interface* core, const KvoStudioSettings& settings) : Base(core, settings) { this->m_nKind = 5; }
+    bool Begin(HWND window) override { return Base::Begin(window) && BeginTargetMotion(*this, this->m_settings); }
     void ApplyTransform(TimeValue t, const Matrix3& P, Point3 R, Point3 T) override
     {
-        Apply(*this, t, P, R, T);
+        ApplyTargetMotion(*this, t, P, R, T);
     }
-    Point3 GetPivot() override;
+    Point3 GetPivot() override
+    {
+        Matrix3 target;
+        return this->GetTarget(target) ? target.GetTrans() : Base::GetPivot();
+    }
+};
+
+class CKvoTargetCameraMover : public CKvoTargetMover<CKvoFreeCameraMover> {
+public:
+    using CKvoTargetMover<CKvoFreeCameraMover>::CKvoTargetMover;
+};
+
+class CKvoTargetSpotMover : public CKvoTargetMover<CKvoSpotMover> {
+public:
+    using CKvoTargetMover<CKvoSpotMover>::CKvoTargetMover;
 };
 
 class CKvoViewMover : public CKvoMover {
@@ -233,12 +228,8 @@ public:
     HWND GetWindow() const { return m_hWnd; }
 
 private:
-    template <class F>
-    void Forward(F f)
-    {
-        if (m_pMover != NULL)
-            f(*m_pMover);
-    }
+    // Stores into the copy and tells the sub-mover.
+    void Apply(void (KvoStudioSettings::*store)(int), void (CKvoMover::*forward)(int), int value);
 
     CKvoCameraMover* m_pMover = NULL;
     CKvoViewCamera* m_pCamera = NULL;

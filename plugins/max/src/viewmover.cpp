@@ -11,47 +11,43 @@ CKvoViewMover::~CKvoViewMover()
         End();
 }
 
+void CKvoViewMover::Apply(void (KvoStudioSettings::*store)(int), void (CKvoMover::*forward)(int), int value)
+{
+    (m_settings.*store)(value);
+    if (m_pMover != NULL)
+        (m_pMover->*forward)(value);
+}
+
+// Auto-key stays off in a temporary camera's navigation.
 void CKvoViewMover::SetAutoKey(int value)
 {
-    CKvoMover::SetAutoKey(value);
-    if (m_pCamera == NULL)
-        Forward([&](CKvoCameraMover& m) { m.SetAutoKey(value); });
+    m_settings.SetAutoKey(value);
+    if (m_pMover != NULL && m_pCamera == NULL)
+        m_pMover->SetAutoKey(value);
 }
 
 void CKvoViewMover::SetCameraMode(int value)
 {
-    CKvoMover::SetCameraMode(value);
-    Forward([&](CKvoCameraMover& m) { m.SetCameraMode(value); });
+    Apply(&KvoStudioSettings::SetCameraMode, &CKvoMover::SetCameraMode, value);
 }
 
-void CKvoViewMover::SetDominant(int value)
-{
-    CKvoMover::SetDominant(value);
-    Forward([&](CKvoCameraMover& m) { m.SetDominant(value); });
-}
+void CKvoViewMover::SetDominant(int value) { Apply(&KvoStudioSettings::SetDominant, &CKvoMover::SetDominant, value); }
 
 void CKvoViewMover::SetDisableRolling(int value)
 {
-    CKvoMover::SetDisableRolling(value);
-    Forward([&](CKvoCameraMover& m) { m.SetDisableRolling(value); });
+    Apply(&KvoStudioSettings::SetDisableRolling, &CKvoMover::SetDisableRolling, value);
 }
 
 void CKvoViewMover::SetMoveObjects(int value)
 {
-    CKvoMover::SetMoveObjects(value);
-    Forward([&](CKvoCameraMover& m) { m.SetMoveObjects(value); });
+    Apply(&KvoStudioSettings::SetMoveObjects, &CKvoMover::SetMoveObjects, value);
 }
 
-void CKvoViewMover::SetPivot(int value)
-{
-    CKvoMover::SetPivot(value);
-    Forward([&](CKvoCameraMover& m) { m.SetPivot(value); });
-}
+void CKvoViewMover::SetPivot(int value) { Apply(&KvoStudioSettings::SetPivot, &CKvoMover::SetPivot, value); }
 
 void CKvoViewMover::SetAlignAxes(int value)
 {
-    CKvoMover::SetAlignAxes(value);
-    Forward([&](CKvoCameraMover& m) { m.SetAlignAxes(value); });
+    Apply(&KvoStudioSettings::SetAlignAxes, &CKvoMover::SetAlignAxes, value);
 }
 
 bool CKvoViewMover::Begin(HWND window)
