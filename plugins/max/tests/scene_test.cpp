@@ -12,6 +12,7 @@
 #include "holdguard.h"
 #include "kvostudio.h"
 #include "movers.h"
+#include "tvtest.h"
 #include "uirecorder.h"
 
 namespace {
@@ -439,6 +440,63 @@ TEST_F(Navigation, TranslationOnlyLeavesNoNaN)
     EXPECT_TRUE(Rotations(camera).empty());
     EXPECT_TRUE(Rotations(box).empty());
     EXPECT_NE(0.0f, box->tm.GetTrans().y);
+}
+
+TEST_F(Navigation, ViewCommandsOnAnotherViewportComeBracketedAndTheActiveOneReturns)
+{
+    CKvoViewBase base(core);
+    for (int locked = 0; locked < 2; ++locked) {
+        SCOPED_TRACE(locked);
+        scene.layoutLocked = locked;
+        scene.SetActive(0);
+        View(1)->type = VIEW_TOP;
+        host.ClearLog();
+        base.SetViewType(Window(1), VIEW_PERSP_USER);
+        EXPECT_EQ(VIEW_PERSP_USER, View(1)->type);
+        EXPECT_EQ(0, scene.ActiveIndex());
+        const std::vector<std::string> expected =
+            locked ? std::vector<std::string>{"scene redraw off", "editing off", "command 118", "editing on",
+                                              "scene redraw on"}
+                   : std::vector<std::string>{"command 118"};
+        EXPECT_EQ(expected, host.Log());
+    }
+    // a type without a command changes nothing
+    host.ClearLog();
+    base.SetViewType(Window(1), VIEW_ISO_USER);
+    EXPECT_TRUE(host.Log().empty());
+}
+
+TEST_F(Navigation, LockedMotionGoesToTheLast3DViewport)
+{
+    // viewport 0 a front view along the axes, viewport 1 a perspective view
+    View(0)->type = VIEW_FRONT;
+    View(0)->perspective = false;
+    ::ShowWindow(host.MainWindow(), SW_SHOWNOACTIVATE);   // only visible viewports count
+    TestStudio studio;
+    CKvoViewportTracker& tracker = studio.GetTracker();
+    scene.SetActive(0);
+    EXPECT_EQ(Window(0), tracker.Active());
+    EXPECT_EQ(Window(1), tracker.Last3D());   // the first stored window that is 3D
+    // a user view turned off the axes counts as 3D, an orthographic one along them not
+    View(0)->type = VIEW_PERSP_USER;
+    EXPECT_FALSE(tracker.Is3DViewport(Window(0)));
+    View(0)->view = RotationMatrix(Point3(1.0f, 1.0f, 0.0f), 0.5f);
+    EXPECT_TRUE(tracker.Is3DViewport(Window(0)));
+    EXPECT_EQ(Window(0), tracker.Active());
+    // the remembered one stays while the active one is not 3D
+    View(0)->type = VIEW_FRONT;
+    View(0)->view = Matrix3();
+    scene.SetActive(1);
+    EXPECT_EQ(Window(1), tracker.Last3D());
+    scene.SetActive(0);
+    EXPECT_EQ(Window(1), tracker.Last3D());
+    // with the lock the motion moves viewport 1 although viewport 0 is active
+    tvt::RegistrySandbox registry;   // the setting writes the user's key
+    studio.SetLockTo3DView(1);
+    studio.Feed(Motion(100, 0, 0, 0, 0, 0));
+    EXPECT_EQ(nullptr, View(0)->camera);
+    EXPECT_NE(nullptr, View(1)->camera);
+    studio.Feed(Zero());
 }
 
 // --- undo
