@@ -607,7 +607,53 @@ TEST_F(Navigation, ThreeObjectsAreUndoneInOneStep)
         ExpectNear(TransMatrix(Point3(10.0f * i, 0.0f, 0.0f)), boxes[(size_t)i]->tm);
 }
 
+TEST_F(Navigation, DominantObjectsInTheLocalSystemGoAboutTheirOwnAxesMeanwhile)
+{
+    FakeNode* box = scene.AddNode(L"Box01", TransMatrix(Point3(10.0f, 0.0f, 0.0f)));
+    scene.selection = {box};
+    scene.refCoordSys = 4;
+    TestStudio studio;
+    studio.SetMoveObjects(1);
+    studio.SetDominant(1);
+    const struct {
+        bool dominantOff;   // switched off before the event
+        bool zero;
+        bool on;            // the host's node axis mode after it
+    } steps[] = {{false, false, false}, {false, false, true}, {false, true, false},
+                 {false, false, false}, {false, false, true}, {true, false, false}};
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
+        SCOPED_TRACE(i);
+        if (steps[i].dominantOff)
+            studio.SetDominant(0);
+        studio.Feed(steps[i].zero ? Zero() : Motion(100, 0, 0, 0, 0, 0));
+        EXPECT_EQ(steps[i].on, scene.nodeAxisMode != FALSE);
+    }
+    studio.Feed(Zero());
+    // a mode the user had on stays on
+    scene.nodeAxisMode = TRUE;
+    studio.SetDominant(1);
+    studio.Feed(Motion(100, 0, 0, 0, 0, 0));
+    studio.Feed(Motion(100, 0, 0, 0, 0, 0));
+    studio.Feed(Zero());
+    EXPECT_TRUE(scene.nodeAxisMode);
+}
+
 // --- standard views
+
+TEST_F(Navigation, StandardViewOfAnotherViewportReturnsToItsOwn)
+{
+    FakeNode* camera = scene.AddCamera(L"Camera01", FrontCamera(Point3(0.0f, -40.0f, 0.0f)));
+    View(1)->SetViewCamera(camera);
+    CKvoViewMover mover(core, KvoStudioSettings());
+    ASSERT_TRUE(mover.Begin(Window(0)));   // viewport 0 through a temporary camera
+    EXPECT_EQ(1, mover.ShowStandardView(Window(1), 2));
+    ExpectNear(Point3(0.0f, 0.0f, 40.0f), camera->tm.GetTrans(), 0.01f);
+    EXPECT_EQ(Window(0), mover.GetWindow());
+    EXPECT_NE(nullptr, scene.Find(L"KvoStudio Perspective"));
+    mover.End();
+    EXPECT_EQ(std::vector<FakeNode*>{camera}, scene.Nodes());
+    EXPECT_EQ(std::vector<std::wstring>{L"Move Camera"}, scene.UndoEntries());
+}
 
 TEST_F(Navigation, StandardViewsTurnTheCameraAboutTheSceneCentre)
 {
