@@ -576,6 +576,35 @@ TEST_F(Navigation, ViewWithoutCameraLeavesNoEntryAndNoNode)
     EXPECT_GT(view.GetTrans().Length(), 1.0f);   // the view moved
 }
 
+TEST_F(Navigation, TemporaryCameraOfAWideOrthographicViewTakesAFixedAngle)
+{
+    const struct {
+        float zoom;
+        float fov;        // of the temporary camera
+        float distance;
+    } cases[] = {
+        // 2 atan(200 x 1 / 200) = pi / 2: as the view shows it, at the focal distance
+        {1.0f, kPi / 2, 200.0f},
+        // 2 atan(200 x 5 / 200) > 2: a quarter turn halved, the view's width kept
+        {5.0f, kPi / 4, 5.0f * 200.0f * 0.005f * 200.0f / tanf(kPi / 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        View(0)->type = VIEW_PERSP_USER;
+        View(0)->perspective = false;
+        View(0)->fov = c.zoom;
+        View(0)->view = RotationMatrix(Point3(1.0f, 1.0f, 0.0f), 0.5f);
+        CKvoViewMover mover(core, KvoStudioSettings());
+        ASSERT_TRUE(mover.Begin(Window(0)));
+        FakeNode* temporary = scene.Find(L"KvoStudio User");
+        ASSERT_NE(nullptr, temporary);
+        EXPECT_TRUE(temporary->Camera()->ortho);
+        EXPECT_NEAR(c.fov, temporary->Camera()->fov, 1e-4f);
+        EXPECT_NEAR(c.distance, temporary->Camera()->tdist, 0.01f);
+        mover.End();
+    }
+}
+
 TEST_F(Navigation, TemporaryCameraGoesAlsoWhenTheViewportWent)
 {
     TestStudio studio;
