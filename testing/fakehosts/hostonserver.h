@@ -22,11 +22,13 @@ struct HostOnServer : ovt::UiServerInstall {
         AddConfig(config_, L"Fake host " + exe, exe, L"VWM_TRANSPORT", edits);
     }
 
-    // Starts the host program with the plug-in (a file beside the tests) and its log, and
-    // waits until it started the plug-in and the server took the host's configuration.
-    ::testing::AssertionResult StartHost(tvt::Process& host, const std::wstring& plugin, const std::wstring& log) {
+    // Starts the host program with the plug-in (a file beside the tests), its log and the
+    // program's further options, and waits until it started the plug-in and the server
+    // took the host's configuration.
+    ::testing::AssertionResult StartHost(tvt::Process& host, const std::wstring& plugin, const std::wstring& log,
+                                         const std::wstring& options = L"") {
         if (!host.Start(tvt::Quote(tvt::TestDir() + L"\\" + exe_) + L" " + tvt::Quote(tvt::TestDir() + L"\\" + plugin) +
-                        L" " + tvt::Quote(log)))
+                        L" " + tvt::Quote(log) + (options.empty() ? L"" : L" " + options)))
             return ::testing::AssertionFailure() << "the host did not start";
         std::string got = tvt::WaitForFileText(log, "started", 20000);
         if (got.find("started") == std::string::npos) return ::testing::AssertionFailure() << got;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 #include "kvostudio.h"
+#include "movers.h"
 #include "plugin.h"
 #include "resource.h"
 #include "kvoframework/kvodeviceinterface.h"
@@ -291,23 +292,23 @@ int CKvoStudio::ShowStandardView(int viewType, int hostCommand)
 {
     if (m_pCore == NULL)
         return 0;
-    ViewExp* view = m_pCore->GetActiveViewport();
-    bool threeD = false;
-    if (view != NULL) {
-        const int type = view->GetViewType();
-        threeD = (type == VIEW_PERSP_USER || type == VIEW_ISO_USER || type == VIEW_CAMERA || type == VIEW_SPOT ||
-                  view->IsPerspView()) &&
-                 view->IsPerspView();
+    const HWND window = MotionWindow();
+    ViewExp* view = m_pCore->GetViewport(window);
+    const bool threeD = Is3DView(view) && view->IsPerspView();
+    if (view != NULL)
         m_pCore->ReleaseViewport(view);
-    }
-    if (threeD) {
-        // Turning a 3D view to the standard orientation comes with the view navigation.
-        const TimeValue now = m_pCore->GetTime();
-        m_pCore->RedrawViews(now, REDRAW_BEGIN);
-        m_pCore->RedrawViews(now, REDRAW_END);
-        (void)viewType;
+    if (!threeD) {
+        m_pCore->ExecuteMAXCommand(hostCommand);
         return 0;
     }
-    m_pCore->ExecuteMAXCommand(hostCommand);
-    return 0;
+    Redraw(REDRAW_BEGIN);
+    int result = 0;
+    CKvoViewMover mover(m_pCore, m_settings);
+    if (mover.Begin(window)) {
+        result = mover.ShowStandardView(window, viewType);
+        Redraw(REDRAW_INTERACTIVE);
+        mover.End();
+    }
+    Redraw(REDRAW_END);
+    return result;
 }

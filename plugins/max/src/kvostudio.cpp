@@ -3,6 +3,8 @@
 #include <string.h>
 #include <new>
 #include "kvostudio.h"
+#include "holdguard.h"
+#include "movers.h"
 #include "plugin.h"
 #include "resource.h"
 #include "kvoframework/kvodeviceinterface.h"
@@ -45,7 +47,8 @@ CKvoStudio::CKvoStudio(HINSTANCE instance)
       m_mapping(KT("KvoStudio")),
       m_nState(STATE_IDLE),
       m_nLastNotification(0),
-      m_nMappingType(-1)
+      m_nMappingType(-1),
+      m_ptMouseStart()
 {
 }
 
@@ -68,8 +71,11 @@ CKvoStudio::~CKvoStudio()
         if (m_editor.m_hWnd != NULL)
             ::DestroyWindow(m_editor.m_hWnd);
         CKvoDeviceInterface::Close();
+        delete m_pNavigation;
         m_pNavigation = NULL;
+        KvoHoldGuard::Instance().Reset();
         UnRegisterNotification(HostNotifyProc, this);
+        m_tracker.Release();
         m_bInitialized = false;
     } catch (...) {
     }
@@ -87,6 +93,7 @@ bool CKvoStudio::LoadSettings(Interface* core)
         return false;
     m_editor.SetHost(core);
     ApplyDeviceType();
+    m_tracker.Init(core);
     RegisterHostNotifications();
     ReadRegistry();
     if (m_pCallback == NULL) {
@@ -287,17 +294,13 @@ int CKvoStudio::OnButtonFunctionChanged(int button, const CKvoFunction& function
     return 1;
 }
 
-int CKvoStudio::StopNavigation()
-{
-    if (m_nLastNotification == 20)
-        return 1;
-    // A running navigation ends here once navigation is built in; mouse emulation alike.
-    m_pNavigation = NULL;
-    m_nState = STATE_IDLE;
-    return 1;
-}
-
 // --- settings
+
+void CKvoStudio::TellNavigation(void (CKvoMover::*set)(int), int value)
+{
+    if (m_pNavigation != NULL)
+        (m_pNavigation->*set)(value);
+}
 
 double CKvoStudio::GetRotationSensitivity() { return CKvoDeviceInterface::GetRotationScale(); }
 
@@ -312,12 +315,21 @@ BOOL CKvoStudio::IsMotionSuspended()
 void CKvoStudio::SetCameraMode(int value)
 {
     m_settings.SetCameraMode(value);
+    TellNavigation(&CKvoMover::SetCameraMode, value);
     WriteDword(KT("CameraMode"), (DWORD)value);
 }
 
-void CKvoStudio::SetAutoKey(int value) { m_settings.SetAutoKey(value); }
+void CKvoStudio::SetAutoKey(int value)
+{
+    m_settings.SetAutoKey(value);
+    TellNavigation(&CKvoMover::SetAutoKey, value);
+}
 
-void CKvoStudio::SetDominant(int value) { m_settings.SetDominant(value); }
+void CKvoStudio::SetDominant(int value)
+{
+    m_settings.SetDominant(value);
+    TellNavigation(&CKvoMover::SetDominant, value);
+}
 
 void CKvoStudio::SetFlyMode(int value) { m_settings.SetFlyMode(value); }
 
@@ -328,21 +340,31 @@ void CKvoStudio::SetLockTo3DView(int value)
         WriteDword(KT("OrthoViewPanZoom"), 0);
 }
 
-void CKvoStudio::SetMoveObjects(int value) { m_settings.SetMoveObjects(value); }
+void CKvoStudio::SetMoveObjects(int value)
+{
+    m_settings.SetMoveObjects(value);
+    TellNavigation(&CKvoMover::SetMoveObjects, value);
+}
 
 void CKvoStudio::SetPivot(int value)
 {
     m_settings.SetPivot(value);
+    TellNavigation(&CKvoMover::SetPivot, value);
     WriteDword(KT("Pivot"), (DWORD)value);
 }
 
 void CKvoStudio::SetDisableRolling(int value)
 {
     m_settings.SetDisableRolling(value);
+    TellNavigation(&CKvoMover::SetDisableRolling, value);
     WriteDword(KT("DisableRolling"), (DWORD)value);
 }
 
-void CKvoStudio::SetAlignAxes(int value) { m_settings.SetAlignAxes(value); }
+void CKvoStudio::SetAlignAxes(int value)
+{
+    m_settings.SetAlignAxes(value);
+    TellNavigation(&CKvoMover::SetAlignAxes, value);
+}
 
 void CKvoStudio::SetRotationSensitivity(double value)
 {

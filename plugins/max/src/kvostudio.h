@@ -15,19 +15,11 @@
 #include "notify.h"
 #include "panel.h"
 #include "settings.h"
+#include "tracker.h"
 #include "kvoframework/kvomotioncontroller.h"
 
 class CKvoStudio;
-
-// What the view helpers share: the host's core interface.
-class CKvoViewBase {
-public:
-    CKvoViewBase() : m_pCore(NULL) {}
-    virtual ~CKvoViewBase() {}
-
-protected:
-    Interface* m_pCore;
-};
+class CKvoMover;
 
 // Runs the plug-in's own actions for the host.
 class KvoStudioActionCallback : public ActionCallback {
@@ -60,7 +52,7 @@ public:
     int OnButton(CKvoEvent& event) override;
     int OnConnected() override;
     int OnFunctionsChanged() override;
-    int OnMotion(CKvoEvent&) override { return 1; }
+    int OnMotion(CKvoEvent& event) override;
     int OnButtonFunctionChanged(int button, const CKvoFunction& function) override;
     int OnUnusedNotification1() override { return 1; }
     int OnDominantChanged(int) override { return 1; }
@@ -119,17 +111,30 @@ public:
     int NextMapping();
     int ShowHelp();
     int StopNavigation();
+    // The navigation of a kind (1 view, 2 objects) for the window; false when it did not begin.
+    bool StartNavigation(int action, HWND window);
+    // Mouse emulation: the host's command mode, the left button held in the viewport, the
+    // device's motion as relative mouse moves, ended with the right button.
+    bool StartMouseEmulation(int selector);
+    void MouseEmulationMove(const Point3& T, const Point3& R);
+    void StopMouseEmulation();
+    static void EmulateMouseMove(int x, int y, int rx, int ry);
+    static void EmulateMouse(int button, bool down);
     int LoadDefaultMappings();
     // The base scale and the default tables of the connected device's type.
     void ApplyDeviceType();
 
-    Interface* GetCore() const { return m_pCore; }
+    CKvoMover* GetNavigation() const { return m_pNavigation; }
+    int GetState() const { return m_nState; }
+    CKvoViewportTracker& GetTracker() { return m_tracker; }
     CKvoStudioButtonMapping& GetMapping() { return m_mapping; }
     HWND GetRollupPage() const { return m_hRollup; }
     int GetLastNotification() const { return m_nLastNotification; }
 
-private:
+    // The host's notifications: the last code, and device motion suspended or resumed by pairs.
     static void HostNotifyProc(void* param, NotifyInfo* info);
+
+private:
     static INT_PTR CALLBACK RollupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterHostNotifications();
     void ReadRegistry();
@@ -137,6 +142,12 @@ private:
     void WriteFloat(const _Kvo::KCHAR* name, double value);
     HWND HostWindow() const;
     int RunAssignedAction(int button, bool hostEnabled);
+    // The viewport motion goes to: the last 3D one when locked to it, else the active one.
+    HWND MotionWindow();
+    // Ends the navigation or the mouse emulation that runs; state 0.
+    void EndNavigation(bool redraw);
+    // A changed setting reaches the running navigation's copy.
+    void TellNavigation(void (CKvoMover::*set)(int), int value);
     static int ToggleWindow(HWND window, int (CKvoStudio::*show)(), CKvoStudio* self, bool panel);
 
     HINSTANCE m_hInstance;
@@ -148,9 +159,11 @@ private:
     KvoStudioActionCallback* m_pCallback;
     KvoStudioSettings m_settings;
     HWND m_hLastViewport;
-    void* m_pNavigation;   // the running navigation (none until navigation is built in)
+    CKvoMover* m_pNavigation;   // the running navigation, null when none
     CKvoStudioButtonMapping m_mapping;
+    CKvoViewportTracker m_tracker;
     int m_nState;
     int m_nLastNotification;
     int m_nMappingType;   // the device type whose default tables the mapping has, -1 none
+    POINT m_ptMouseStart;  // the cursor where mouse emulation started
 };

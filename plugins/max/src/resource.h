@@ -6,6 +6,9 @@
 #define IDS_KVO_ROLLUP_TITLE 2
 #define IDS_KVO_LIB_DESCRIPTION 4
 #define IDS_KVO_CATEGORY 5
+#define IDS_KVO_UNDO_SPOT 3
+#define IDS_KVO_UNDO_OBJECT 13
+#define IDS_KVO_UNDO_CAMERA 14
 // action texts (590, the button editor's, is the framework's string)
 #define IDS_KVO_ACT_EDITOR 590
 #define IDS_KVO_ACT_PANEL 591

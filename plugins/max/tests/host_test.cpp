@@ -492,11 +492,14 @@ TEST_F(MaxPlugin, AssignedButtonsRunTheirActions)
         ASSERT_NO_FATAL_FAILURE(Press(c.button));
         EXPECT_EQ(c.log, host.Log());
     }
-    // a 3D view is not turned by the host's command
+    // a 3D view is not turned by the host's command but through a temporary camera, which
+    // goes again with the view back in its type
     host.SetActiveView(VIEW_PERSP_USER, true);
     host.ClearLog();
     ASSERT_NO_FATAL_FAILURE(Press(7));
-    EXPECT_EQ((std::vector<std::string>{"execute 28873961 40012", "redraw 1", "redraw 4"}), host.Log());
+    EXPECT_EQ((std::vector<std::string>{"execute 28873961 40012", "redraw 1", "create node", "redraw 2", "redraw 2",
+                                        "command 118", "delete KvoStudio User", "redraw 2", "redraw 4"}),
+              host.Log());
     // an inactive context runs nothing
     host.SetContextActive(0, false);
     host.ClearLog();

@@ -1,6 +1,7 @@
 // The fake 3ds max host library core.dll: the host's calls of the plug-in's host layer
 // and the tests' Host.
 #include "fakemax.h"
+#include "scenecore.h"
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -123,16 +124,6 @@ public:
     bool accelerators = true;
 };
 
-class FakeView : public ViewExp {
-public:
-    int GetViewType() override { return type; }
-    BOOL IsPerspView() override { return perspective; }
-    HWND GetHWnd() override { return window; }
-    int type = VIEW_PERSP_USER;
-    bool perspective = true;
-    HWND window = NULL;
-};
-
 class FakeColours : public IColorManager {
 public:
     COLORREF GetColor(int id) override
@@ -149,7 +140,7 @@ struct Registration {
     int code;
 };
 
-class FakeCore : public Interface {
+class FakeCore : public fakemax::SceneCore {
 public:
     HWND GetMAXHWnd() override { return main; }
     IActionManager* GetActionManager() override { return &manager; }
@@ -168,15 +159,17 @@ public:
         pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
         ::DestroyWindow(page);
     }
-    TimeValue GetTime() override { return 160; }
-    void RedrawViews(TimeValue, DWORD flags) override { Record("redraw " + std::to_string(flags)); }
-    void ExecuteMAXCommand(int id) override { Record("command " + std::to_string(id)); }
-    ViewExp* GetActiveViewport() override
+    void RedrawViews(TimeValue, DWORD flags) override
     {
-        view.window = viewports[0];
-        return &view;
+        Record("redraw " + std::to_string(flags));
+        if (fakemax::Scene::Get().report)
+            Record(fakemax::Scene::Get().Describe());
     }
-    void ReleaseViewport(ViewExp*) override {}
+    void ExecuteMAXCommand(int id) override
+    {
+        Record("command " + std::to_string(id));
+        ViewCommand(id);
+    }
     void RegisterDlgWnd(HWND) override { Record("registerdlg"); }
     int UnRegisterDlgWnd(HWND) override
     {
@@ -187,7 +180,6 @@ public:
     HWND main = NULL, panel = NULL, viewports[2] = {NULL, NULL};
     std::vector<HWND> pages;
     FakeManager manager;
-    FakeView view;
     FakeColours colours;
     std::vector<Registration> registrations;
     DWORD version = 6000u << 16;
@@ -266,6 +258,8 @@ F Export(HMODULE module, const char* name)
 }  // namespace
 
 // --- the host library's calls
+
+void fakemax::LogLine(const std::string& line) { Record(line); }
 
 Interface* GetCOREInterface() { return &Core(); }
 
@@ -357,6 +351,7 @@ bool Host::Open(bool visible)
     for (int i = 0; i < 2; ++i)
         c.viewports[i] = ::CreateWindowExW(0, kViewportClass, L"", WS_CHILD | WS_VISIBLE, i * 300, 0, 300, 300, c.main,
                                            NULL, ::GetModuleHandleW(NULL), NULL);
+    fakemax::Scene::Get().Reset({c.viewports[0], c.viewports[1]});
     if (visible) {
         ::SetForegroundWindow(c.main);
         ::SetActiveWindow(c.main);
@@ -524,8 +519,11 @@ bool Host::AcceleratorsEnabled() const { return Core().manager.accelerators; }
 
 void Host::SetActiveView(int type, bool perspective)
 {
-    Core().view.type = type;
-    Core().view.perspective = perspective;
+    fakemax::FakeViewport* view = fakemax::Scene::Get().View(fakemax::Scene::Get().active);
+    if (view != nullptr) {
+        view->type = type;
+        view->perspective = perspective;
+    }
 }
 
 bool Host::Pump(DWORD ms, const std::function<bool()>& done)

@@ -3,14 +3,18 @@
 // closes by itself), and the log written to a file as it goes ("started" once the
 // object exists). A host action of table 0 (311, "Undo") is there for assignments.
 //
-//   fakemax.exe PLUGIN LOG
+//   fakemax.exe PLUGIN LOG [-camera]
 //   fakemax.exe -windows     (another host: only its windows, in front, no plug-in)
+//
+// With -camera the first viewport looks through a free camera "Camera01" at (0, -100, 0)
+// towards +y, up +z, and each redraw logs the scene ("scene Camera01 X Y Z undo N").
 //
 // It runs until its main window is closed. Exit 2: usage; 3: the plug-in did not load or
 // made no object; 4: no windows.
 #include <windows.h>
 #include <string>
 #include "fakemax.h"
+#include "fakescene.h"
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -21,10 +25,17 @@ int wmain(int argc, wchar_t** argv)
         host.RunLoop();
         return 0;
     }
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && std::wstring(argv[3]) == L"-camera"))
         return 2;
     if (!host.Open(true))
         return 4;
+    if (argc == 4) {
+        fakemax::Scene& scene = fakemax::Scene::Get();
+        Matrix3 tm = RotationMatrix(Point3(1.0f, 0.0f, 0.0f), 1.5707963f);
+        tm.SetTrans(Point3(0.0f, -100.0f, 0.0f));
+        scene.View(0)->SetViewCamera(scene.AddCamera(L"Camera01", tm));
+        scene.report = true;
+    }
     host.SetLogFile(argv[2]);
     host.AddHostAction(0, 311, L"Undo", L"Edit");
     if (!host.Load(argv[1]) || host.Create() == NULL)
