@@ -1,5 +1,5 @@
-// The parts of the add-in that are not built in yet: the button-mapping panel and the
-// property sheet. Their entry points answer as for a missing object: no panel is made.
+// The part of the add-in that is not built in yet: the button-mapping panel. Its entry
+// points answer as for a missing object: no panel is made.
 #include "mapping.h"
 #include "swapp.h"
 
@@ -10,7 +10,5 @@ CMapping::~CMapping() = default;
 int CMapping::Show(int) { return 0; }
 void CMapping::SelectConfigurationNumber(int) {}
 void CMapping::ShowButtonTexts(int) {}
-
-void CSwtestApp::ShowProperties() {}
 
 }  // namespace vlnsw
