@@ -2,7 +2,8 @@
 // UI layer, its English resources and a simulated Helmora (type 29); the fake SolidWorks
 // in a process of its own, in front, with a configuration for its executable, loading
 // the add-in as installed: once with the service callbacks taking the motion, once with
-// the add-in's own motion handler moving the fake view.
+// the add-in's own motion handler moving the fake view, once with the add-in's button
+// actions sending the keys its button configuration gives.
 #include <math.h>
 #include <stdio.h>
 #include <algorithm>
@@ -197,6 +198,103 @@ TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
     }
     EXPECT_TRUE(ended) << tvt::ReadFileBytes(log);
     EXPECT_EQ(1, v.begun);
+
+    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
+    got = tvt::WaitForFileText(log, "end", 15000);
+    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
+    EXPECT_TRUE(host.Wait(5000));
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+}
+
+// The add-in's button configurations as it stores them: configuration 0 current for
+// each document type, the part's buttons 1 to 15 each given a key of its own.
+const wchar_t kTree[] = L"Software\\Marovin\\Marovin Add-In for SolidWorks";
+struct KeyName {
+    int key;
+    const wchar_t* name;
+};
+const KeyName kButtonKeys[15] = {
+    {8, L"Backspace"},   {9, L"Tab"},       {32, L"Spacebar"},    {13, L"Enter"},       {33, L"Page Up"},
+    {34, L"Page Down"},  {35, L"End"},      {36, L"Home"},        {37, L"Arrow Left"},  {38, L"Arrow Up"},
+    {39, L"Arrow Right"}, {40, L"Arrow Down"}, {45, L"Insert"},   {46, L"Delete"},      {27, L"Esc"},
+};
+
+void SetValue(HKEY key, const wchar_t* name, DWORD value) {
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+void SetValue(HKEY key, const wchar_t* name, const std::wstring& text) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// The tree is the prefix's (the host runs in a process of its own): written for one test
+// and removed after it.
+struct ButtonKeys {
+    ~ButtonKeys() { RegDeleteTreeW(HKEY_CURRENT_USER, kTree); }
+    void Write();
+};
+
+void ButtonKeys::Write() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTree);
+    for (const wchar_t* type : {L"Part", L"Assembly", L"Drawing"}) {
+        const std::wstring path = std::wstring(kTree) + L"\\" + type;
+        HKEY key = nullptr, config = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &key, nullptr));
+        SetValue(key, nullptr, 8);
+        SetValue(key, L"CurrentConfiguration", 0);
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(key, L"0", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &config, nullptr));
+        SetValue(config, nullptr, 0);
+        SetValue(config, L"Title", std::wstring(L"SolidWorks ") + type + L" 0");
+        for (int b = 1; b <= 21; ++b) {
+            wchar_t name[16];
+            swprintf(name, 16, L"Button%02d", b);
+            const bool keyed = std::wstring(type) == L"Part" && b <= 15;
+            SetValue(config, name, keyed ? std::wstring(L"Keyboard\n") + kButtonKeys[b - 1].name : std::wstring());
+            SetValue(config, (std::wstring(name) + L".ID").c_str(), 0);
+        }
+        RegCloseKey(config);
+        RegCloseKey(key);
+    }
+}
+
+TEST_F(AddinServer, AButtonGivenAKeySendsItWhenTheDevicesButtonIsPressed) {
+    ButtonKeys keys;
+    ASSERT_NO_FATAL_FAILURE(keys.Write());
+    HostInstall in;
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    std::wstring log;
+    tvt::Process host;
+    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_keys", &log, L"keys"));
+    std::string got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 20000);
+    ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
+    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
+    bool exchanged = false;
+    std::vector<int> all(21);
+    for (int b = 0; b < 21; ++b) all[b] = b + 1;
+    for (int i = 0; i < 200 && !exchanged; ++i) {
+        Sleep(50);
+        exchanged = AssignedButtons(tvt::ReadFileLines(log)) == all;
+    }
+    ASSERT_TRUE(exchanged) << tvt::ReadFileBytes(log) << in.Log();
+
+    // The Helmora's first button is button 1 of the part: Backspace goes down on the
+    // press and up on the release.
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 1)));
+    got = tvt::WaitForFileText(log, "key down 8", 10000);
+    ASSERT_NE(std::string::npos, got.find("msg ButtonPressEvent 1 1\nkey down 8\n")) << got << in.Log();
+    EXPECT_EQ(std::string::npos, got.find("key up 8")) << got;
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
+    got = tvt::WaitForFileText(log, "key up 8", 10000);
+    EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 1 0\nkey up 8\n")) << got << in.Log();
+    // Another button, its own key.
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 4)));
+    got = tvt::WaitForFileText(log, "msg ButtonPressEvent 3", 10000);
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
+    got = tvt::WaitForFileText(log, "key up 32", 10000);
+    EXPECT_NE(std::string::npos, got.find("msg ButtonPressEvent 3 4\nkey down 32\n")) << got << in.Log();
+    EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 3 0\nkey up 32\n")) << got << in.Log();
 
     PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
     got = tvt::WaitForFileText(log, "end", 15000);

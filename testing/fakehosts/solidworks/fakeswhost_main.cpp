@@ -2,17 +2,20 @@
 // test: it opens a part, loads the add-in, arms the service exports with callbacks that
 // write to the log, and writes every driver message its windows get.
 //
-//   fakeswhost.exe ADDIN LOG [view]
+//   fakeswhost.exe ADDIN LOG [view|keys]
 //
 // With "view" the service exports are left alone: the add-in's own motion handler moves
 // the part's view, and the log gets "view TX TY TZ SCALE ORIENTATION0 BEGUN ENDED PREF"
 // (translation, scale, the orientation's first element, the view changes begun and
-// ended, preference 119) whenever one of them changed; preference 119 starts on.
+// ended, preference 119) whenever one of them changed; preference 119 starts on. With
+// "keys" the service exports are left alone too: the device's buttons reach the add-in's
+// own button actions.
 //
 // Log lines: "init N" (InitUserDLL3's result), "service N N N" (the three service
 // exports' results), "motion TX TY TZ RX RY RZ", "button N PRESSED", "msg NAME hash=H
 // item=I l=L" (a posted sync message), "msg NAME W L" (another posted message of the
-// protocol but motion) and at the end "exit N", "end". It runs until its frame is closed.
+// protocol but motion), "key down VK" and "key up VK" (keyboard messages that reach the
+// host) and at the end "exit N", "end". It runs until its frame is closed.
 #include <windows.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -61,6 +64,8 @@ LRESULT CALLBACK PostedSpy(int code, WPARAM remove, LPARAM data) {
     if (code >= 0 && remove == PM_REMOVE) {
         const MSG* m = (const MSG*)data;
         Spy(m->message, m->wParam, m->lParam);
+        if (m->message == WM_KEYDOWN || m->message == WM_KEYUP)
+            Append(std::string(m->message == WM_KEYDOWN ? "key down " : "key up ") + std::to_string((long long)m->wParam));
     }
     return CallNextHookEx(nullptr, code, remove, data);
 }
@@ -90,7 +95,8 @@ void LogView(const fakesw::ViewState& v, bool preference) {
 
 int wmain(int argc, wchar_t** argv) {
     const bool viewMode = argc == 4 && wcscmp(argv[3], L"view") == 0;
-    if (argc != 3 && !viewMode) return 2;
+    const bool keysMode = argc == 4 && wcscmp(argv[3], L"keys") == 0;
+    if (argc != 3 && !viewMode && !keysMode) return 2;
     g_log = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_log == INVALID_HANDLE_VALUE) return 3;
@@ -111,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
             typedef int(__cdecl * Arm)();
             typedef int(__cdecl * RegisterMotion)(void(__cdecl*)(void*, const int16_t*));
             typedef int(__cdecl * RegisterButton)(void(__cdecl*)(void*, int, int));
-            if (!viewMode) {
+            if (!viewMode && !keysMode) {
                 int armed = ((Arm)host.Export("InitializeServiceCB"))();
                 int motion = ((RegisterMotion)host.Export("RegisterMotionCallback"))(OnMotion);
                 int button = ((RegisterButton)host.Export("RegisterButtonCallback"))(OnButton);
