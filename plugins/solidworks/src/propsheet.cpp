@@ -238,9 +238,11 @@ bool CPropSheet::DoModal() {
     applied_ = false;
     CPropSheet* outer = g_running;
     g_running = this;
-    const INT_PTR result = PropertySheetW(&header);
+    PropertySheetW(&header);
     g_running = outer;
-    return result > 0 && applied_;
+    // OK reached the pages (there is no Apply button); the sheet's own result tells only
+    // whether a page reported a change.
+    return applied_;
 }
 
 int CALLBACK CPropSheet::SheetCallback(HWND sheet, UINT message, LPARAM) {

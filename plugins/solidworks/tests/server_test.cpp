@@ -62,6 +62,35 @@ protected:
                            tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(*log) +
                            (mode.empty() ? L"" : L" " + mode));
     }
+    // The server, then the fake SolidWorks in front: returns once the link has the device
+    // type and the layer took the host's configuration.
+    void StartBoth(HostInstall& in, tvt::Process& server, tvt::Process& host, const wchar_t* scratch,
+                   std::wstring* log, const std::wstring& mode) {
+        ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+        ASSERT_TRUE(StartHost(&host, scratch, log, mode));
+        std::string got = tvt::WaitForFileText(*log, "msg CommandEvent 27705 29", 20000);
+        ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
+        ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
+    }
+    // Waits for the settings exchange to reach the assignment of every button.
+    void WaitForAssignments(HostInstall& in, const std::wstring& log) {
+        std::vector<int> all(21);
+        for (int b = 0; b < 21; ++b) all[b] = b + 1;
+        bool exchanged = false;
+        for (int i = 0; i < 200 && !exchanged; ++i) {
+            Sleep(100);
+            exchanged = AssignedButtons(tvt::ReadFileLines(log)) == all;
+        }
+        ASSERT_TRUE(exchanged) << tvt::ReadFileBytes(log) << in.Log();
+    }
+    // The frame closes: the add-in exits, the host ends, then the server.
+    void CloseBoth(HostInstall& in, tvt::Process& server, tvt::Process& host, const std::wstring& log) {
+        PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
+        std::string got = tvt::WaitForFileText(log, "end", 15000);
+        EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
+        EXPECT_TRUE(host.Wait(5000));
+        ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    }
 };
 
 TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCallback) {
@@ -89,15 +118,8 @@ TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCall
     // assignment of every button.
     got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 10000);
     ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
-    std::vector<int> all(21);
-    for (int b = 0; b < 21; ++b) all[b] = b + 1;
-    bool exchanged = false;
-    for (int i = 0; i < 200 && !exchanged; ++i) {
-        Sleep(100);
-        exchanged = AssignedButtons(tvt::ReadFileLines(log)) == all;
-    }
+    ASSERT_NO_FATAL_FAILURE(WaitForAssignments(in, log));
     std::vector<std::string> lines = tvt::ReadFileLines(log);
-    ASSERT_TRUE(exchanged) << tvt::ReadFileBytes(log) << in.Log();
     // The order of the replies: the query, the count, the scale and the filters, then the
     // assignments (asked for once the last function name came).
     std::vector<std::string> sync = Starting(lines, "msg Sync");
@@ -136,11 +158,7 @@ TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCall
     EXPECT_NE(std::string::npos, got.find("motion 0 0 0 0 0 0")) << got;
 
     // The frame closes: the add-in exits.
-    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
-    got = tvt::WaitForFileText(log, "end", 15000);
-    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
-    EXPECT_TRUE(host.Wait(5000));
-    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    CloseBoth(in, server, host, log);
 }
 
 // The last "view" line of the host's log: translation, scale, orientation[0], changes
@@ -157,14 +175,9 @@ bool LastView(const std::wstring& log, ViewLine* v) {
 
 TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
     HostInstall in;
-    tvt::Process server;
-    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    tvt::Process server, host;
     std::wstring log;
-    tvt::Process host;
-    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_view", &log, L"view"));
-    std::string got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 20000);
-    ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
-    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
+    ASSERT_NO_FATAL_FAILURE(StartBoth(in, server, host, L"vlnsw_server_view", &log, L"view"));
     Sleep(300);
     ViewLine v = {};
     ASSERT_TRUE(LastView(log, &v)) << tvt::ReadFileBytes(log);
@@ -199,11 +212,7 @@ TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
     EXPECT_TRUE(ended) << tvt::ReadFileBytes(log);
     EXPECT_EQ(1, v.begun);
 
-    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
-    got = tvt::WaitForFileText(log, "end", 15000);
-    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
-    EXPECT_TRUE(host.Wait(5000));
-    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    CloseBoth(in, server, host, log);
 }
 
 // The add-in's button configurations as it stores them: configuration 0 current for
@@ -262,27 +271,16 @@ TEST_F(AddinServer, AButtonGivenAKeySendsItWhenTheDevicesButtonIsPressed) {
     ButtonKeys keys;
     ASSERT_NO_FATAL_FAILURE(keys.Write());
     HostInstall in;
-    tvt::Process server;
-    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    tvt::Process server, host;
     std::wstring log;
-    tvt::Process host;
-    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_keys", &log, L"keys"));
-    std::string got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 20000);
-    ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
-    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
-    bool exchanged = false;
-    std::vector<int> all(21);
-    for (int b = 0; b < 21; ++b) all[b] = b + 1;
-    for (int i = 0; i < 200 && !exchanged; ++i) {
-        Sleep(50);
-        exchanged = AssignedButtons(tvt::ReadFileLines(log)) == all;
-    }
-    ASSERT_TRUE(exchanged) << tvt::ReadFileBytes(log) << in.Log();
+    ASSERT_NO_FATAL_FAILURE(StartBoth(in, server, host, L"vlnsw_server_keys", &log, L"keys"));
+    // The driver reports every button as the application's: the records keep their keys.
+    ASSERT_NO_FATAL_FAILURE(WaitForAssignments(in, log));
 
     // The Helmora's first button is button 1 of the part: Backspace goes down on the
     // press and up on the release.
     ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 1)));
-    got = tvt::WaitForFileText(log, "key down 8", 10000);
+    std::string got = tvt::WaitForFileText(log, "key down 8", 10000);
     ASSERT_NE(std::string::npos, got.find("msg ButtonPressEvent 1 1\nkey down 8\n")) << got << in.Log();
     EXPECT_EQ(std::string::npos, got.find("key up 8")) << got;
     ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
@@ -296,11 +294,7 @@ TEST_F(AddinServer, AButtonGivenAKeySendsItWhenTheDevicesButtonIsPressed) {
     EXPECT_NE(std::string::npos, got.find("msg ButtonPressEvent 3 4\nkey down 32\n")) << got << in.Log();
     EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 3 0\nkey up 32\n")) << got << in.Log();
 
-    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
-    got = tvt::WaitForFileText(log, "end", 15000);
-    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
-    EXPECT_TRUE(host.Wait(5000));
-    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    CloseBoth(in, server, host, log);
 }
 
 }  // namespace
