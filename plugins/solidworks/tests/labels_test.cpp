@@ -163,4 +163,31 @@ TEST_F(Labels, TheLastButtonsAssignmentResolvesTheTablesAndSendsTheLabels) {
     EXPECT_TRUE(Names(16).empty());   // buttons 16 to 21 are not sent
 }
 
+TEST_F(Labels, EditingAnAssemblysComponentFollowsTheComponentsType) {
+    driver.Set(L"device_type", 5);
+    ASSERT_NO_FATAL_FAILURE(StartDriver());
+    ASSERT_GT(Start(), 0);
+    ASSERT_NO_FATAL_FAILURE(Query());
+    fakesw::Document* assembly = host->OpenDocument(SW_DOC_ASSEMBLY, L"Asm1");
+    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Assembly 0") == 1; })) << DriverLog();
+    // A part edited in place: the part's title and labels; back in the assembly: its own.
+    IDispatch* object = assembly->object.Get();
+    host->FireDocument(assembly, SWDOC_EVENT_EDIT_COMPONENT_BEGIN, {object, static_cast<long>(SW_DOC_PART)});
+    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    host->FireDocument(assembly, SWDOC_EVENT_EDIT_COMPONENT_END, {object, static_cast<long>(SW_DOC_PART)});
+    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Assembly 0") == 2; })) << DriverLog();
+}
+
+TEST_F(Labels, TheNextAndPreviousConfigurationItemsSendThatConfigurationsTitle) {
+    ASSERT_NO_FATAL_FAILURE(StartDriver());
+    ASSERT_GT(Start(), 0);
+    ASSERT_NO_FATAL_FAILURE(Query());
+    host->OpenDocument(SW_DOC_PART, L"Part1");
+    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(host->ClickMenu(L"&Next configuration"));
+    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 1") == 1; })) << DriverLog();
+    ASSERT_TRUE(host->ClickMenu(L"&Previous configuration"));
+    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 2; })) << DriverLog();
+}
+
 }  // namespace
