@@ -240,8 +240,8 @@ bool CPropSheet::DoModal() {
     g_running = this;
     PropertySheetW(&header);
     g_running = outer;
-    // OK reached the pages (there is no Apply button); the sheet's own result tells only
-    // whether a page reported a change.
+    // OK is what reached the pages (there is no Apply button); the sheet's own result
+    // reports saved changes, not which button closed it.
     return applied_;
 }
 
