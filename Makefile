@@ -20,11 +20,11 @@ build: configure
 	cmake --build $(BUILD)/x64 -j $(JOBS)
 	cmake --build $(BUILD)/x86 -j $(JOBS)
 
-# When the test prefix's wineserver crashed during the run (testing/harness/server-watch
+# When a test prefix's wineserver crashed during the run (testing/harness/server-watch
 # notes it), the tests that failed with it run once more.
 test: build
 	cd $(BUILD)/x64 && { ctest --output-on-failure -j $(JOBS) --timeout 300 || \
-	  { test -f wineprefix.server-crashes && cat wineprefix.server-crashes && \
+	  { ls wineprefix*.server-crashes >/dev/null 2>&1 && cat wineprefix*.server-crashes && \
 	    ctest --output-on-failure -j $(JOBS) --timeout 300 --rerun-failed; }; }
 
 demo: build

@@ -30,6 +30,51 @@ function(tv_test_dll_copy dll)
   endif()
 endfunction()
 
+# tv_shared_prefix(fixture prefix runnerVar): another prefix kept between runs like the
+# tests' own, with its fixture and, in runnerVar, the script that runs a program there.
+# Each prefix has a wineserver of its own, so its desktop, windows, named objects, RPC
+# endpoints and registry are apart from every other prefix's: tests in two prefixes
+# never contend for them and run side by side.
+function(tv_shared_prefix fixture prefix runnerVar)
+  set(TV_WINEPREFIX ${prefix})
+  set(runner ${CMAKE_BINARY_DIR}/wine-run-${fixture})
+  configure_file(${TV_HARNESS}/wine-run.in ${runner} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix})
+  set_tests_properties(${fixture}.prefix.up PROPERTIES FIXTURES_SETUP ${fixture})
+  add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix})
+  set_tests_properties(${fixture}.prefix.down PROPERTIES FIXTURES_CLEANUP ${fixture})
+  set(${runnerVar} ${runner} PARENT_SCOPE)
+endfunction()
+
+# tv_tests_in_prefix(fixture prefix): the tests added from here on in this directory and
+# the ones it adds after (tv_add_gtest without RUNNER) run in that shared prefix.
+macro(tv_tests_in_prefix fixture prefix)
+  get_property(_tv_made GLOBAL PROPERTY TV_PREFIX_MADE_${fixture})
+  if(NOT _tv_made)
+    tv_shared_prefix(${fixture} ${prefix} TV_GROUP_RUNNER)
+    set_property(GLOBAL PROPERTY TV_PREFIX_MADE_${fixture} TRUE)
+  endif()
+  set(TV_GROUP_FIXTURE ${fixture})
+  set(TV_GROUP_RUNNER ${CMAKE_BINARY_DIR}/wine-run-${fixture})
+endmacro()
+
+# The locks that stand for something of one prefix (its desktop, the server's window and
+# RPC endpoint, the suite's per-user state, named objects, class keys) are named after the
+# prefix outside the tests' own one.
+set(TV_PREFIX_LOCKS desktop driver_window suite_registry vwm_window h80_objects vlnse_class_key)
+function(tv_prefix_locks fixture locksVar)
+  set(out)
+  foreach(lock IN LISTS ${locksVar})
+    if(NOT fixture STREQUAL "wine" AND lock IN_LIST TV_PREFIX_LOCKS)
+      list(APPEND out ${lock}@${fixture})
+    else()
+      list(APPEND out ${lock})
+    endif()
+  endforeach()
+  set(${locksVar} ${out} PARENT_SCOPE)
+endfunction()
+
 # tv_own_prefix(fixture prefix runnerVar): a Wine prefix of its own for tests that change
 # what every program of a prefix sees (the user's settings): the fixture that makes it
 # and, at the end, stops it and removes it again (a prefix takes several hundred
@@ -68,6 +113,10 @@ function(tv_add_gtest name)
     tv_test_dll_copy(${dll})
     add_dependencies(${name} tvcopy_${dll})
   endforeach()
+  if(NOT T_RUNNER AND TV_GROUP_RUNNER)
+    set(T_RUNNER ${TV_GROUP_RUNNER})
+    set(T_FIXTURE ${TV_GROUP_FIXTURE})
+  endif()
   if(T_RUNNER)
     add_test(NAME ${name} COMMAND ${T_RUNNER} $<TARGET_FILE:${name}>)
   else()
@@ -78,6 +127,7 @@ function(tv_add_gtest name)
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${T_FIXTURE} TIMEOUT 300)
   if(T_LOCKS)
+    tv_prefix_locks(${T_FIXTURE} T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
 endfunction()

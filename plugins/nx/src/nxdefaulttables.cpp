@@ -1,15 +1,13 @@
 #include "nxdefaulttables.h"
+#include "kvoframework/kvodefaulttable.h"
 
 namespace {
 
 // One default: a driver function id (fn > 0), an NX menubar button name, or nothing.
-struct Default {
-    int fn;
-    const char* command;
-};
-const Default kNone = {0, nullptr};
-Default Fn(int id) { return {id, nullptr}; }
-Default Nx(const char* name) { return {0, name}; }
+typedef KvoDefault Default;
+const Default kNone = {0, nullptr, 0, 0};
+Default Fn(int id) { return {id, nullptr, 0, 0}; }
+Default Nx(const char* name) { return {0, name, 0, 0}; }
 
 struct Row {
     NXDefaultTable table;
@@ -80,29 +78,12 @@ const Default kShared[NX_TABLE_DEFAULTS - 6] = {
     Nx("UG_VIEW_POPUP_ORIENT_FRONT"), Fn(78), Fn(62), Fn(60), Fn(61), Nx("UG_VIEW_FIT"),
 };
 
-CKvoCommand Element(const Default& d)
-{
-    if (d.fn != 0)
-        return CKvoCommand(CKvoFunction(d.fn, _Kvo::CString()));
-    if (d.command != nullptr) {
-        const _Kvo::CString command(d.command);
-        return CKvoCommand(command, KVO_T(""));
-    }
-    return CKvoCommand(0, 0, KVO_T(""));
-}
-
 struct Tables {
     CKvoCommand elements[NX_TABLE_COUNT][NX_TABLE_DEFAULTS + 1];
     Tables()
     {
-        for (const Row& row : kRows) {
-            CKvoCommand* table = elements[row.table];
-            for (int b = 0; b < 6; ++b)
-                table[b] = Element(row.buttons[b]);
-            for (int b = 6; b < NX_TABLE_DEFAULTS; ++b)
-                table[b] = Element(kShared[b - 6]);
-            table[NX_TABLE_DEFAULTS] = CKvoCommand(-1, -1, KVO_T(""));
-        }
+        for (const Row& row : kRows)
+            KvoFillDefaultTable(elements[row.table], row.buttons, 6, kShared, NX_TABLE_DEFAULTS);
     }
 };
 

@@ -6,7 +6,10 @@
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoevent.h"
 #include "kvolib/kvothread.h"
+#include "builtins.h"
+#include "hostcommand.h"
 #include "proecommands.h"
+#include "proekinds.h"
 #include "protoolkit.h"
 
 namespace {
@@ -137,6 +140,8 @@ CKvoProE::CKvoProE(HINSTANCE module)
       m_hHostWindow(NULL),
       m_hConnected(::CreateEventW(NULL, TRUE, FALSE, NULL)),
       m_about(module),
+      m_mapping(KVO_T("KvoProE")),
+      m_editor(module),
       m_settings(1, 1, 1, 1.0f),
       m_nTimerBusy(0)
 {
@@ -195,6 +200,7 @@ int CKvoProE::Init()
     }
     CopyTextFolder();
     CreateMenu();
+    m_mapping.LoadMappings();
     ::SetTimer(m_hHostWindow, reinterpret_cast<UINT_PTR>(&CKvoProE::TimerProc), 1000, &CKvoProE::TimerProc);
     return 1;
 }
@@ -311,11 +317,82 @@ int CKvoProE::ToggleAbout()
     return 1;
 }
 
+void CKvoProE::ShowButtonMappingEditor()
+{
+    const HWND host = FindHostMainWindow();
+    if (m_editor.m_hWnd != NULL) {
+        if (::GetAncestor(m_editor.m_hWnd, GA_ROOTOWNER) == host) {
+            ::ShowWindow(m_editor.m_hWnd, SW_SHOWNORMAL);
+            return;
+        }
+        ::DestroyWindow(m_editor.m_hWnd);
+    }
+    m_editor.Create(host, &m_mapping);
+}
+
+void CKvoProE::ToggleButtonMappingEditor()
+{
+    if (m_editor.m_hWnd != NULL && ::IsWindowVisible(m_editor.m_hWnd))
+        ::DestroyWindow(m_editor.m_hWnd);
+    else
+        ShowButtonMappingEditor();
+}
+
+int CKvoProE::NextMapping()
+{
+    const int count = m_mapping.GetMappingCount();
+    if (count < 2)
+        return 0;
+    int next = m_mapping.GetCurrentMappingIndex() + 1;
+    if (next >= count)
+        next = 0;
+    const BOOL result = m_mapping.SelectMappingByIndex(next);
+    m_editor.RefreshMappings();
+    return result;
+}
+
+void CKvoProE::RefreshEditor()
+{
+    if (m_editor.m_hWnd == NULL)
+        return;
+    m_editor.Refresh();
+    m_editor.RefreshMappings();
+}
+
 int CKvoProE::OnButton(CKvoEvent& event)
 {
+    // The host is busy while its main window is disabled (a modal dialog is up). The
+    // search finds no window then: the one found last tells.
+    const HWND found = FindHostMainWindow();
+    if (found != NULL)
+        m_hHostWindow = found;
+    const bool busy = m_hHostWindow == NULL || !::IsWindowEnabled(m_hHostWindow);
     if (event.m_nType != 1 || event.m_nPressed <= 0)
         return 1;
-    switch (event.m_nPressed) {
+    const int button = event.m_nPressed;
+    if (button <= 15) {
+        CProECommand command;
+        m_mapping.GetButtonCommand(button - 1, command);
+        switch (command.m_nKind) {
+        case KVO_KIND_VIEW: return ExecuteViewFunction(command);
+        case KVO_KIND_MACRO: return ExecuteHostCommand(command);
+        case KVO_KIND_MENU_PICK: return ExecuteMenuPick(command);
+        default:
+            if (IsDisplayStyleCommand(command))
+                return ExecuteDisplayStyle(command);
+            return busy ? 0 : ExecuteHostCommand(command);
+        }
+    }
+    switch (button) {
+    case 16:
+    case 30:
+        if (busy)
+            return 0;
+        ToggleButtonMappingEditor();
+        return 1;
+    case 21:
+        NextMapping();
+        return 1;
     case 17:
         DoubleSensitivity();
         return 1;
@@ -396,6 +473,22 @@ int CKvoProE::ApplySettings(const CDeviceSettings& settings)
 int CKvoProE::OnConnected()
 {
     ::SetEvent(m_hConnected);
+    if (m_editor.m_hWnd != NULL) {
+        ::DestroyWindow(m_editor.m_hWnd);
+        m_mapping.ReloadForDevice();
+        ShowButtonMappingEditor();
+    } else {
+        m_mapping.ReloadForDevice();
+    }
+    return 1;
+}
+
+int CKvoProE::OnFunctionsChanged()
+{
+    const int current = m_mapping.GetCurrentMappingIndex();
+    if (current > -1)
+        m_mapping.SelectMappingByIndex(current);
+    RefreshEditor();
     return 1;
 }
 
@@ -457,7 +550,14 @@ int CKvoProE::OnTimer()
     return result;
 }
 
-void CKvoProE::PollHost() {}
+void CKvoProE::PollHost()
+{
+    if (m_mapping.ReloadMapkeysIfChanged())
+        RefreshEditor();
+    CKvoButtonMappingInterface& mappings = m_mapping;
+    if (mappings.ReloadMappings())
+        m_editor.RefreshMappings();
+}
 
 CDeviceSetDlg* CKvoProE::OpenSettingsDialog() const
 {

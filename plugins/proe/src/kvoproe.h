@@ -1,8 +1,9 @@
 // The plug-in's one main object: it finds the host's main window, opens the device
 // through the framework and keeps it only when it is of the Helmora class (type 29),
-// installs the plug-in's host menu, polls the host once a second and serves the device
-// buttons that run fixed plug-in functions. Motion is not handled; the host navigates by
-// itself.
+// installs the plug-in's host menu, polls the host once a second (the host's mode picks
+// the button mappings, "config.pro" the mapkeys) and serves the device buttons: 1 to 15
+// run what the current mapping assigns them, 16 to 31 fixed plug-in functions. Motion is
+// not handled; the host navigates by itself.
 //
 // Lifecycle: user_initialize creates it and calls Init; Init's 0 means the object must be
 // deleted again. user_terminate deletes it; the destructor closes the device, so no event
@@ -19,6 +20,8 @@
 #include "kvoframework/kvomotioncontroller.h"
 #include "kvoframework/kvorecords.h"
 #include "kvolib/kvostring.h"
+#include "proemapping.h"
+#include "proemappingdialog.h"
 
 // The host's main window: the calling thread's active window's root owner when it is
 // visible and enabled, else the first such window of the thread, seven passes with a
@@ -58,6 +61,15 @@ public:
     int ShowDeviceSettings();
     // The modal About box under the active window, or its window closed when it is up.
     int ToggleAbout();
+    // The button mapping editor under the host window: made, shown again, or made again
+    // when it belongs to another window.
+    void ShowButtonMappingEditor();
+    // Closes the editor when it is visible, else shows it.
+    void ToggleButtonMappingEditor();
+    // The mapping after the current one (the first after the last); 0 with fewer than two.
+    int NextMapping();
+    CKvoProEButtonMapping& GetButtonMapping() { return m_mapping; }
+    CKvoProEButtonMappingDialog& GetEditor() { return m_editor; }
     CDeviceSetDlg* GetSettingsDialog() const { return m_pSettingsDialog.get(); }
 
     // Device-setting functions of buttons 17 to 20. 0.
@@ -80,7 +92,7 @@ public:
     // --- CKvoMotionController
     int OnButton(CKvoEvent& event) override;
     int OnConnected() override;
-    int OnFunctionsChanged() override { return 1; }
+    int OnFunctionsChanged() override;
     int OnMotion(CKvoEvent&) override { return 1; }
     int OnButtonFunctionChanged(int, const CKvoFunction&) override { return 1; }
     int OnUnusedNotification1() override { return 1; }
@@ -97,6 +109,8 @@ public:
 
 private:
     void PollHost();
+    // The editor's categories, commands and mappings again, while it has a window.
+    void RefreshEditor();
     // The settings dialog while it has a window.
     CDeviceSetDlg* OpenSettingsDialog() const;
 
@@ -104,6 +118,8 @@ private:
     HWND m_hHostWindow;
     HANDLE m_hConnected;   // manual reset
     CAboutDialog m_about;
+    CKvoProEButtonMapping m_mapping;
+    CKvoProEButtonMappingDialog m_editor;
     CDeviceSettings m_settings;
     std::unique_ptr<CDeviceSetDlg> m_pSettingsDialog;
     _Kvo::CString m_strHomeDirectory;

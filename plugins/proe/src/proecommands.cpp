@@ -19,7 +19,7 @@ int Run(Action action)
 
 int CmdButtonMappingEditor(ProCmdId, void*)
 {
-    return Run([](CKvoProE&) {});
+    return Run([](CKvoProE& plugin) { plugin.ShowButtonMappingEditor(); });
 }
 
 int CmdDeviceSettings(ProCmdId, void*)

@@ -10,6 +10,7 @@
 #include <thread>
 #include "fakezi.h"
 #include "gtest/gtest.h"
+#include "proetest.h"
 #include "toolkithost.h"
 #include "tvtest.h"
 
@@ -120,13 +121,7 @@ protected:
         ASSERT_NE(nullptr, ThePlugin().initialize);
         ASSERT_NE(nullptr, ThePlugin().terminate);
         Host().Reset();
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(NULL);
-        wc.lpszClassName = L"TarnvikProEHost";
-        ::RegisterClassW(&wc);
-        window = ::CreateWindowExW(0, wc.lpszClassName, L"Pro/ENGINEER", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                   200, NULL, NULL, wc.hInstance, NULL);
+        window = proetest::CreateHostWindow();
         ASSERT_NE(nullptr, window);
         ::SetEnvironmentVariableW(L"LANG", NULL);
     }
@@ -144,26 +139,16 @@ protected:
     {
         Fake().Script(script.c_str());
         Fake().ClearLog();
-        std::atomic<bool> stop(false);
-        std::thread driver([&] {
-            for (int i = 0; i < 300 && !stop; ++i) {
-                if (HasLine(Fake().Log(), "ZiSetUiMode 1 0")) {
-                    const ZiHvtEvent query = FakeZiSync(ZI_SYNC_OP_COMMAND, ZI_SYNC_ITEM_QUERY, {});
-                    Fake().Deliver(&query, FAKEZI_LIBRARY);
-                    return;
-                }
-                ::Sleep(10);
-            }
-        });
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
         wchar_t error[80] = {};
         char version[] = "29", build[] = "M010";
-        ThePlugin().initialize((int)args.size(), argv.data(), version, build, error);
-        stop = true;
-        driver.join();
+        {
+            proetest::DriverAnswer answer(Fake());
+            ThePlugin().initialize((int)args.size(), argv.data(), version, build, error);
+        }
         initialized = true;
         return error;
     }
@@ -371,6 +356,59 @@ TEST_F(PluginModule, TheTextFolderIsReplacedByThePluginsOwnTexts)
     Host().textDirectory = fresh;
     Initialize(kHelmora);
     EXPECT_EQ("-KVO MENU\n", tvt::ReadFileBytes(fresh + L"\\text\\kvoproengineer.txt"));
+}
+
+// The plug-in as installed: its text folder beside it gives every label key of the menu
+// a text, in English and in German, and holds every icon the menu names.
+TEST_F(PluginModule, TheInstalledTextFolderHasEveryLabelAndIconOfTheMenu)
+{
+    tvt::RegistrySandbox sandbox;
+    // This program's folder is out\tests\proe_plugin; the deliverables are in out\bin.
+    std::wstring bin = ProgramDir();
+    bin = bin.substr(0, bin.find_last_of(L'\\'));
+    bin = bin.substr(0, bin.find_last_of(L'\\')) + L"\\bin";
+    ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Marovin\\KvoProENGINEER", L"Home Directory", bin));
+    const std::wstring app = tvt::ScratchDir(L"proe_installedtext");
+    Host().textDirectory = app;
+    Initialize(kHelmora);
+    ASSERT_EQ(1, Host().Count("ProMenubarMenuAdd"));
+    std::vector<std::string> keys, icons;
+    for (const std::string& c : Host().calls) {
+        std::istringstream words(c);
+        std::string call, menu, button;
+        words >> call;
+        if (call == "ProMenubarMenuAdd" || call == "ProCmdDesignate" || call == "ProMenubarmenuPushbuttonAdd") {
+            // The label key starts with "-" and runs up to the next word that does.
+            const size_t at = c.find(" -");
+            const size_t end = c.find(" -", at + 2);
+            std::string key = c.substr(at + 1, (end == std::string::npos ? c.size() : end) - at - 1);
+            for (const char* tail : {" Help", " null", " Kvo"})
+                if (key.find(tail) != std::string::npos)
+                    key = key.substr(0, key.find(tail));
+            keys.push_back(key);
+        } else if (call == "ProCmdIconSet") {
+            std::string icon;
+            words >> icon;
+            icons.push_back(icon);
+        }
+    }
+    ASSERT_EQ(8u, keys.size());
+    ASSERT_EQ(3u, icons.size());
+    for (const wchar_t* language : {L"", L"\\german"}) {
+        const std::vector<std::string> lines = tvt::ReadFileLines(app + L"\\text" + language + L"\\kvoproengineer.txt");
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(key);
+            size_t i = 0;
+            while (i < lines.size() && lines[i] != key)
+                ++i;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_FALSE(lines[i + 1].empty());
+        }
+    }
+    for (const std::string& icon : icons) {
+        const std::string bytes = tvt::ReadFileBytes(app + L"\\text\\resource\\" + std::wstring(icon.begin(), icon.end()));
+        EXPECT_EQ("GIF89a", bytes.substr(0, 6)) << icon;
+    }
 }
 
 TEST_F(PluginModule, ARefusedTextFolderLosesNothing)

@@ -13,6 +13,8 @@ std::string Text(const char* text) { return text ? text : "null"; }
 int Answer(const std::string& call, const std::string& args = "")
 {
     Host().calls.push_back(args.empty() ? call : call + " " + args);
+    if (Host().onCall)
+        Host().onCall(Host().calls.back());
     auto it = Host().statuses.find(call);
     return it == Host().statuses.end() ? 0 : it->second;
 }
@@ -90,7 +92,17 @@ TK_EXPORT int ProCmdCmdIdFind(const char* name, void** command)
     return Answer("ProCmdCmdIdFind", Text(name));
 }
 TK_EXPORT int ProMacroLoad(const wchar_t* macro) { return Answer("ProMacroLoad", FakeZiUtf8(macro)); }
-TK_EXPORT int ProViewMatrixSet(void*, void*, double (*)[4]) { return Answer("ProViewMatrixSet"); }
+TK_EXPORT int ProViewMatrixSet(void*, void*, double (*matrix)[4])
+{
+    std::string values;
+    for (int r = 0; r < 4 && matrix; ++r)
+        for (int c = 0; c < 4; ++c) {
+            char value[32];
+            snprintf(value, sizeof value, "%s%g", values.empty() ? "" : " ", matrix[r][c]);
+            values += value;
+        }
+    return Answer("ProViewMatrixSet", values);
+}
 TK_EXPORT int ProViewRefit(void*, void*) { return Answer("ProViewRefit"); }
 TK_EXPORT int ProWindowCurrentGet(int* window)
 {

@@ -6,11 +6,13 @@
 // "ProMenubarMenuAdd <menu> <label> <neighbour> <after> <file>",
 // "ProCmdActionAdd <action> <priority> <flag> <flag>", "ProCmdDesignate ...",
 // "ProCmdIconSet <icon>", "ProMenubarmenuPushbuttonAdd ...", "ProViewRefit",
+// "ProViewMatrixSet m00 m01 ... m33" (16 values, %g),
 // "ProWindowCurrentGet", "ProWindowURLShow <window> <url>", "ProTraceOpen <name> <v> <b>",
 // "ProTraceReport <function> <caller> <status> <failed>", "ProTraceClose" ...
 // Texts are written as given, null as "null".
 // Threads: the test's thread (the host's user-interface thread).
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ struct ToolkitHost {
     // The callbacks and access functions ProCmdActionAdd received, by action name.
     std::map<std::string, ToolkitCommandFn> commands;
     std::map<std::string, ToolkitAccessFn> access;
+    // Called with every line as it is recorded, when set.
+    std::function<void(const std::string&)> onCall;
 
     void Reset() { *this = ToolkitHost(); }
     int Count(const std::string& prefix) const;

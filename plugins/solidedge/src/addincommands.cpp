@@ -4,6 +4,7 @@
 #include <string.h>
 #include "uiseams/uiseams.h"
 #include "processwide.h"
+#include "rotationcommands.h"
 #include "seapp.h"
 #include "sehost.h"
 #include "vlnobj.h"
@@ -60,6 +61,8 @@ bool PicksAllowedIn(int environment) {
 
 HRESULT CSEApp::OnCommand(LONG id) {
     switch (id) {
+    case kCmdRotationPoint: return PickRotationPoint(*this);
+    case kCmdRotationAxis: return PickRotationAxis(*this);
     case kCmdIncreaseSensitivity: IncreaseSensitivity(); break;
     case kCmdDecreaseSensitivity: DecreaseSensitivity(); break;
     case kCmdResetSensitivity: ResetSensitivity(); break;
@@ -72,9 +75,9 @@ HRESULT CSEApp::OnCommand(LONG id) {
     case kCmdPreviousConfiguration: PreviousConfiguration(); break;
     case kCmdImportSettings: ImportSettings(); break;
     case kCmdExportSettings: ExportSettings(); break;
+    case kCmdProperties: ShowProperties(); break;
     default:
-        // The picks (0, 1) and the properties (12) are not offered by this build: they
-        // run nothing.
+        // No command of the add-in.
         return S_FALSE;
     }
     return S_OK;

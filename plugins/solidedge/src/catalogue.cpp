@@ -30,13 +30,6 @@ const CToolCommand kDeviceView[] = {
     {5, L"Next Configuration", 0}, {6, L"Previous Configuration", 0}, {7, L"Fit View", 0},
 };
 
-// The host main window (application DISPID 28); null when it cannot be read.
-HWND MainWindow() {
-    LONG value = 0;
-    if (FAILED(comkit::Disp(HostApplication()).GetLong(sehost::app::kMainWindow, &value))) return nullptr;
-    return sehost::WindowFromLong(value);
-}
-
 bool KeyboardAvailable() {
     OSVERSIONINFOW info = {};
     info.dwOSVersionInfoSize = sizeof info;
@@ -82,7 +75,7 @@ void SendKey(uint16_t key, DWORD flags) {
 
 void CCommands::Rebuild() {
     catalogue_.clear();
-    const HWND main = MainWindow();
+    const HWND main = HostMainWindow();
     AppendMenuGroup(main);
     if (KeyboardAvailable()) catalogue_.push_back({L"Keyboard", ToolKindKey, {std::begin(kKeys), std::end(kKeys)}});
     if (!functions_.commands.empty()) catalogue_.push_back(functions_);
@@ -253,7 +246,7 @@ bool CCommands::OnButtonPress(int type, int button) {
     const SEButtonAssignment* array = Buttons(type);
     if (!array || array[button].cmdId == 0) return false;
     const SEButtonAssignment& a = array[button];
-    const HWND main = MainWindow();
+    const HWND main = HostMainWindow();
     if (!main || !IsWindowEnabled(main)) return false;
     switch (a.kind) {
     case ToolKindMenu:
@@ -277,7 +270,7 @@ bool CCommands::OnButtonPress(int type, int button) {
 bool CCommands::OnButtonRelease(int button) {
     if (button > kButtons) return false;
     if (button < 0 || HeldKeys[button] == 0) return true;
-    const HWND main = MainWindow();
+    const HWND main = HostMainWindow();
     if (main && main == GetForegroundWindow()) {
         SendKey(HeldKeys[button], KEYEVENTF_KEYUP);
         HeldKeys[button] = 0;

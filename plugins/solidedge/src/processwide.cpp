@@ -1,6 +1,8 @@
 #include "processwide.h"
+#include "comkit/dispatch.h"
 #include "comkit/object.h"
 #include "comkit/registrar.h"
+#include "sehost.h"
 
 namespace {
 
@@ -48,6 +50,12 @@ IDispatch* HostApplication() { return g_application.Get(); }
 void SetHostApplication(IDispatch* application) { g_application.Set(application); }
 IUnknown* HostAddIn() { return g_addIn.Get(); }
 void SetHostAddIn(IUnknown* addIn) { g_addIn.Set(addIn); }
+
+HWND HostMainWindow() {
+    LONG value = 0;
+    if (FAILED(comkit::Disp(HostApplication()).GetLong(sehost::app::kMainWindow, &value))) return nullptr;
+    return sehost::WindowFromLong(value);
+}
 
 HINSTANCE ResourceInstance() { return g_resources ? g_resources : comkit::ThisModule(); }
 void SetResourceInstance(HINSTANCE instance) { g_resources = instance; }

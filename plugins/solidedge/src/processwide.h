@@ -15,6 +15,8 @@ IDispatch* HostApplication();
 void SetHostApplication(IDispatch* application);
 IUnknown* HostAddIn();
 void SetHostAddIn(IUnknown* addIn);
+// The host main window (application DISPID 28); null when it cannot be read.
+HWND HostMainWindow();
 
 // The module whose resources the add-in loads (its strings, dialogs and pictures).
 HINSTANCE ResourceInstance();

@@ -63,3 +63,33 @@
 #define IDB_DEVICE_12B 185        // the same with the extra value set
 #define IDB_DEVICE_OTHER 17782
 #define IDB_DEVICE_CONFIG 27823   // type 29
+
+// The property sheet's pages, the About page's logo, and the high words of the help
+// context ids the pages' controls carry (the low word is the control's topic).
+#define IDD_PAGE_OPTIONS 17768
+#define IDD_PAGE_ADVANCED 121
+#define IDD_PAGE_ABOUT 123
+#define HID_PAGE_OPTIONS 0xC5680000
+#define HID_PAGE_ADVANCED 0x80790000
+#define HID_PAGE_ABOUT 0x807B0000
+#define IDB_LOGO 17781
+#define IDC_OPT_SCALE_CONSTANT 1043
+#define IDC_OPT_DRAFT_REFRESH 1050
+#define IDC_OPT_ZOOM_TO_CURSOR 1051
+#define IDC_OPT_PART_MOVING 1052
+#define IDC_OPT_AUTO_ROT 1053
+#define IDC_OPT_CHANGE 1054
+#define IDC_OPT_REVERSE 1055
+#define IDC_OPT_BEEP 1056
+#define IDC_OPT_BANNER 1057
+#define IDC_OPT_MOVE_DRAWING_VIEWS 1058
+#define IDC_OPT_KEEP_IN_VIEW 1059
+#define IDC_OPT_SCROLL_TREE_VIEWS 1060
+#define IDC_ADV_CHECK_COLLISION 1044
+#define IDC_ADV_STOP_ON_COLLISION 1045
+#define IDC_ADV_MORE_ACCURATE 1046
+#define IDC_ADV_MENU_ON_TOP 1047
+#define IDC_ABOUT_TEXT 1040
+#define IDC_ABOUT_LINK 1041
+#define IDC_ABOUT_LOGO 1042
+#define IDC_ABOUT_GROUP 17790

@@ -156,6 +156,10 @@ public:
     void ShowMappingWindow(int show);
     double HostVersionNumber() const override { return hostVersion; }
 
+    // --- the property sheet (modal): the options go in, and come back, are saved and the
+    // menu placement applied only when it closes with OK
+    void ShowProperties();
+
     // --- settings files (file dialogs through the seams; errors shown in message boxes)
     // Saves the buttons and options, then writes the settings tree to the chosen file
     // (replaced only by a complete export).

@@ -3,9 +3,11 @@
 // through a whole connection.
 #include "addinfixture.h"
 #include "dlginit.h"
+#include "fakesepick.h"
 #include "linkfixture.h"
 #include "resource.h"
 #include "sehost.h"
+#include "sehostcommand.h"
 #include "vlnobj.h"
 
 namespace {
@@ -37,6 +39,15 @@ protected:
         DestroyWindow(main);
     }
     void StartDriver() { ASSERT_TRUE(driver.Start()); }
+    // The driver, the connection and the start-up without its beeps; then beeps on.
+    void StartQuietly() {
+        StartDriver();
+        ASSERT_EQ(S_OK, Connect());
+        App().options.Beep = 0;
+        host.AfterCommand(1);
+        ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
+        App().options.Beep = 1;
+    }
     std::wstring Resource(UINT id) {
         std::wstring text;
         LoadResourceString(id, &text);
@@ -152,11 +163,7 @@ TEST_F(Startup, TheBannerNeedsTheOptionAndAMainWindow) {
 }
 
 TEST_F(Startup, TwoMovablePartsAskTheDriverForABeepOnEverySampleWhileTheOptionIsOn) {
-    StartDriver();
-    ASSERT_EQ(S_OK, Connect());
-    App().options.Beep = 0;   // no beeps at the connect
-    host.AfterCommand(1);
-    ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27706", 1));
+    StartQuietly();
     ComPtr<FakeDispatch> assembly = host.MakeDocument("assembly", sehost::kAssembly);
     host.SetActiveDocument(assembly.Get());
     ComPtr<FakeDispatch> a = host.MakeOccurrence("a", 1, sehost::kTypePartOccurrence);
@@ -173,6 +180,21 @@ TEST_F(Startup, TwoMovablePartsAskTheDriverForABeepOnEverySampleWhileTheOptionIs
     comhost::PumpMessages(200);
     EXPECT_EQ((std::vector<std::string>{"CommandEvent 27697 70", "CommandEvent 27697 70"}), InboundStarting(driver, "CommandEvent 27697"));
     EXPECT_EQ(3u, host.statusTexts.size());
+}
+
+// A pick that finds nothing, and an element that is no axis, ask the driver for the
+// pick's beep.
+TEST_F(Startup, APickThatFindsNothingOrNoAxisAsksTheDriverForItsBeep) {
+    StartQuietly();
+    FakeSePicks picks(host);
+    auto run = [&](LONG id) { return host.FireAddIn([&](ISeHostAddInEvents* s) { return s->OnCommand(id); }); };
+    ASSERT_EQ(S_OK, run(0));
+    EXPECT_EQ(S_FALSE, picks.Last().Click(1, nullptr));
+    ASSERT_EQ(S_OK, run(1));
+    EXPECT_EQ(E_NOTIMPL, picks.Last().Click(1, picks.MakeElement("face", sehost::kTypeFace).Get()));
+    ASSERT_TRUE(WaitInbound(driver, "CommandEvent 27697", 2));
+    EXPECT_EQ((std::vector<std::string>{"CommandEvent 27697 50", "CommandEvent 27697 50"}), InboundStarting(driver, "CommandEvent 27697"));
+    EXPECT_EQ(S_OK, picks.made[0]->Terminate()) << "the point pick still ran";
 }
 
 // The test build of the module, as the host uses it, through one connection.

@@ -1,5 +1,5 @@
 """The add-in's pictures, written as bitmap files into the folder given: the start-up
-banner (400 x 320 pixels, 256 colours) and the command-bar strips, one image per
+banner (400 x 320 pixels, 256 colours), the About page's logo and the command-bar strips, one image per
 command-bar command (ids 0 to 7) in command order, for the two host generations.
 
     pictures.py OUTDIR
@@ -79,6 +79,18 @@ def device(name, buttons):
     return c
 
 
+def logo():
+    """The maker's logo of the About page, on white (shown in the button face colour)."""
+    c = raster.Canvas(240, 90, WHITE)
+    c.ellipse(45, 45, 34, 34, NAVY)
+    c.ellipse(45, 45, 22, 22, SKY)
+    c.arrow(45, 45, 45, 14, AMBER, width=3, head=8)
+    c.arrow(45, 45, 74, 58, AMBER, width=3, head=8)
+    c.centred_text("MAROVIN", NAVY, box=(86, 20, 150, 32), max_scale=4)
+    c.centred_text("STEERLINE", AMBER, box=(86, 56, 150, 20), max_scale=2)
+    return c
+
+
 DEVICES = {"dev168": ("9", 9), "dev169": ("4", 4), "dev182": ("12", 12), "dev183": ("8", 8),
            "dev184": ("12", 12), "dev185": ("12X", 12), "dev17782": ("11", 11), "dev27823": ("15", 15)}
 
@@ -93,6 +105,7 @@ def main(argv):
         "bar24.bmp": raster.bmp_file(strip(24, WHITE, NAVY), 8),
         "bar24mono.bmp": raster.bmp_file(strip(24, WHITE, DARK), 8),
         "tree.bmp": raster.bmp_file(tree_images(), 8),
+        "logo.bmp": raster.bmp_file(logo(), 8),
     }
     for name, (text, count) in DEVICES.items():
         files[name + ".bmp"] = raster.bmp_file(device(text, count), 8)

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "fakesw.h"
 #include "swapp.h"
+#include "treetext.h"
 #include "tvtest.h"
 #include "uirecorder.h"
 
@@ -152,18 +153,8 @@ TEST_F(Catalog, TreeShowsGroupsAndCommandsSorted) {
     commands.Rebuild();
     HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD, 0, 0, 100, 100, frame_, nullptr, nullptr, nullptr);
     EXPECT_EQ(1, commands.FillTree(tree));
-    std::vector<std::wstring> roots;
-    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
-        wchar_t text[128] = {};
-        TVITEMW query = {};
-        query.mask = TVIF_TEXT;
-        query.hItem = item;
-        query.pszText = text;
-        query.cchTextMax = 128;
-        TreeView_GetItem(tree, &query);
-        roots.push_back(text);
-    }
-    EXPECT_EQ((std::vector<std::wstring>{L"Keyboard", L"Menu", L"Standard", L"Steerline", L"View"}), roots);
+    EXPECT_EQ((std::vector<std::wstring>{L"Keyboard", L"Menu", L"Standard", L"Steerline", L"View"}),
+              swtest::TreeTexts(tree, TVI_ROOT));
 }
 
 class Actions : public Catalog {

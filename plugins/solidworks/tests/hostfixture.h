@@ -25,6 +25,20 @@ inline std::string Num(long long v) { return std::to_string(v); }
 inline std::string Num(HWND h) { return Num((long long)(LONG_PTR)h); }
 inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+// The bytes of a text as the sync packets carry it (UTF-16, little-endian), in hex.
+inline std::string WideHex(const std::wstring& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (wchar_t c : text) {
+        const unsigned v = static_cast<unsigned>(c);
+        for (unsigned byte : {v & 0xFFu, v >> 8}) {
+            hex += digits[byte >> 4];
+            hex += digits[byte & 15];
+        }
+    }
+    return hex;
+}
+
 inline DWORD FloatBits(float f) {
     DWORD bits = 0;
     memcpy(&bits, &f, 4);
@@ -117,6 +131,14 @@ protected:
         std::vector<std::wstring> texts;
         for (const auto& m : ui->MessageBoxes()) texts.push_back(m.text);
         return texts;
+    }
+
+    // Text packets sent to the driver holding the text, with its terminator.
+    size_t SentText(const std::wstring& text) {
+        const std::string hex = WideHex(text) + "0000";
+        size_t n = 0;
+        for (const std::string& l : driver.Inbound()) n += l.compare(0, 8, "copydata") == 0 && l.find(hex) != std::string::npos;
+        return n;
     }
 
     // The link's window: in a view or on the desktop.

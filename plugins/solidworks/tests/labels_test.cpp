@@ -8,20 +8,6 @@ namespace {
 
 using namespace swtest;
 
-// The bytes of a text as the sync packets carry it (UTF-16, little-endian), in hex.
-std::string WideHex(const std::wstring& text) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (wchar_t c : text) {
-        const unsigned v = static_cast<unsigned>(c);
-        for (unsigned byte : {v & 0xFFu, v >> 8}) {
-            hex += digits[byte >> 4];
-            hex += digits[byte & 15];
-        }
-    }
-    return hex;
-}
-
 // A text packet the driver got: its item (8 a button name, 13 the info line), its button
 // (0 for the info line) and its text.
 struct TextPacket {
@@ -66,14 +52,6 @@ protected:
             before = now;
         }
     }
-
-    // Text packets sent to the driver holding the text, with its terminator.
-    size_t Sent(const std::wstring& text) {
-        const std::string hex = WideHex(text) + "0000";
-        size_t n = 0;
-        for (const std::string& l : driver.Inbound()) n += l.compare(0, 8, "copydata") == 0 && l.find(hex) != std::string::npos;
-        return n;
-    }
 };
 
 TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
@@ -82,12 +60,12 @@ TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
     ASSERT_GT(Start(), 0);
     ASSERT_NO_FATAL_FAILURE(Query());
     fakesw::Document* part = host->OpenDocument(SW_DOC_PART, L"Part1");
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 1; })) << DriverLog();
     fakesw::Document* drawing = host->OpenDocument(SW_DOC_DRAWING, L"Draw1");
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Drawing 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Drawing 0") == 1; })) << DriverLog();
     // The drawing's button 1 is the mapping panel's tool; button 3 has no default in
     // a drawing, where the part had the centre axis tool.
-    ASSERT_TRUE(Until([&] { return Sent(L"Show Mapping Panel") >= 1 && Sent(L"Sets Center Axis") >= 1; }))
+    ASSERT_TRUE(Until([&] { return SentText(L"Show Mapping Panel") >= 1 && SentText(L"Sets Center Axis") >= 1; }))
         << DriverLog();
 
     // The drawing's labels follow its title; once they are all in, a second view of the
@@ -100,11 +78,11 @@ TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
 
     // Closing the last document: the title of no document type, and empty labels.
     host->CloseDocument(drawing);
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 2; })) << DriverLog();
-    const size_t plain = Sent(L"SolidWorks");
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 2; })) << DriverLog();
+    const size_t plain = SentText(L"SolidWorks");
     ASSERT_EQ(L"Show Mapping Panel", Names(1).back());
     host->CloseDocument(part);
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks") == plain + 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks") == plain + 1; })) << DriverLog();
     // No document type has no records: every label goes empty.
     ASSERT_TRUE(Until([&] { return Names(1).back().empty() && Names(3).back().empty(); })) << DriverLog();
 }
@@ -155,11 +133,11 @@ TEST_F(Labels, TheLastButtonsAssignmentResolvesTheTablesAndSendsTheLabels) {
     host->OpenDocument(SW_DOC_PART, L"Part1");
     ASSERT_NO_FATAL_FAILURE(Query());
     Settle();
-    EXPECT_EQ(0u, Sent(L"SolidWorks Part 0")) << DriverLog();
+    EXPECT_EQ(0u, SentText(L"SolidWorks Part 0")) << DriverLog();
     EXPECT_EQ(0u, InCount(Set(6, (1 << 16) | 11))) << DriverLog();
     ASSERT_EQ("ok", driver.Command("sync 6 " + Num(21)));
     ASSERT_TRUE(Until([&] { return InCount(Set(6, (1 << 16) | 11)) == 1; })) << DriverLog();
-    EXPECT_EQ(1u, Sent(L"SolidWorks Part 0")) << DriverLog();
+    EXPECT_EQ(1u, SentText(L"SolidWorks Part 0")) << DriverLog();
     EXPECT_TRUE(Names(16).empty());   // buttons 16 to 21 are not sent
 }
 
@@ -169,13 +147,13 @@ TEST_F(Labels, EditingAnAssemblysComponentFollowsTheComponentsType) {
     ASSERT_GT(Start(), 0);
     ASSERT_NO_FATAL_FAILURE(Query());
     fakesw::Document* assembly = host->OpenDocument(SW_DOC_ASSEMBLY, L"Asm1");
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Assembly 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Assembly 0") == 1; })) << DriverLog();
     // A part edited in place: the part's title and labels; back in the assembly: its own.
     IDispatch* object = assembly->object.Get();
     host->FireDocument(assembly, SWDOC_EVENT_EDIT_COMPONENT_BEGIN, {object, static_cast<long>(SW_DOC_PART)});
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 1; })) << DriverLog();
     host->FireDocument(assembly, SWDOC_EVENT_EDIT_COMPONENT_END, {object, static_cast<long>(SW_DOC_PART)});
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Assembly 0") == 2; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Assembly 0") == 2; })) << DriverLog();
 }
 
 TEST_F(Labels, TheNextAndPreviousConfigurationItemsSendThatConfigurationsTitle) {
@@ -183,11 +161,11 @@ TEST_F(Labels, TheNextAndPreviousConfigurationItemsSendThatConfigurationsTitle) 
     ASSERT_GT(Start(), 0);
     ASSERT_NO_FATAL_FAILURE(Query());
     host->OpenDocument(SW_DOC_PART, L"Part1");
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 1; })) << DriverLog();
     ASSERT_TRUE(host->ClickMenu(L"&Next configuration"));
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 1") == 1; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 1") == 1; })) << DriverLog();
     ASSERT_TRUE(host->ClickMenu(L"&Previous configuration"));
-    ASSERT_TRUE(Until([&] { return Sent(L"SolidWorks Part 0") == 2; })) << DriverLog();
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 2; })) << DriverLog();
 }
 
 }  // namespace

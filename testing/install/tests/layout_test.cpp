@@ -44,6 +44,11 @@ TEST(InstalledLayout, HoldsOnlyTheDeliverables) {
         for (const wchar_t* profile : {L"any.scg", L"tvclient.scg", L"ridavud.scg"})
             expected.insert(std::wstring(locale) + L"\\profiles\\default\\" + profile);
     }
+    // The Pro/ENGINEER plug-in's text folder: the message files of its menu and its icons.
+    for (const wchar_t* file : {L"text\\kvoproengineer.txt", L"text\\german\\kvoproengineer.txt",
+                                L"text\\resource\\kvobuttonmapping.gif", L"text\\resource\\kvodevicesettings.gif",
+                                L"text\\resource\\kvohelp.gif"})
+        expected.insert(file);
     std::set<std::wstring> found;
     ListFiles(tvt::BinDir(), L"", &found);
     for (const std::wstring& file : found) EXPECT_TRUE(expected.count(file)) << "not a deliverable: " << Narrow(file);
