@@ -3,7 +3,7 @@
 // in a process of its own, in front, with a configuration for its executable, loading
 // the add-in as installed: once with the service callbacks taking the motion, once with
 // the add-in's own motion handler moving the fake view, once with the add-in's button
-// actions sending the keys its button configuration gives.
+// actions sending the keys its mapping panel and its stored configuration give.
 #include <math.h>
 #include <stdio.h>
 #include <algorithm>
@@ -267,7 +267,7 @@ void ButtonKeys::Write() {
     }
 }
 
-TEST_F(AddinServer, AButtonGivenAKeySendsItWhenTheDevicesButtonIsPressed) {
+TEST_F(AddinServer, AButtonGivenAKeyInThePanelSendsItWhenTheDevicesButtonIsPressed) {
     ButtonKeys keys;
     ASSERT_NO_FATAL_FAILURE(keys.Write());
     HostInstall in;
@@ -277,16 +277,19 @@ TEST_F(AddinServer, AButtonGivenAKeySendsItWhenTheDevicesButtonIsPressed) {
     // The driver reports every button as the application's: the records keep their keys.
     ASSERT_NO_FATAL_FAILURE(WaitForAssignments(in, log));
 
-    // The Helmora's first button is button 1 of the part: Backspace goes down on the
-    // press and up on the release.
+    // The panel gave the part's button 1 "Enter" (in place of the stored Backspace): the
+    // Helmora's first button sends it, down on the press and up on the release.
+    std::string got = tvt::WaitForFileText(log, "panel ", 10000);
+    ASSERT_NE(std::string::npos, got.find("panel Enter on 1")) << got << in.Log();
     ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 1)));
-    std::string got = tvt::WaitForFileText(log, "key down 8", 10000);
-    ASSERT_NE(std::string::npos, got.find("msg ButtonPressEvent 1 1\nkey down 8\n")) << got << in.Log();
-    EXPECT_EQ(std::string::npos, got.find("key up 8")) << got;
+    got = tvt::WaitForFileText(log, "key down 13", 10000);
+    ASSERT_NE(std::string::npos, got.find("msg ButtonPressEvent 1 1\nkey down 13\n")) << got << in.Log();
+    EXPECT_EQ(std::string::npos, got.find("key up 13")) << got;
     ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
-    got = tvt::WaitForFileText(log, "key up 8", 10000);
-    EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 1 0\nkey up 8\n")) << got << in.Log();
-    // Another button, its own key.
+    got = tvt::WaitForFileText(log, "key up 13", 10000);
+    EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 1 0\nkey up 13\n")) << got << in.Log();
+    EXPECT_EQ(std::string::npos, got.find("key down 8")) << got;
+    // Another button, the key of the stored configuration.
     ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 4)));
     got = tvt::WaitForFileText(log, "msg ButtonPressEvent 3", 10000);
     ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
