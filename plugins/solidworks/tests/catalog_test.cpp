@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include "commands.h"
+#include "fakesw.h"
 #include "swapp.h"
 #include "treetext.h"
 #include "tvtest.h"
@@ -245,6 +248,29 @@ TEST_F(Actions, DriverAssignments) {
     commands_->Table(1)[8].text = L"Menu\nFile\\Recent\\First";
     EXPECT_EQ(L"First", commands_->GetButtonAssignment(1, 8).name);
     EXPECT_EQ(L"Menu", commands_->GetButtonAssignment(1, 8).group);
+}
+
+}  // namespace
+
+namespace {
+
+// The catalog over the fake SolidWorks's frame: its menu bar and its toolbars.
+TEST(CatalogOfTheFakeHost, MenusAndToolbarsAsTheRulesName) {
+    fakesw::FakeSolidWorks host;
+    CCommands commands(nullptr);
+    commands.Rebuild();
+    std::map<std::wstring, std::vector<std::wstring>> groups;
+    for (const CToolsList& group : commands.Groups())
+        for (const auto& command : group.commands) groups[group.name].push_back(command.name);
+    const std::vector<std::wstring>& menu = groups[L"Menu"];
+    for (const wchar_t* name : {L"File\\Open... Ctrl+O", L"File\\More\\First Alt+1", L"Help\\More\\Second"})
+        EXPECT_EQ(1, std::count(menu.begin(), menu.end(), name)) << std::string(name, name + wcslen(name));
+    EXPECT_EQ(21u, menu.size());   // three commands under each of the seven pop-ups
+    EXPECT_EQ((std::vector<std::wstring>{L"Rotate View", L"Zoom to Area", L"Zoom to Fit"}), groups[L"Standard"]);
+    EXPECT_EQ((std::vector<std::wstring>{L"Top", L"Front"}), groups[L"View"]);
+    EXPECT_EQ(std::vector<std::wstring>{L"Filter Faces"}, groups[L"Selection Filter"]);
+    EXPECT_EQ(0u, groups.count(L""));
+    EXPECT_EQ(8u, groups[L"Steerline"].size());   // the add-in's tools: no toolbar of its own yet
 }
 
 }  // namespace

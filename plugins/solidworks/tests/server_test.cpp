@@ -2,7 +2,8 @@
 // UI layer, its English resources and a simulated Helmora (type 29); the fake SolidWorks
 // in a process of its own, in front, with a configuration for its executable, loading
 // the add-in as installed: once with the service callbacks taking the motion, once with
-// the add-in's own motion handler moving the fake view.
+// the add-in's own motion handler moving the fake view, once with the add-in's button
+// actions sending the keys its mapping panel and its stored configuration give.
 #include <math.h>
 #include <stdio.h>
 #include <algorithm>
@@ -61,6 +62,35 @@ protected:
                            tvt::Quote(tvt::BinDir() + L"\\vlnsw20u.dll") + L" " + tvt::Quote(*log) +
                            (mode.empty() ? L"" : L" " + mode));
     }
+    // The server, then the fake SolidWorks in front: returns once the link has the device
+    // type and the layer took the host's configuration.
+    void StartBoth(HostInstall& in, tvt::Process& server, tvt::Process& host, const wchar_t* scratch,
+                   std::wstring* log, const std::wstring& mode) {
+        ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+        ASSERT_TRUE(StartHost(&host, scratch, log, mode));
+        std::string got = tvt::WaitForFileText(*log, "msg CommandEvent 27705 29", 20000);
+        ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
+        ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
+    }
+    // Waits for the settings exchange to reach the assignment of every button.
+    void WaitForAssignments(HostInstall& in, const std::wstring& log) {
+        std::vector<int> all(21);
+        for (int b = 0; b < 21; ++b) all[b] = b + 1;
+        bool exchanged = false;
+        for (int i = 0; i < 200 && !exchanged; ++i) {
+            Sleep(100);
+            exchanged = AssignedButtons(tvt::ReadFileLines(log)) == all;
+        }
+        ASSERT_TRUE(exchanged) << tvt::ReadFileBytes(log) << in.Log();
+    }
+    // The frame closes: the add-in exits, the host ends, then the server.
+    void CloseBoth(HostInstall& in, tvt::Process& server, tvt::Process& host, const std::wstring& log) {
+        PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
+        std::string got = tvt::WaitForFileText(log, "end", 15000);
+        EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
+        EXPECT_TRUE(host.Wait(5000));
+        ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    }
 };
 
 TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCallback) {
@@ -88,15 +118,8 @@ TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCall
     // assignment of every button.
     got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 10000);
     ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
-    std::vector<int> all(21);
-    for (int b = 0; b < 21; ++b) all[b] = b + 1;
-    bool exchanged = false;
-    for (int i = 0; i < 200 && !exchanged; ++i) {
-        Sleep(100);
-        exchanged = AssignedButtons(tvt::ReadFileLines(log)) == all;
-    }
+    ASSERT_NO_FATAL_FAILURE(WaitForAssignments(in, log));
     std::vector<std::string> lines = tvt::ReadFileLines(log);
-    ASSERT_TRUE(exchanged) << tvt::ReadFileBytes(log) << in.Log();
     // The order of the replies: the query, the count, the scale and the filters, then the
     // assignments (asked for once the last function name came).
     std::vector<std::string> sync = Starting(lines, "msg Sync");
@@ -135,11 +158,7 @@ TEST_F(AddinServer, TheAddinStartsSilentlyRunsTheExchangeAndHandsMotionToTheCall
     EXPECT_NE(std::string::npos, got.find("motion 0 0 0 0 0 0")) << got;
 
     // The frame closes: the add-in exits.
-    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
-    got = tvt::WaitForFileText(log, "end", 15000);
-    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
-    EXPECT_TRUE(host.Wait(5000));
-    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    CloseBoth(in, server, host, log);
 }
 
 // The last "view" line of the host's log: translation, scale, orientation[0], changes
@@ -156,14 +175,9 @@ bool LastView(const std::wstring& log, ViewLine* v) {
 
 TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
     HostInstall in;
-    tvt::Process server;
-    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    tvt::Process server, host;
     std::wstring log;
-    tvt::Process host;
-    ASSERT_TRUE(StartHost(&host, L"vlnsw_server_view", &log, L"view"));
-    std::string got = tvt::WaitForFileText(log, "msg CommandEvent 27705 29", 20000);
-    ASSERT_NE(std::string::npos, got.find("msg CommandEvent 27705 29")) << got << in.Log();
-    ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "fakeswhost.scg", 10000)) << in.Log();
+    ASSERT_NO_FATAL_FAILURE(StartBoth(in, server, host, L"vlnsw_server_view", &log, L"view"));
     Sleep(300);
     ViewLine v = {};
     ASSERT_TRUE(LastView(log, &v)) << tvt::ReadFileBytes(log);
@@ -198,11 +212,92 @@ TEST_F(AddinServer, ACapPushMovesTheViewAndLettingGoEndsTheGesture) {
     EXPECT_TRUE(ended) << tvt::ReadFileBytes(log);
     EXPECT_EQ(1, v.begun);
 
-    PostMessageW(FindWindowW(L"FakeSolidWorksFrame", nullptr), WM_CLOSE, 0, 0);
-    got = tvt::WaitForFileText(log, "end", 15000);
-    EXPECT_NE(std::string::npos, got.find("exit 1")) << got;
-    EXPECT_TRUE(host.Wait(5000));
-    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
+    CloseBoth(in, server, host, log);
+}
+
+// The add-in's button configurations as it stores them: configuration 0 current for
+// each document type, the part's buttons 1 to 15 each given a key of its own.
+const wchar_t kTree[] = L"Software\\Marovin\\Marovin Add-In for SolidWorks";
+struct KeyName {
+    int key;
+    const wchar_t* name;
+};
+const KeyName kButtonKeys[15] = {
+    {8, L"Backspace"},   {9, L"Tab"},       {32, L"Spacebar"},    {13, L"Enter"},       {33, L"Page Up"},
+    {34, L"Page Down"},  {35, L"End"},      {36, L"Home"},        {37, L"Arrow Left"},  {38, L"Arrow Up"},
+    {39, L"Arrow Right"}, {40, L"Arrow Down"}, {45, L"Insert"},   {46, L"Delete"},      {27, L"Esc"},
+};
+
+void SetValue(HKEY key, const wchar_t* name, DWORD value) {
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+void SetValue(HKEY key, const wchar_t* name, const std::wstring& text) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// The tree is the prefix's (the host runs in a process of its own): written for one test
+// and removed after it.
+struct ButtonKeys {
+    ~ButtonKeys() { RegDeleteTreeW(HKEY_CURRENT_USER, kTree); }
+    void Write();
+};
+
+void ButtonKeys::Write() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTree);
+    for (const wchar_t* type : {L"Part", L"Assembly", L"Drawing"}) {
+        const std::wstring path = std::wstring(kTree) + L"\\" + type;
+        HKEY key = nullptr, config = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &key, nullptr));
+        SetValue(key, nullptr, 8);
+        SetValue(key, L"CurrentConfiguration", 0);
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(key, L"0", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &config, nullptr));
+        SetValue(config, nullptr, 0);
+        SetValue(config, L"Title", std::wstring(L"SolidWorks ") + type + L" 0");
+        for (int b = 1; b <= 21; ++b) {
+            wchar_t name[16];
+            swprintf(name, 16, L"Button%02d", b);
+            const bool keyed = std::wstring(type) == L"Part" && b <= 15;
+            SetValue(config, name, keyed ? std::wstring(L"Keyboard\n") + kButtonKeys[b - 1].name : std::wstring());
+            SetValue(config, (std::wstring(name) + L".ID").c_str(), 0);
+        }
+        RegCloseKey(config);
+        RegCloseKey(key);
+    }
+}
+
+TEST_F(AddinServer, AButtonGivenAKeyInThePanelSendsItWhenTheDevicesButtonIsPressed) {
+    ButtonKeys keys;
+    ASSERT_NO_FATAL_FAILURE(keys.Write());
+    HostInstall in;
+    tvt::Process server, host;
+    std::wstring log;
+    ASSERT_NO_FATAL_FAILURE(StartBoth(in, server, host, L"vlnsw_server_keys", &log, L"keys"));
+    // The driver reports every button as the application's: the records keep their keys.
+    ASSERT_NO_FATAL_FAILURE(WaitForAssignments(in, log));
+
+    // The panel gave the part's button 1 "Enter" (in place of the stored Backspace): the
+    // Helmora's first button sends it, down on the press and up on the release.
+    std::string got = tvt::WaitForFileText(log, "panel ", 10000);
+    ASSERT_NE(std::string::npos, got.find("panel Enter on 1")) << got << in.Log();
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 1)));
+    got = tvt::WaitForFileText(log, "key down 13", 10000);
+    ASSERT_NE(std::string::npos, got.find("msg ButtonPressEvent 1 1\nkey down 13\n")) << got << in.Log();
+    EXPECT_EQ(std::string::npos, got.find("key up 13")) << got;
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
+    got = tvt::WaitForFileText(log, "key up 13", 10000);
+    EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 1 0\nkey up 13\n")) << got << in.Log();
+    EXPECT_EQ(std::string::npos, got.find("key down 8")) << got;
+    // Another button, the key of the stored configuration.
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 4)));
+    got = tvt::WaitForFileText(log, "msg ButtonPressEvent 3", 10000);
+    ASSERT_TRUE(in.Play(simdev::Buttons(0xC625, 0)));
+    got = tvt::WaitForFileText(log, "key up 32", 10000);
+    EXPECT_NE(std::string::npos, got.find("msg ButtonPressEvent 3 4\nkey down 32\n")) << got << in.Log();
+    EXPECT_NE(std::string::npos, got.find("msg ButtonReleaseEvent 3 0\nkey up 32\n")) << got << in.Log();
+
+    CloseBoth(in, server, host, log);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The start-up's pure pieces: the build-date result of InitUserDLL3, the host revision as
-// a number and the message for each result of the link's connect.
+// a number and the message for each result of the link's connect; the properties sheet's
+// version text.
 #include <gtest/gtest.h>
+#include "propsheet.h"
 #include "startup.h"
 
 namespace {
@@ -47,6 +49,24 @@ TEST(ConnectResult, EachResultHasItsMessage) {
     const int results[] = {0, 1, 2, 3, 4, 5, 6};
     const UINT messages[] = {0, 1, 2, 3, 4, 4, 4};
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(messages[i], vlnsw::ConnectMessage(results[i])) << results[i];
+}
+
+TEST(AboutText, TheFileVersionWithPointsCutBeforeItsLastComma) {
+    const struct {
+        const wchar_t* version;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"4,2,1,17", L"4.2.1"},
+        {L"4, 2, 1, 17", L"4. 2. 1"},   // blanks stay
+        {L"4,2", L"4"},
+        {L"4.2.1", L"4.2.1"},            // no comma: nothing is cut
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(L"Version:\t") + c.shown + L"\r\n\r\nDate:\tMay 25 2006\r\n\r\nCopyright:\t(C) M",
+                  vlnsw::AboutText(c.version, L"May 25 2006", L"(C) M"));
+    // A module without a version resource shows the fixed line.
+    EXPECT_EQ(vlnsw::kFixedCopyright, vlnsw::ModuleAboutText(GetModuleHandleW(nullptr)));
 }
 
 }  // namespace

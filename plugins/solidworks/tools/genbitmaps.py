@@ -5,7 +5,8 @@ resource library (driver/dll/hvtsrv/tools: raster.py, and genres.py's file write
 
 writes OUT_DIR/163.bmp and 166.bmp (the toolbar's eight buttons, 16 and 24 pixels
 square, side by side; magenta is the transparent colour), OUT_DIR/27788.bmp (the banner's
-picture) and OUT_DIR/bitmaps.rc, which names them."""
+picture), OUT_DIR/27781.bmp (the logo of the properties sheet's About page) and
+OUT_DIR/bitmaps.rc, which names them."""
 
 import os
 import sys
@@ -74,9 +75,17 @@ def generate(argv, doc, rc_name, draw):
     return 0
 
 
+def logo(raster):
+    c = raster.Canvas(180, 60)
+    c.vertical_gradient((0, 48, 128), (0, 16, 48))
+    c.centred_text("MAROVIN", (255, 255, 255), (0, 10, 180, 40))
+    return c
+
+
 def main(argv):
     def draw(raster):
         pictures = {163: toolbar(raster, 16), 166: toolbar(raster, 24), 27788: banner(raster)}
+        pictures[27781] = logo(raster)
         return [(number, "BITMAP", raster.bmp_file(canvas, 24)) for number, canvas in sorted(pictures.items())]
     return generate(argv, __doc__, "bitmaps.rc", draw)
 

@@ -15,6 +15,72 @@ const wchar_t kViewClass[] = L"FakeSolidWorksView";
 const wchar_t* const kPopups[] = {L"&File", L"&Edit", L"&View", L"&Insert", L"&Tools", L"&Window", L"&Help"};
 const UINT kToolbarCommand = 1000;
 
+// The host's own toolbars: title, whether a tooltip control of its own gives the texts
+// (else the toolbar answers TTN_GETDISPINFOW itself), and the buttons.
+struct HostButton {
+    int id;
+    const wchar_t* text;
+    bool enabled;
+};
+struct HostToolbar {
+    const wchar_t* title;
+    bool tooltips;
+    std::vector<HostButton> buttons;
+};
+const HostToolbar kHostToolbars[] = {
+    {L"Standard", true, {{32771, L"Zoom to Fit", true}, {32775, L"Zoom to Area", false}, {32773, L"Rotate View", true}}},
+    {L"View", false, {{32842, L"Front", true}, {32807, L"Top", true}}},
+    {L"", true, {{33008, L"Untitled Command", true}}},
+    {L"Selection Filter", true,
+     {{38281, L"Toggle Selection Filter", true}, {38295, L"Clear All Filters", true}, {33594, L"Filter Faces", true}}},
+};
+
+// The texts the "View" toolbar gives for its buttons: 32842 in the caller's buffer, any
+// other in the request's own text.
+LRESULT CALLBACK AnswerTooltips(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+        NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        for (const HostButton& b : kHostToolbars[1].buttons) {
+            if (static_cast<UINT_PTR>(b.id) != info->hdr.idFrom) continue;
+            if (b.id == 32842 && info->lpszText) lstrcpynW(info->lpszText, b.text, 80);
+            else lstrcpynW(info->szText, b.text, 80);
+        }
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A toolbar in the frame, with a tooltip control of its own when asked for.
+HWND MakeToolbar(HWND frame, const wchar_t* title, int y, bool tooltips) {
+    HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, title, WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE, 0,
+                               y, 400, 30, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    if (tooltips) {
+        HWND tips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, 0, 0, 0, 0, frame, nullptr, GetModuleHandleW(nullptr),
+                                    nullptr);
+        SendMessageW(bar, TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips), 0);
+    }
+    return bar;
+}
+
+// A button; its tooltip (when the toolbar has a control for them) is tool index + 1.
+void AddButton(HWND bar, int id, int image, const wchar_t* text, bool enabled) {
+    TBBUTTON button = {};
+    button.iBitmap = image;
+    button.idCommand = id;
+    button.fsState = enabled ? TBSTATE_ENABLED : 0;
+    button.fsStyle = BTNS_BUTTON;
+    SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    HWND tips = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
+    if (!tips) return;
+    TTTOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    info.hwnd = bar;
+    info.uId = static_cast<UINT_PTR>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    info.lpszText = const_cast<wchar_t*>(text);
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 std::string Narrow(const std::wstring& text) { return comkit::Utf8(text); }
 
 HRESULT Return(Invocation& call, const comkit::Variant& value) {
@@ -90,6 +156,7 @@ FakeSolidWorks::~FakeSolidWorks() {
     }
     active_ = nullptr;
     if (toolbar_) DestroyWindow(toolbar_);
+    for (HWND bar : hostToolbars_) DestroyWindow(bar);
     if (tree_) DestroyWindow(tree_);
     if (frame_) {
         SetMenu(frame_, nullptr);
@@ -102,7 +169,28 @@ FakeSolidWorks::~FakeSolidWorks() {
 IDispatch* FakeSolidWorks::App() { return app_.Get(); }
 
 LRESULT CALLBACK FakeSolidWorks::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    FakeSolidWorks* self = reinterpret_cast<FakeSolidWorks*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_COMMAND && self) {
+        comkit::GuardOr(0, [&] { return self->OnCommand(LOWORD(wParam)); });
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int FakeSolidWorks::OnCommand(UINT id) {
+    commands_.push_back(id);
+    log_->Add("frame command " + std::to_string(id));
+    // The add-in's toolbar buttons and menu items run their handlers, as the host's do.
+    if (id >= kToolbarCommand && id < kToolbarCommand + 8) return ClickToolbar(static_cast<long>(id - kToolbarCommand));
+    for (const MenuItemRecord& item : menuItems_) {
+        if (item.command != id || !item.handler) continue;
+        CallExport(item.handler);
+        return 1;
+    }
+    return 0;
 }
 
 void FakeSolidWorks::Build() {
@@ -120,8 +208,29 @@ void FakeSolidWorks::Build() {
         bars_[t] = CreateMenu();
         for (const wchar_t* popup : kPopups) AppendMenuW(bars_[t], MF_POPUP | MF_STRING, (UINT_PTR)CreatePopupMenu(), popup);
     }
+    // Each pop-up holds commands with shortcuts, a separator and a pop-up of its own.
+    for (long t = 0; t < 4; ++t) {
+        for (int p = 0; p < GetMenuItemCount(bars_[t]); ++p) {
+            HMENU popup = GetSubMenu(bars_[t], p);
+            const UINT base = 50000 + 100 * static_cast<UINT>(p);
+            AppendMenuW(popup, MF_STRING, base + 1, L"&Open...\tCtrl+O");
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+            HMENU sub = CreatePopupMenu();
+            AppendMenuW(sub, MF_STRING, base + 2, L"&First\tAlt+1");
+            AppendMenuW(sub, MF_STRING, base + 3, L"Second");
+            AppendMenuW(popup, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), L"&More");
+        }
+    }
     frame_ = CreateWindowExW(0, kFrameClass, L"Fake SolidWorks", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 800, 600,
-                             nullptr, bars_[0], GetModuleHandleW(nullptr), nullptr);
+                             nullptr, bars_[0], GetModuleHandleW(nullptr), this);
+    int y = 460;
+    for (const HostToolbar& t : kHostToolbars) {
+        HWND bar = MakeToolbar(frame_, t.title, y, t.tooltips);
+        y += 30;
+        for (const HostButton& b : t.buttons) AddButton(bar, b.id, I_IMAGENONE, b.text, b.enabled);
+        if (!t.tooltips) SetWindowSubclass(bar, AnswerTooltips, 1, 0);
+        hostToolbars_.push_back(bar);
+    }
 
     tree_ = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | TVS_HASLINES,
                             620, 40, 150, 200, frame_, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -159,10 +268,7 @@ void FakeSolidWorks::Build() {
         if (failAddToolbar || toolbar_) return Return(c, -1L);
         smallBitmap_ = static_cast<HBITMAP>(LongToHandle(Number(c, 2)));
         largeBitmap_ = static_cast<HBITMAP>(LongToHandle(Number(c, 3)));
-        toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, Text(c, 1).c_str(),
-                                   WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | CCS_NOPARENTALIGN, 0, 0, 400, 30, frame_,
-                                   nullptr, GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        toolbar_ = MakeToolbar(frame_, Text(c, 1).c_str(), 0, true);
         TBADDBITMAP bitmap = {nullptr, reinterpret_cast<UINT_PTR>(smallBitmap_)};
         SendMessageW(toolbar_, TB_ADDBITMAP, 8, reinterpret_cast<LPARAM>(&bitmap));
         toolbarId_ = nextToolbarId_++;
@@ -183,13 +289,7 @@ void FakeSolidWorks::Build() {
         b.handler = Resolve(Text(c, 0), b.handlerName);
         b.update = Resolve(Text(c, 0), b.updateName);
         buttons_.push_back(b);
-        TBBUTTON button = {};
-        button.iBitmap = b.index;
-        button.idCommand = static_cast<int>(kToolbarCommand + b.index);
-        button.fsState = TBSTATE_ENABLED;
-        button.fsStyle = BTNS_BUTTON;
-        button.iString = reinterpret_cast<INT_PTR>(buttons_.back().tip.c_str());
-        SendMessageW(toolbar_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+        AddButton(toolbar_, static_cast<int>(kToolbarCommand + b.index), b.index, buttons_.back().hint.c_str(), true);
         return Return(c, true);
     });
     app.Add(SWAPP_TOOLBAR_STATE, Kind::Call, [this](Invocation& c) {

@@ -4,6 +4,17 @@
 // a real ToolbarWindow32 with tooltips, a tree view, and one child window per document
 // view; the views, selections and models of fakeswmodel.h.
 //
+// The frame's menu bars and toolbars are what the add-in's command catalog reads: every
+// pop-up holds "&Open...\tCtrl+O" (50001 + 100 x its position), a separator and a
+// pop-up "&More" with "&First\tAlt+1" and "Second" (+2, +3). The host's toolbars:
+// "Standard" (32771 "Zoom to Fit", 32775 "Zoom to Area" disabled, 32773 "Rotate View"),
+// "View" (32842 "Front", 32807 "Top"; no tooltip control, the toolbar answers
+// TTN_GETDISPINFOW itself), an untitled one (33008) and "Selection Filter" (38281,
+// 38295, 33594 "Filter Faces"). The others keep their texts in a tooltip control of
+// their own, tool index + 1 for button index; the add-in's toolbar's tooltips are its
+// buttons' hints. A WM_COMMAND to the frame is recorded (FrameCommands); one of the
+// add-in's toolbar buttons or menu items runs its handler, as in the host.
+//
 // It loads the add-in by path, calls InitUserDLL3 with its application object, adds the
 // menus and toolbar the add-in asks for, resolves each callback text's export names with
 // GetProcAddress (records keep what resolved) and calls them on request, fires the
@@ -134,6 +145,10 @@ public:
     // Bitmaps handed to AddToolbar (small, large).
     HBITMAP ToolbarBitmap(bool large) const { return large ? largeBitmap_ : smallBitmap_; }
 
+    // The host's own toolbars, in the order above, and the commands the frame got.
+    const std::vector<HWND>& HostToolbars() const { return hostToolbars_; }
+    const std::vector<UINT>& FrameCommands() const { return commands_; }
+
     // The tree view in the frame (as beside the host's documents), with 200 long items.
     HWND Tree() const { return tree_; }
     // The texts of the message-to-user calls.
@@ -154,6 +169,7 @@ private:
     HMENU FindPopup(long docType, const std::wstring& text) const;
     const MenuItemRecord* FindItem(const std::wstring& text) const;
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    int OnCommand(UINT id);
 
     comhost::CallLog ownLog_;
     comhost::CallLog* log_;
@@ -172,6 +188,8 @@ private:
     long nextToolbarId_ = 7;
     HBITMAP smallBitmap_ = nullptr, largeBitmap_ = nullptr;
     std::vector<ToolbarButtonRecord> buttons_;
+    std::vector<HWND> hostToolbars_;
+    std::vector<UINT> commands_;
     HWND tree_ = nullptr;
     std::vector<std::wstring> userMessages_;
 };

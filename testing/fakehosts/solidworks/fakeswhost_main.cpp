@@ -2,22 +2,29 @@
 // test: it opens a part, loads the add-in, arms the service exports with callbacks that
 // write to the log, and writes every driver message its windows get.
 //
-//   fakeswhost.exe ADDIN LOG [view]
+//   fakeswhost.exe ADDIN LOG [view|keys]
 //
 // With "view" the service exports are left alone: the add-in's own motion handler moves
 // the part's view, and the log gets "view TX TY TZ SCALE ORIENTATION0 BEGUN ENDED PREF"
 // (translation, scale, the orientation's first element, the view changes begun and
-// ended, preference 119) whenever one of them changed; preference 119 starts on.
+// ended, preference 119) whenever one of them changed; preference 119 starts on. With
+// "keys" the service exports are left alone too: the device's buttons reach the add-in's
+// own button actions, and once the add-in can show its mapping panel the host opens it
+// from the add-in's toolbar, drags "Enter" of the tree's "Keyboard" group onto button
+// 1's field, closes the panel with OK and writes "panel Enter on 1".
 //
 // Log lines: "init N" (InitUserDLL3's result), "service N N N" (the three service
 // exports' results), "motion TX TY TZ RX RY RZ", "button N PRESSED", "msg NAME hash=H
 // item=I l=L" (a posted sync message), "msg NAME W L" (another posted message of the
-// protocol but motion) and at the end "exit N", "end". It runs until its frame is closed.
+// protocol but motion), "key down VK" and "key up VK" (keyboard messages that reach the
+// host) and at the end "exit N", "end". It runs until its frame is closed.
 #include <windows.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string>
 #include "fakesw.h"
+#include "mappingres.h"
+#include "treetext.h"
 #include "vwmprotocol.h"
 
 namespace {
@@ -61,6 +68,8 @@ LRESULT CALLBACK PostedSpy(int code, WPARAM remove, LPARAM data) {
     if (code >= 0 && remove == PM_REMOVE) {
         const MSG* m = (const MSG*)data;
         Spy(m->message, m->wParam, m->lParam);
+        if (m->message == WM_KEYDOWN || m->message == WM_KEYUP)
+            Append(std::string(m->message == WM_KEYDOWN ? "key down " : "key up ") + std::to_string((long long)m->wParam));
     }
     return CallNextHookEx(nullptr, code, remove, data);
 }
@@ -86,11 +95,57 @@ void LogView(const fakesw::ViewState& v, bool preference) {
     Append(line);
 }
 
+BOOL CALLBACK FindPanelWindow(HWND window, LPARAM found) {
+    wchar_t kind[16] = {}, title[64] = {};
+    GetClassNameW(window, kind, 16);
+    GetWindowTextW(window, title, 64);
+    if (lstrcmpW(kind, L"#32770") != 0 || wcsncmp(title, L"Button Mapping", 14) != 0) return TRUE;
+    *(HWND*)found = window;
+    return FALSE;
+}
+
+HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const wchar_t* text) {
+    for (HTREEITEM item = swtest::TreeFirst(tree, parent); item; item = TreeView_GetNextSibling(tree, item))
+        if (swtest::TreeText(tree, item) == text) return item;
+    return nullptr;
+}
+
+// The panel from the add-in's toolbar, "Keyboard" / "Enter" dragged onto button 1's
+// field as the user's mouse would, then OK; false while the panel cannot open yet.
+bool AssignEnterInPanel(fakesw::FakeSolidWorks& host) {
+    if (host.UpdateToolbar(5) != 1 || !host.ClickToolbar(5)) return false;
+    HWND panel = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindPanelWindow, (LPARAM)&panel);
+    if (!panel) return false;
+    HWND tree = GetDlgItem(panel, IDC_COMMAND_TREE);
+    HTREEITEM group = TreeChild(tree, TVI_ROOT, L"Keyboard");
+    NMTREEVIEWW drag = {};
+    drag.hdr.hwndFrom = tree;
+    drag.hdr.idFrom = IDC_COMMAND_TREE;
+    drag.hdr.code = TVN_BEGINDRAGW;
+    drag.action = TVC_BYMOUSE;
+    drag.itemNew.hItem = group ? TreeChild(tree, group, L"Enter") : nullptr;
+    drag.ptDrag = {20, 20};
+    RECT field = {};
+    GetWindowRect(GetDlgItem(panel, IDC_FIELD_BASE + 1), &field);
+    POINT drop = {(field.left + field.right) / 2, (field.top + field.bottom) / 2};
+    ScreenToClient(panel, &drop);
+    SendMessageW(panel, WM_NOTIFY, IDC_COMMAND_TREE, (LPARAM)&drag);
+    SendMessageW(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+    SendMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    wchar_t shown[32] = {};
+    GetDlgItemTextW(panel, IDC_FIELD_BASE + 1, shown, 32);
+    SendMessageW(panel, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(panel, IDOK));
+    Append(std::string("panel ") + (lstrcmpW(shown, L"Enter") == 0 ? "Enter on 1" : "failed"));
+    return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const bool viewMode = argc == 4 && wcscmp(argv[3], L"view") == 0;
-    if (argc != 3 && !viewMode) return 2;
+    const bool keysMode = argc == 4 && wcscmp(argv[3], L"keys") == 0;
+    if (argc != 3 && !viewMode && !keysMode) return 2;
     g_log = CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_log == INVALID_HANDLE_VALUE) return 3;
@@ -111,7 +166,7 @@ int wmain(int argc, wchar_t** argv) {
             typedef int(__cdecl * Arm)();
             typedef int(__cdecl * RegisterMotion)(void(__cdecl*)(void*, const int16_t*));
             typedef int(__cdecl * RegisterButton)(void(__cdecl*)(void*, int, int));
-            if (!viewMode) {
+            if (!viewMode && !keysMode) {
                 int armed = ((Arm)host.Export("InitializeServiceCB"))();
                 int motion = ((RegisterMotion)host.Export("RegisterMotionCallback"))(OnMotion);
                 int button = ((RegisterButton)host.Export("RegisterButtonCallback"))(OnButton);
@@ -119,9 +174,11 @@ int wmain(int argc, wchar_t** argv) {
             }
             SetTimer(nullptr, 0, 100, nullptr);   // wakes the loop to see the frame gone
             MSG msg;
+            bool assigned = !keysMode;
             while (IsWindow(host.Frame()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
+                if (!assigned) assigned = AssignEnterInPanel(host);
                 if (viewMode && !host.Documents().empty())
                     LogView(host.Documents()[0]->ActiveView(), host.preferences[119]);
             }
