@@ -30,20 +30,28 @@ function(tv_test_dll_copy dll)
   endif()
 endfunction()
 
-# tv_shared_prefix(fixture prefix runnerVar): another prefix kept between runs like the
-# tests' own, with its fixture and, in runnerVar, the script that runs a program there.
-# Each prefix has a wineserver of its own, so its desktop, windows, named objects, RPC
-# endpoints and registry are apart from every other prefix's: tests in two prefixes
-# never contend for them and run side by side.
-function(tv_shared_prefix fixture prefix runnerVar)
+# tv_prefix_fixture(fixture prefix runnerVar [prefix-down options]): a Wine prefix with its
+# fixture (made and its wineserver started at the start, stopped at the end) and, in
+# runnerVar, the script that runs a program there (tv_add_gtest's RUNNER, with FIXTURE
+# fixture). Each prefix has a wineserver of its own, so its desktop, windows, named
+# objects, RPC endpoints and registry are apart from every other prefix's: tests in two
+# prefixes never contend for them and run side by side.
+function(tv_prefix_fixture fixture prefix runnerVar)
   set(TV_WINEPREFIX ${prefix})
   set(runner ${CMAKE_BINARY_DIR}/wine-run-${fixture})
   configure_file(${TV_HARNESS}/wine-run.in ${runner} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix})
   set_tests_properties(${fixture}.prefix.up PROPERTIES FIXTURES_SETUP ${fixture})
-  add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix})
+  add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix} ${ARGN})
   set_tests_properties(${fixture}.prefix.down PROPERTIES FIXTURES_CLEANUP ${fixture})
+  set(${runnerVar} ${runner} PARENT_SCOPE)
+endfunction()
+
+# tv_shared_prefix(fixture prefix runnerVar): another prefix kept between runs like the
+# tests' own.
+function(tv_shared_prefix fixture prefix runnerVar)
+  tv_prefix_fixture(${fixture} ${prefix} runner)
   set(${runnerVar} ${runner} PARENT_SCOPE)
 endfunction()
 
@@ -78,17 +86,9 @@ endfunction()
 # tv_own_prefix(fixture prefix runnerVar): a Wine prefix of its own for tests that change
 # what every program of a prefix sees (the user's settings): the fixture that makes it
 # and, at the end, stops it and removes it again (a prefix takes several hundred
-# megabytes), and in runnerVar the script that runs a program there (tv_add_gtest's
-# RUNNER, with FIXTURE fixture).
+# megabytes), and in runnerVar the script that runs a program there.
 function(tv_own_prefix fixture prefix runnerVar)
-  set(TV_WINEPREFIX ${prefix})
-  set(runner ${CMAKE_BINARY_DIR}/wine-run-${fixture})
-  configure_file(${TV_HARNESS}/wine-run.in ${runner} @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix})
-  set_tests_properties(${fixture}.prefix.up PROPERTIES FIXTURES_SETUP ${fixture})
-  add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix} --remove)
-  set_tests_properties(${fixture}.prefix.down PROPERTIES FIXTURES_CLEANUP ${fixture})
+  tv_prefix_fixture(${fixture} ${prefix} runner --remove)
   set(${runnerVar} ${runner} PARENT_SCOPE)
 endfunction()
 
