@@ -3,6 +3,7 @@
 // About page.
 #include <string>
 #include <vector>
+#include "comkit/versioninfo.h"
 #include "processwide.h"
 #include "seapp.h"
 
@@ -25,16 +26,6 @@ bool ReadText(HKEY key, const wchar_t* name, std::wstring* text) {
 // Written as the registration writes it: without the terminating null.
 void WriteText(HKEY key, const wchar_t* name, const std::wstring& text) {
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() * sizeof(wchar_t)));
-}
-
-// One string of the module's version resource (block 040904b0); false when missing.
-bool VersionString(const std::vector<BYTE>& block, const wchar_t* name, std::wstring* text) {
-    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    wchar_t* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return false;
-    text->assign(value, wcsnlen(value, length));
-    return true;
 }
 
 }  // namespace
@@ -63,19 +54,13 @@ std::wstring CSEApp::FormatFileVersion(const std::wstring& version) {
 
 int CSEApp::GetVersionText(std::wstring* text) {
     text->clear();
-    HRSRC found = FindResourceW(ResourceInstance(), MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));   // RT_VERSION
-    HGLOBAL loaded = found ? LoadResource(ResourceInstance(), found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return 0;
-    // VerQueryValueW works on a writable copy of the resource.
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    const std::vector<BYTE> block(bytes, bytes + SizeofResource(ResourceInstance(), found));
+    const comkit::VersionStrings strings(ResourceInstance());
     std::wstring version;
-    if (!VersionString(block, L"FileVersion", &version)) return 0;
+    if (!strings.Get(L"FileVersion", &version)) return 0;
     *text = L"Version:\t" + FormatFileVersion(version) + L"\r\n\r\nDate:\t" + std::wstring(__DATE__, __DATE__ + sizeof __DATE__ - 1) +
             L"\r\n\r\nCopyright:\t";
     std::wstring copyright;
-    if (!VersionString(block, L"LegalCopyright", &copyright)) return 0;
+    if (!strings.Get(L"LegalCopyright", &copyright)) return 0;
     *text += copyright;
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <string.h>
 #include <vector>
 #include "comkit/guard.h"
+#include "comkit/versioninfo.h"
 #include "sheetres.h"
 #include "swapp.h"
 #include "uiseams/uiseams.h"
@@ -49,15 +50,6 @@ BOOL CALLBACK GiveHelpContext(HWND control, LPARAM) {
 // The sheet that runs on this thread (the sheet's start-up callback has no argument).
 CPropSheet* g_running = nullptr;
 
-bool VersionValue(const std::vector<BYTE>& block, const wchar_t* name, std::wstring* text) {
-    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    wchar_t* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return false;
-    text->assign(value, wcsnlen(value, length));
-    return true;
-}
-
 }  // namespace
 
 std::wstring AboutText(const std::wstring& fileVersion, const std::wstring& date, const std::wstring& copyright) {
@@ -70,15 +62,9 @@ std::wstring AboutText(const std::wstring& fileVersion, const std::wstring& date
 }
 
 std::wstring ModuleAboutText(HMODULE module) {
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16) /* RT_VERSION */);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    if (!data) return kFixedCopyright;
-    // VerQueryValueW works on a writable copy of the resource.
-    const std::vector<BYTE> block(data, data + SizeofResource(module, found));
+    const comkit::VersionStrings strings(module);
     std::wstring version, copyright;
-    if (!VersionValue(block, L"FileVersion", &version) || !VersionValue(block, L"LegalCopyright", &copyright))
-        return kFixedCopyright;
+    if (!strings.Get(L"FileVersion", &version) || !strings.Get(L"LegalCopyright", &copyright)) return kFixedCopyright;
     static const char kDate[] = __DATE__;
     return AboutText(version, std::wstring(kDate, kDate + sizeof kDate - 1), copyright);
 }
