@@ -77,6 +77,17 @@ HWND Editor()
     return pid == ::GetCurrentProcessId() ? window : NULL;
 }
 
+// The plug-in's window for the driver, while its link is open.
+bool LinkWindowOpen()
+{
+    HWND window = ::FindWindowW(L"Tarnvik Client Interface", NULL);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    return window != NULL && pid == ::GetCurrentProcessId();
+}
+
+bool ModuleLoaded() { return ::GetModuleHandleW(L"KvoStd.dlu") != NULL; }
+
 class MaxPlugin : public ::testing::Test {
 protected:
     MaxPlugin() : driver(L"max_plugin_" + std::to_wstring(::GetCurrentProcessId())), host(fakemax::Host::Get()) {}
@@ -781,6 +792,54 @@ TEST_F(MaxPlugin, TheRollupPageOpensThePanelTheEditorAndTheHelp)
     EXPECT_EQ(::GetDesktopWindow(), help.owner);
 }
 
+// Unloading with the link open: the shutdown call closes the link before the module
+// goes (closing it while the loader frees the module waits for ever for the link's
+// threads); the module then loads and connects again in the same program.
+TEST_F(MaxPlugin, UnloadingClosesTheLinkFirstAndTheModuleLoadsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ui.reset();   // (the recorder holds the module while installed)
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(LinkWindowOpen());
+        host.ClearLog();
+        host.Unload();
+        EXPECT_FALSE(ModuleLoaded());
+        EXPECT_FALSE(LinkWindowOpen());
+        EXPECT_EQ(std::vector<int>{}, host.RegisteredCodes());
+        EXPECT_TRUE(Logged("deactivate 28873961"));
+        if (round == 2)
+            break;
+        ASSERT_TRUE(host.Load(PluginPath()));
+        {
+            tvt::DialogWatcher watcher(::GetCurrentProcessId(), L"OK");
+            ASSERT_NE(nullptr, host.Create());
+            EXPECT_EQ(1u, watcher.Seen().size());   // the splash of a new start
+        }
+        EXPECT_EQ(1, host.Registrations(73));
+        EXPECT_TRUE(host.Pump(20000, [&] { return Count(driver.Inbound(), Get(14, 0)) == 2; })) << Dump();
+    }
+}
+
+// A host that frees the module without the shutdown call: the open link keeps it loaded
+// (and working) rather than closing under the loader lock.
+TEST_F(MaxPlugin, FreedWithoutTheShutdownCallTheModuleStaysWhileItsLinkIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ui.reset();
+    const HMODULE module = host.Module();
+    ASSERT_TRUE(::FreeLibrary(module));
+    EXPECT_TRUE(ModuleLoaded());
+    EXPECT_TRUE(LinkWindowOpen());
+    ASSERT_NO_FATAL_FAILURE(Press(21));
+    EXPECT_EQ(1, studio->GetMapping().GetCurrentMappingIndex());
+    // the host's reference back; the ordinary unload then frees it
+    ASSERT_EQ(module, ::LoadLibraryW(PluginPath().c_str()));
+    host.Unload();
+    EXPECT_FALSE(ModuleLoaded());
+    EXPECT_FALSE(LinkWindowOpen());
+}
+
 TEST_F(MaxPlugin, TheSplashClosesByItself)
 {
     ASSERT_TRUE(host.Open());
@@ -792,8 +851,8 @@ TEST_F(MaxPlugin, TheSplashClosesByItself)
 
 }  // namespace
 
-// Each test runs in a program of its own: the plug-in, like in the host, lives until the
-// program ends (its device link cannot close while the module is being unloaded).
+// Each test runs in a program of its own: a test leaves the plug-in loaded with its link
+// open, as a host that has not shut it down (the unload tests unload it themselves).
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -410,6 +410,9 @@ void Host::Unload()
     std::vector<ActionTable*>& tables = c.manager.tables;
     tables.erase(std::remove(tables.begin(), tables.end(), c.pluginTable), tables.end());
     c.pluginTable = NULL;
+    // the module's shutdown call, when it has one, comes before it is freed
+    if (auto shutdown = Export<int (*)()>(c.module, "LibShutdown"))
+        shutdown();
     ::FreeLibrary(c.module);
     c.module = NULL;
     c.manager.callbacks.clear();

@@ -46,8 +46,9 @@ public:
     // Loads the module and takes the action tables of its class descriptor 0; false when
     // it lacks an export.
     bool Load(const std::wstring& path);
-    // Takes the module's tables out of the manager and frees it; what it left registered
-    // stays (for the tests to see) until the next Load or Open.
+    // Takes the module's tables out of the manager, calls its LibShutdown when it exports
+    // one and frees it; what it left registered stays (for the tests to see) until the
+    // next Load or Open.
     void Unload();
     HMODULE Module() const;
     // The module's exports.
