@@ -369,6 +369,16 @@ TEST_P(MaxPluginDevice, SmallDevicesStartWithTheirBaseScaleAndShowTheSameSensiti
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_DOUBLE_EQ(0.5, Control().GetTranslationSensitivity());
     EXPECT_DOUBLE_EQ(0.5, Control().GetRotationSensitivity());
+    // what the device applies: the sensitivities times the base scale
+    auto scales = reinterpret_cast<int (*)(double*, double*, double*)>(
+        reinterpret_cast<void*>(::GetProcAddress(host.Module(), "KvoStdDeviceScales")));
+    ASSERT_NE(nullptr, scales);
+    double base = 0, translation = 0, rotation = 0;
+    ASSERT_TRUE(scales(&base, &translation, &rotation));
+    const double expected = GetParam() == 29 ? 1.0 : 0.25;
+    EXPECT_DOUBLE_EQ(expected, base);
+    EXPECT_DOUBLE_EQ(0.5 * expected, translation);
+    EXPECT_DOUBLE_EQ(0.5 * expected, rotation);
     ASSERT_TRUE(Run(ID_KVO_PANEL));
     ASSERT_NE(nullptr, Panel());
     EXPECT_EQ(5, ::SendDlgItemMessageW(Panel(), IDC_KVO_TRANSLATION_SLIDER, TBM_GETPOS, 0, 0));
