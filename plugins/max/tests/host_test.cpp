@@ -19,6 +19,8 @@
 // The class library's resource module in this program's copy of the plug-in's code.
 HINSTANCE GetModuleInstance() { return ::GetModuleHandleW(NULL); }
 
+#define KT(s) KVO_T(s)
+
 namespace {
 
 using fwtest::Get;
@@ -30,6 +32,13 @@ const double kMax = pow(2.0, 8.0 / 3.0);
 const double kMin = pow(2.0, -8.0 / 3.0);
 
 std::wstring PluginPath() { return tvt::TestDir() + L"\\KvoStd.dlu"; }
+
+// A text of the plug-in's width (both builds run these tests), widened; its texts are ASCII.
+template <class C>
+std::wstring W(const C* text)
+{
+    return text != nullptr ? std::wstring(text, text + std::char_traits<C>::length(text)) : std::wstring();
+}
 
 long Count(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -196,9 +205,9 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
     EXPECT_EQ(0x0FA00800u, host.LibVersion());
     EXPECT_NE(std::wstring::npos, host.LibDescription().find(L"@"));
     EXPECT_EQ(1, desc->IsPublic());
-    EXPECT_EQ(std::wstring(L"KvoStudio"), desc->ClassName());
-    EXPECT_EQ(std::wstring(L"KvoStudio"), desc->InternalName());
-    EXPECT_EQ(std::wstring(L"3D Input Device"), desc->Category());
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W(desc->ClassName()));
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W(desc->InternalName()));
+    EXPECT_EQ(std::wstring(L"3D Input Device"), W(desc->Category()));
     EXPECT_EQ(0x1020u, desc->SuperClassID());
     EXPECT_TRUE(desc->ClassID() == Class_ID(0x24120789, 0x6DF46F72));
     EXPECT_EQ((HINSTANCE)host.Module(), desc->HInstance());
@@ -210,7 +219,7 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(table, desc->GetActionTable(5));   // built once
     EXPECT_EQ(kOwn, table->GetContextId());
-    EXPECT_EQ(std::wstring(L"KvoStudio"), table->GetName().data());
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W(table->GetName().data()));
     EXPECT_TRUE(Logged("context 28873961 KvoStudio"));
     EXPECT_EQ(19, table->Count());
     const struct {
@@ -225,8 +234,8 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
         TSTR text, category;
         item->GetButtonText(text);
         item->GetCategoryText(category);
-        EXPECT_EQ(std::wstring(r.text), text.data());
-        EXPECT_EQ(std::wstring(L"KvoStudio"), category.data());
+        EXPECT_EQ(std::wstring(r.text), W(text.data()));
+        EXPECT_EQ(std::wstring(L"KvoStudio"), W(category.data()));
     }
     EXPECT_EQ(nullptr, table->GetAction(40025));   // a shortcut without a row
 
@@ -614,35 +623,35 @@ TEST_F(MaxPlugin, TheCatalogueListsTheHostsActionsByCategory)
     ASSERT_TRUE(mapping.GetCategories(names, texts));
     std::vector<std::wstring> got;
     for (int i = 0; i < names.GetCount(); ++i)
-        got.push_back((const wchar_t*)names[i]);
+        got.push_back(W((const _Kvo::KCHAR*)names[i]));
     EXPECT_EQ((std::vector<std::wstring>{L"Edit", L"KvoStudio", L"Tarnvik", L"All Commands"}), got);
     EXPECT_EQ(names.GetCount(), texts.GetCount());
 
     CKvoCommandList edit;
-    ASSERT_TRUE(mapping.GetCommands(edit, L"Edit"));
+    ASSERT_TRUE(mapping.GetCommands(edit, KT("Edit")));
     ASSERT_EQ(2, edit.GetCount());
     EXPECT_EQ(0, edit.GetAt(0).m_nKind);
     EXPECT_EQ(311, edit.GetAt(0).m_nItem);
     EXPECT_EQ(330, edit.GetAt(1).m_nItem);
     CKvoCommandList all;
-    ASSERT_TRUE(mapping.GetCommands(all, L"All Commands"));
+    ASSERT_TRUE(mapping.GetCommands(all, KT("All Commands")));
     EXPECT_EQ(3 + 19, all.GetCount());
     CKvoCommandList driverFunctions;
-    ASSERT_TRUE(mapping.GetCommands(driverFunctions, L"Tarnvik"));
+    ASSERT_TRUE(mapping.GetCommands(driverFunctions, KT("Tarnvik")));
     EXPECT_EQ(2, driverFunctions.GetCount());
 
     _Kvo::CString text;
-    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(329, 0, L"Zoom")));
-    EXPECT_EQ(std::wstring(L"All Commands"), (const wchar_t*)text);
-    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(40015, (int)kOwn, L"")));
-    EXPECT_EQ(std::wstring(L"KvoStudio"), (const wchar_t*)text);
-    EXPECT_FALSE(mapping.GetCategoryName(text, CKvoCommand(0, 0, L"")));
-    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(40016, (int)kOwn, L"")));
-    EXPECT_EQ(std::wstring(L"Kvo Button Mapping Editor"), (const wchar_t*)text);
-    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(CKvoFunction(-9, L""))));
-    EXPECT_EQ(std::wstring(L"Panel"), (const wchar_t*)text);
+    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(329, 0, KT("Zoom"))));
+    EXPECT_EQ(std::wstring(L"All Commands"), W((const _Kvo::KCHAR*)text));
+    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(40015, (int)kOwn, KT(""))));
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W((const _Kvo::KCHAR*)text));
+    EXPECT_FALSE(mapping.GetCategoryName(text, CKvoCommand(0, 0, KT(""))));
+    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(40016, (int)kOwn, KT(""))));
+    EXPECT_EQ(std::wstring(L"Kvo Button Mapping Editor"), W((const _Kvo::KCHAR*)text));
+    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(CKvoFunction(-9, KT("")))));
+    EXPECT_EQ(std::wstring(L"Panel"), W((const _Kvo::KCHAR*)text));
     int data = 5;
-    EXPECT_FALSE(mapping.GetCommandData(data, CKvoCommand(311, 0, L"")));
+    EXPECT_FALSE(mapping.GetCommandData(data, CKvoCommand(311, 0, KT(""))));
     EXPECT_EQ(0, data);
     // an own action's identifier is its name
     CKvoCommand assigned;
@@ -667,8 +676,8 @@ TEST_F(MaxPlugin, WithoutDriverFunctionsTheDriversCategoryIsNotOffered)
     ASSERT_NO_FATAL_FAILURE(Start());
     _Kvo::CStringList names, texts;
     ASSERT_TRUE(studio->GetMapping().GetCategories(names, texts));
-    EXPECT_FALSE(names.Find(L"Tarnvik"));
-    EXPECT_TRUE(names.Find(L"All Commands"));
+    EXPECT_FALSE(names.Find(KT("Tarnvik")));
+    EXPECT_TRUE(names.Find(KT("All Commands")));
 }
 
 TEST_F(MaxPlugin, TheDriverGetsTheMappingWithButtons17To20ClearedOnType29)

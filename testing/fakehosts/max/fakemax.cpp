@@ -12,7 +12,7 @@ std::string Narrow(const MCHAR* text)
 {
     std::string out;
     for (; text != NULL && *text; ++text)
-        out += (char)(*text < 128 ? *text : '?');
+        out += (char)((unsigned long)*text < 128 ? *text : '?');
     return out;
 }
 
