@@ -110,11 +110,11 @@ protected:
     }
     void TearDown() override { Stop(); }
 
-    // The host closed; the plug-in stays loaded to the end of the program (each test runs
-    // in a program of its own, see main).
+    // The plug-in unloaded as the host does it (shut down, then freed) and the host closed.
     void Stop()
     {
         ui.reset();
+        host.Unload();
         host.Close();
     }
 
@@ -869,46 +869,3 @@ TEST_F(MaxPlugin, TheSplashClosesByItself)
 }
 
 }  // namespace
-
-// Each test runs in a program of its own: a test leaves the plug-in loaded with its link
-// open, as a host that has not shut it down (the unload tests unload it themselves).
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(filter) != "*")
-        return RUN_ALL_TESTS();
-    wchar_t exe[MAX_PATH];
-    ::GetModuleFileNameW(NULL, exe, MAX_PATH);
-    const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
-    int failed = 0, run = 0;
-    for (int i = 0; i < all.total_test_suite_count(); ++i) {
-        const ::testing::TestSuite& suite = *all.GetTestSuite(i);
-        for (int j = 0; j < suite.total_test_count(); ++j) {
-            const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
-            std::wstring line = L"\"" + std::wstring(exe) + L"\" --gtest_filter=" + std::wstring(name.begin(), name.end());
-            STARTUPINFOW startup = {};
-            startup.cb = sizeof(startup);
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-            startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-            startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-            PROCESS_INFORMATION child = {};
-            DWORD code = 1;
-            fflush(stdout);
-            if (::CreateProcessW(NULL, &line[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &child)) {
-                if (::WaitForSingleObject(child.hProcess, 120000) != WAIT_OBJECT_0)
-                    ::TerminateProcess(child.hProcess, 1);
-                ::GetExitCodeProcess(child.hProcess, &code);
-                ::CloseHandle(child.hProcess);
-                ::CloseHandle(child.hThread);
-            }
-            ++run;
-            if (code != 0) {
-                ++failed;
-                printf("FAILED: %s (exit code %lu)\n", name.c_str(), (unsigned long)code);
-            }
-        }
-    }
-    printf("%d of %d test programs failed\n", failed, run);
-    return failed != 0;
-}
