@@ -5,6 +5,7 @@
 #include "plugin.h"
 #include "resource.h"
 #include "kvolib/kvocharapi.h"
+#include "kvoframework/kvodeviceinterface.h"
 
 namespace {
 HINSTANCE g_instance = NULL;
@@ -43,6 +44,13 @@ extern "C" ClassDesc2* LibClassDesc(int index) { return index == 0 ? &g_classDes
 
 extern "C" ULONG LibVersion() { return 0x0FA00800; }
 
+// The host calls it before it frees the module; nonzero when done.
+extern "C" int LibShutdown()
+{
+    g_classDesc.Shutdown();
+    return 1;
+}
+
 // --- the class descriptor
 
 CKvoStudioClassDesc::~CKvoStudioClassDesc()
@@ -72,10 +80,35 @@ void* CKvoStudioClassDesc::Create(BOOL)
             RegisterNotification(ClassDescNotifyProc, this, 73);
         }
         m_pStudio->LoadSettings(GetCOREInterface());
+        HoldModuleWhileLinked();
         return static_cast<UtilityObj*>(m_pStudio);
     } catch (...) {
         return m_pStudio != NULL ? static_cast<UtilityObj*>(m_pStudio) : NULL;
     }
+}
+
+void CKvoStudioClassDesc::HoldModuleWhileLinked()
+{
+    if (m_hHeld != NULL || CKvoDeviceInterface::GetDevice() == NULL)
+        return;
+    HMODULE self = NULL;
+    if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&g_classDesc), &self))
+        m_hHeld = self;
+}
+
+void CKvoStudioClassDesc::Shutdown()
+{
+    try {
+        delete m_pStudio;   // closes the device link and waits for its threads
+    } catch (...) {
+    }
+    m_pStudio = NULL;
+    UnRegisterNotification(ClassDescNotifyProc, this, 73);
+    // (the host still holds the module while it calls here)
+    HMODULE held = m_hHeld;
+    m_hHeld = NULL;
+    if (held != NULL)
+        ::FreeLibrary(held);
 }
 
 void CKvoStudioClassDesc::ClassDescNotifyProc(void* param, NotifyInfo* info)

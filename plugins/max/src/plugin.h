@@ -4,6 +4,13 @@
 // Lifecycle: the descriptor is one static object, constructed when the module loads and
 // destroyed when it unloads (it deletes the action table, then CKvoStudio). The host
 // calls it on its user-interface thread.
+//
+// Unloading: closing the device link waits for the link's threads, which cannot end
+// while the loader runs the module's static destructors (they need the loader lock to
+// leave). So the host's shutdown call (LibShutdown, before it frees the module) deletes
+// CKvoStudio and with it closes the link. While the link is open the module holds a
+// reference to itself: a host that frees it without the shutdown call leaves it loaded
+// (it goes with the process, whose other threads are gone by then) instead of hanging.
 #pragma once
 #include "kvostudio.h"
 
@@ -25,7 +32,7 @@ extern const int KvoStudioActionCount;
 
 class CKvoStudioClassDesc : public ClassDesc2 {
 public:
-    CKvoStudioClassDesc() : m_pStudio(NULL), m_pActionTable(NULL) {}
+    CKvoStudioClassDesc() : m_pStudio(NULL), m_pActionTable(NULL), m_hHeld(NULL) {}
     ~CKvoStudioClassDesc() override;
 
     int IsPublic() override { return 1; }
@@ -40,12 +47,19 @@ public:
     HINSTANCE HInstance() override { return GetModuleInstance(); }
 
     CKvoStudio* GetStudio() const { return m_pStudio; }
+    // Before the module is freed: CKvoStudio goes (the link closes), the registration
+    // for notification 73 ends and the module's reference to itself is released. A
+    // later create starts anew.
+    void Shutdown();
 
 private:
     static void ClassDescNotifyProc(void* param, NotifyInfo* info);
+    // Takes the module's reference to itself once the device link is open.
+    void HoldModuleWhileLinked();
 
     CKvoStudio* m_pStudio;
     KvoStudioActionTable* m_pActionTable;
+    HMODULE m_hHeld;   // the module's reference to itself, null when none
 };
 
 CKvoStudioClassDesc& GetKvoStudioClassDesc();

@@ -19,6 +19,8 @@
 // The class library's resource module in this program's copy of the plug-in's code.
 HINSTANCE GetModuleInstance() { return ::GetModuleHandleW(NULL); }
 
+#define KT(s) KVO_T(s)
+
 namespace {
 
 using fwtest::Get;
@@ -30,6 +32,13 @@ const double kMax = pow(2.0, 8.0 / 3.0);
 const double kMin = pow(2.0, -8.0 / 3.0);
 
 std::wstring PluginPath() { return tvt::TestDir() + L"\\KvoStd.dlu"; }
+
+// A text of the plug-in's width (both builds run these tests), widened; its texts are ASCII.
+template <class C>
+std::wstring W(const C* text)
+{
+    return text != nullptr ? std::wstring(text, text + std::char_traits<C>::length(text)) : std::wstring();
+}
 
 long Count(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -77,6 +86,17 @@ HWND Editor()
     return pid == ::GetCurrentProcessId() ? window : NULL;
 }
 
+// The plug-in's window for the driver, while its link is open.
+bool LinkWindowOpen()
+{
+    HWND window = ::FindWindowW(L"Tarnvik Client Interface", NULL);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    return window != NULL && pid == ::GetCurrentProcessId();
+}
+
+bool ModuleLoaded() { return ::GetModuleHandleW(L"KvoStd.dlu") != NULL; }
+
 class MaxPlugin : public ::testing::Test {
 protected:
     MaxPlugin() : driver(L"max_plugin_" + std::to_wstring(::GetCurrentProcessId())), host(fakemax::Host::Get()) {}
@@ -90,11 +110,11 @@ protected:
     }
     void TearDown() override { Stop(); }
 
-    // The host closed; the plug-in stays loaded to the end of the program (each test runs
-    // in a program of its own, see main).
+    // The plug-in unloaded as the host does it (shut down, then freed) and the host closed.
     void Stop()
     {
         ui.reset();
+        host.Unload();
         host.Close();
     }
 
@@ -185,9 +205,9 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
     EXPECT_EQ(0x0FA00800u, host.LibVersion());
     EXPECT_NE(std::wstring::npos, host.LibDescription().find(L"@"));
     EXPECT_EQ(1, desc->IsPublic());
-    EXPECT_EQ(std::wstring(L"KvoStudio"), desc->ClassName());
-    EXPECT_EQ(std::wstring(L"KvoStudio"), desc->InternalName());
-    EXPECT_EQ(std::wstring(L"3D Input Device"), desc->Category());
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W(desc->ClassName()));
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W(desc->InternalName()));
+    EXPECT_EQ(std::wstring(L"3D Input Device"), W(desc->Category()));
     EXPECT_EQ(0x1020u, desc->SuperClassID());
     EXPECT_TRUE(desc->ClassID() == Class_ID(0x24120789, 0x6DF46F72));
     EXPECT_EQ((HINSTANCE)host.Module(), desc->HInstance());
@@ -199,7 +219,7 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(table, desc->GetActionTable(5));   // built once
     EXPECT_EQ(kOwn, table->GetContextId());
-    EXPECT_EQ(std::wstring(L"KvoStudio"), table->GetName().data());
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W(table->GetName().data()));
     EXPECT_TRUE(Logged("context 28873961 KvoStudio"));
     EXPECT_EQ(19, table->Count());
     const struct {
@@ -214,8 +234,8 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
         TSTR text, category;
         item->GetButtonText(text);
         item->GetCategoryText(category);
-        EXPECT_EQ(std::wstring(r.text), text.data());
-        EXPECT_EQ(std::wstring(L"KvoStudio"), category.data());
+        EXPECT_EQ(std::wstring(r.text), W(text.data()));
+        EXPECT_EQ(std::wstring(L"KvoStudio"), W(category.data()));
     }
     EXPECT_EQ(nullptr, table->GetAction(40025));   // a shortcut without a row
 
@@ -358,6 +378,16 @@ TEST_P(MaxPluginDevice, SmallDevicesStartWithTheirBaseScaleAndShowTheSameSensiti
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_DOUBLE_EQ(0.5, Control().GetTranslationSensitivity());
     EXPECT_DOUBLE_EQ(0.5, Control().GetRotationSensitivity());
+    // what the device applies: the sensitivities times the base scale
+    auto scales = reinterpret_cast<int (*)(double*, double*, double*)>(
+        reinterpret_cast<void*>(::GetProcAddress(host.Module(), "KvoStdDeviceScales")));
+    ASSERT_NE(nullptr, scales);
+    double base = 0, translation = 0, rotation = 0;
+    ASSERT_TRUE(scales(&base, &translation, &rotation));
+    const double expected = GetParam() == 29 ? 1.0 : 0.25;
+    EXPECT_DOUBLE_EQ(expected, base);
+    EXPECT_DOUBLE_EQ(0.5 * expected, translation);
+    EXPECT_DOUBLE_EQ(0.5 * expected, rotation);
     ASSERT_TRUE(Run(ID_KVO_PANEL));
     ASSERT_NE(nullptr, Panel());
     EXPECT_EQ(5, ::SendDlgItemMessageW(Panel(), IDC_KVO_TRANSLATION_SLIDER, TBM_GETPOS, 0, 0));
@@ -596,35 +626,35 @@ TEST_F(MaxPlugin, TheCatalogueListsTheHostsActionsByCategory)
     ASSERT_TRUE(mapping.GetCategories(names, texts));
     std::vector<std::wstring> got;
     for (int i = 0; i < names.GetCount(); ++i)
-        got.push_back((const wchar_t*)names[i]);
+        got.push_back(W((const _Kvo::KCHAR*)names[i]));
     EXPECT_EQ((std::vector<std::wstring>{L"Edit", L"KvoStudio", L"Tarnvik", L"All Commands"}), got);
     EXPECT_EQ(names.GetCount(), texts.GetCount());
 
     CKvoCommandList edit;
-    ASSERT_TRUE(mapping.GetCommands(edit, L"Edit"));
+    ASSERT_TRUE(mapping.GetCommands(edit, KT("Edit")));
     ASSERT_EQ(2, edit.GetCount());
     EXPECT_EQ(0, edit.GetAt(0).m_nKind);
     EXPECT_EQ(311, edit.GetAt(0).m_nItem);
     EXPECT_EQ(330, edit.GetAt(1).m_nItem);
     CKvoCommandList all;
-    ASSERT_TRUE(mapping.GetCommands(all, L"All Commands"));
+    ASSERT_TRUE(mapping.GetCommands(all, KT("All Commands")));
     EXPECT_EQ(3 + 19, all.GetCount());
     CKvoCommandList driverFunctions;
-    ASSERT_TRUE(mapping.GetCommands(driverFunctions, L"Tarnvik"));
+    ASSERT_TRUE(mapping.GetCommands(driverFunctions, KT("Tarnvik")));
     EXPECT_EQ(2, driverFunctions.GetCount());
 
     _Kvo::CString text;
-    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(329, 0, L"Zoom")));
-    EXPECT_EQ(std::wstring(L"All Commands"), (const wchar_t*)text);
-    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(40015, (int)kOwn, L"")));
-    EXPECT_EQ(std::wstring(L"KvoStudio"), (const wchar_t*)text);
-    EXPECT_FALSE(mapping.GetCategoryName(text, CKvoCommand(0, 0, L"")));
-    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(40016, (int)kOwn, L"")));
-    EXPECT_EQ(std::wstring(L"Kvo Button Mapping Editor"), (const wchar_t*)text);
-    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(CKvoFunction(-9, L""))));
-    EXPECT_EQ(std::wstring(L"Panel"), (const wchar_t*)text);
+    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(329, 0, KT("Zoom"))));
+    EXPECT_EQ(std::wstring(L"All Commands"), W((const _Kvo::KCHAR*)text));
+    EXPECT_TRUE(mapping.GetCategoryName(text, CKvoCommand(40015, (int)kOwn, KT(""))));
+    EXPECT_EQ(std::wstring(L"KvoStudio"), W((const _Kvo::KCHAR*)text));
+    EXPECT_FALSE(mapping.GetCategoryName(text, CKvoCommand(0, 0, KT(""))));
+    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(40016, (int)kOwn, KT(""))));
+    EXPECT_EQ(std::wstring(L"Kvo Button Mapping Editor"), W((const _Kvo::KCHAR*)text));
+    EXPECT_TRUE(mapping.GetCommandText(text, CKvoCommand(CKvoFunction(-9, KT("")))));
+    EXPECT_EQ(std::wstring(L"Panel"), W((const _Kvo::KCHAR*)text));
     int data = 5;
-    EXPECT_FALSE(mapping.GetCommandData(data, CKvoCommand(311, 0, L"")));
+    EXPECT_FALSE(mapping.GetCommandData(data, CKvoCommand(311, 0, KT(""))));
     EXPECT_EQ(0, data);
     // an own action's identifier is its name
     CKvoCommand assigned;
@@ -649,8 +679,8 @@ TEST_F(MaxPlugin, WithoutDriverFunctionsTheDriversCategoryIsNotOffered)
     ASSERT_NO_FATAL_FAILURE(Start());
     _Kvo::CStringList names, texts;
     ASSERT_TRUE(studio->GetMapping().GetCategories(names, texts));
-    EXPECT_FALSE(names.Find(L"Tarnvik"));
-    EXPECT_TRUE(names.Find(L"All Commands"));
+    EXPECT_FALSE(names.Find(KT("Tarnvik")));
+    EXPECT_TRUE(names.Find(KT("All Commands")));
 }
 
 TEST_F(MaxPlugin, TheDriverGetsTheMappingWithButtons17To20ClearedOnType29)
@@ -784,6 +814,54 @@ TEST_F(MaxPlugin, TheRollupPageOpensThePanelTheEditorAndTheHelp)
     EXPECT_EQ(::GetDesktopWindow(), help.owner);
 }
 
+// Unloading with the link open: the shutdown call closes the link before the module
+// goes (closing it while the loader frees the module waits for ever for the link's
+// threads); the module then loads and connects again in the same program.
+TEST_F(MaxPlugin, UnloadingClosesTheLinkFirstAndTheModuleLoadsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ui.reset();   // (the recorder holds the module while installed)
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(LinkWindowOpen());
+        host.ClearLog();
+        host.Unload();
+        EXPECT_FALSE(ModuleLoaded());
+        EXPECT_FALSE(LinkWindowOpen());
+        EXPECT_EQ(std::vector<int>{}, host.RegisteredCodes());
+        EXPECT_TRUE(Logged("deactivate 28873961"));
+        if (round == 2)
+            break;
+        ASSERT_TRUE(host.Load(PluginPath()));
+        {
+            tvt::DialogWatcher watcher(::GetCurrentProcessId(), L"OK");
+            ASSERT_NE(nullptr, host.Create());
+            EXPECT_EQ(1u, watcher.Seen().size());   // the splash of a new start
+        }
+        EXPECT_EQ(1, host.Registrations(73));
+        EXPECT_TRUE(host.Pump(20000, [&] { return Count(driver.Inbound(), Get(14, 0)) == 2; })) << Dump();
+    }
+}
+
+// A host that frees the module without the shutdown call: the open link keeps it loaded
+// (and working) rather than closing under the loader lock.
+TEST_F(MaxPlugin, FreedWithoutTheShutdownCallTheModuleStaysWhileItsLinkIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ui.reset();
+    const HMODULE module = host.Module();
+    ASSERT_TRUE(::FreeLibrary(module));
+    EXPECT_TRUE(ModuleLoaded());
+    EXPECT_TRUE(LinkWindowOpen());
+    ASSERT_NO_FATAL_FAILURE(Press(21));
+    EXPECT_EQ(1, studio->GetMapping().GetCurrentMappingIndex());
+    // the host's reference back; the ordinary unload then frees it
+    ASSERT_EQ(module, ::LoadLibraryW(PluginPath().c_str()));
+    host.Unload();
+    EXPECT_FALSE(ModuleLoaded());
+    EXPECT_FALSE(LinkWindowOpen());
+}
+
 TEST_F(MaxPlugin, TheSplashClosesByItself)
 {
     ASSERT_TRUE(host.Open());
@@ -794,46 +872,3 @@ TEST_F(MaxPlugin, TheSplashClosesByItself)
 }
 
 }  // namespace
-
-// Each test runs in a program of its own: the plug-in, like in the host, lives until the
-// program ends (its device link cannot close while the module is being unloaded).
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(filter) != "*")
-        return RUN_ALL_TESTS();
-    wchar_t exe[MAX_PATH];
-    ::GetModuleFileNameW(NULL, exe, MAX_PATH);
-    const ::testing::UnitTest& all = *::testing::UnitTest::GetInstance();
-    int failed = 0, run = 0;
-    for (int i = 0; i < all.total_test_suite_count(); ++i) {
-        const ::testing::TestSuite& suite = *all.GetTestSuite(i);
-        for (int j = 0; j < suite.total_test_count(); ++j) {
-            const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
-            std::wstring line = L"\"" + std::wstring(exe) + L"\" --gtest_filter=" + std::wstring(name.begin(), name.end());
-            STARTUPINFOW startup = {};
-            startup.cb = sizeof(startup);
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-            startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-            startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-            PROCESS_INFORMATION child = {};
-            DWORD code = 1;
-            fflush(stdout);
-            if (::CreateProcessW(NULL, &line[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &child)) {
-                if (::WaitForSingleObject(child.hProcess, 120000) != WAIT_OBJECT_0)
-                    ::TerminateProcess(child.hProcess, 1);
-                ::GetExitCodeProcess(child.hProcess, &code);
-                ::CloseHandle(child.hProcess);
-                ::CloseHandle(child.hThread);
-            }
-            ++run;
-            if (code != 0) {
-                ++failed;
-                printf("FAILED: %s (exit code %lu)\n", name.c_str(), (unsigned long)code);
-            }
-        }
-    }
-    printf("%d of %d test programs failed\n", failed, run);
-    return failed != 0;
-}

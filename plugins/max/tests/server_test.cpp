@@ -1,8 +1,9 @@
 // The plug-in in the fake 3ds max, a program of its own in front, against the real server
 // with a simulated Tactimo Plus (type 15) and a configuration for the program that gives
 // the application the buttons: the plug-in connects, the type's default table reaches
-// the driver, and a device button assigned to one of the plug-in's own actions runs it.
-// With a camera viewport, the device's motion moves the camera.
+// the driver, the plug-in runs with the type's base scale of 0.25, and a device button
+// assigned to one of the plug-in's own actions runs it. With a camera viewport, the
+// device's motion moves the camera.
 #include <stdio.h>
 #include "hostonserver.h"
 
@@ -34,6 +35,8 @@ TEST_F(MaxServer, TheTypesDefaultTableReachesTheDriverAndAButtonRunsItsOwnAction
     EXPECT_NE(std::string::npos, got.find("execute 28873961 40027")) << got << in.Log();
     // the host's command of another type's table did not run
     EXPECT_EQ(std::string::npos, got.find("execute 0 311")) << got;
+    // the small device's base scale
+    EXPECT_NE(std::string::npos, tvt::WaitForFileText(log, "base scale 0.25", 5000).find("base scale 0.25")) << got;
     // the labels of the type's table: button 2 the own action, button 8 the host's command
     const std::string serverLog = in.Log();
     EXPECT_NE(std::string::npos, serverLog.find("ButtonName: 2 is Toggle Rolling Filter")) << serverLog;

@@ -13,7 +13,7 @@ std::string Narrow(const MCHAR* text)
 {
     std::string out;
     for (; text != NULL && *text; ++text)
-        out += (char)(*text < 128 ? *text : '?');
+        out += (char)((unsigned long)*text < 128 ? *text : '?');
     return out;
 }
 
@@ -405,6 +405,9 @@ void Host::Unload()
     std::vector<ActionTable*>& tables = c.manager.tables;
     tables.erase(std::remove(tables.begin(), tables.end(), c.pluginTable), tables.end());
     c.pluginTable = NULL;
+    // the module's shutdown call, when it has one, comes before it is freed
+    if (auto shutdown = Export<int (*)()>(c.module, "LibShutdown"))
+        shutdown();
     ::FreeLibrary(c.module);
     c.module = NULL;
     c.manager.callbacks.clear();

@@ -7,7 +7,8 @@
 // Lifecycle, all on one thread (it becomes the host's user-interface thread): Open (the
 // windows and a fresh state) -> host actions, version, colours -> Load (the plug-in by
 // path; the host takes its action tables from class descriptor 0) -> Create, Notify,
-// Pump ... -> Unload (the tables leave the manager, the module is freed) -> Close.
+// Pump ... -> Unload (the tables leave the manager, the module is shut down and freed)
+// -> Close.
 //
 // Log lines: "initcustomcontrols", "context ID NAME", "activate TABLE", "deactivate
 // TABLE", "execute TABLE ID", "command N", "redraw FLAGS", "rollup add TITLE CATEGORY",
@@ -46,8 +47,9 @@ public:
     // Loads the module and takes the action tables of its class descriptor 0; false when
     // it lacks an export.
     bool Load(const std::wstring& path);
-    // Takes the module's tables out of the manager and frees it; what it left registered
-    // stays (for the tests to see) until the next Load or Open.
+    // Takes the module's tables out of the manager, calls its LibShutdown when it exports
+    // one and frees it; what it left registered stays (for the tests to see) until the
+    // next Load or Open.
     void Unload();
     HMODULE Module() const;
     // The module's exports.

@@ -8,13 +8,38 @@
 //
 // With -camera the first viewport looks through a free camera "Camera01" at (0, -100, 0)
 // towards +y, up +z, and each redraw logs the scene ("scene Camera01 X Y Z undo N").
+// A test build of the plug-in (with KvoStdDeviceScales) gets "base scale X" logged each
+// time its device's base scale changes.
 //
 // It runs until its main window is closed. Exit 2: usage; 3: the plug-in did not load or
 // made no object; 4: no windows.
 #include <windows.h>
+#include <stdio.h>
 #include <string>
 #include "fakemax.h"
 #include "fakescene.h"
+
+namespace {
+
+typedef int (*ScalesFn)(double* base, double* translation, double* rotation);
+
+// Logs the base scale of the test build's device when it changed.
+void CALLBACK WatchScale(HWND, UINT, UINT_PTR, DWORD)
+{
+    static double last = 0;
+    HMODULE module = fakemax::Host::Get().Module();
+    auto scales = reinterpret_cast<ScalesFn>(
+        reinterpret_cast<void*>(module != NULL ? ::GetProcAddress(module, "KvoStdDeviceScales") : NULL));
+    double base = 0, translation = 0, rotation = 0;
+    if (scales == NULL || !scales(&base, &translation, &rotation) || base == last)
+        return;
+    last = base;
+    char line[64];
+    snprintf(line, sizeof(line), "base scale %g", base);
+    fakemax::Host::Get().Write(line);
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -41,6 +66,7 @@ int wmain(int argc, wchar_t** argv)
     if (!host.Load(argv[1]) || host.Create() == NULL)
         return 3;
     host.Write("started");
+    ::SetTimer(NULL, 0, 100, WatchScale);
     host.RunLoop();
     return 0;
 }
