@@ -144,14 +144,17 @@ public:
 class Hold {
 public:
     void Begin();
-    void Accept(const MCHAR* name);
     void Cancel();
     void SuperBegin();
-    void SuperAccept(const MCHAR* name);
 #ifdef FAKEMAX_BUILD
     // The test host serves the plug-in's builds of both widths.
+    void Accept(const wchar_t* name);
     void Accept(const char* name);
+    void SuperAccept(const wchar_t* name);
     void SuperAccept(const char* name);
+#else
+    void Accept(const MCHAR* name);
+    void SuperAccept(const MCHAR* name);
 #endif
     void SuperCancel();
     void Put(RestoreObj* record);

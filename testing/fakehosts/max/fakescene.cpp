@@ -26,7 +26,7 @@ struct HoldState {
     std::vector<RestoreObj*> pending;
     std::vector<Entry> undo, redo;
 
-    void Commit(const MCHAR* name)
+    void Commit(const wchar_t* name)
     {
         if (pending.empty())
             return;
@@ -104,7 +104,7 @@ Hold theHold;
 
 void Hold::Begin() { ++State().level; }
 
-void Hold::Accept(const MCHAR* name)
+void Hold::Accept(const wchar_t* name)
 {
     HoldState& s = State();
     if (s.level > 0)
@@ -129,7 +129,7 @@ void Hold::Cancel()
 
 void Hold::SuperBegin() { ++State().superLevel; }
 
-void Hold::SuperAccept(const MCHAR* name)
+void Hold::SuperAccept(const wchar_t* name)
 {
     HoldState& s = State();
     if (s.superLevel > 0)

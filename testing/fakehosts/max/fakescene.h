@@ -72,8 +72,15 @@ struct NodeCall {
 
 class FAKEMAX_API FakeNode : public INode {
 public:
-    const MCHAR* GetName() override { return name.c_str(); }
-    void SetName(const MCHAR* value) override { name = value != NULL ? value : L""; }
+    const MCHAR* GetName() override
+    {
+        hostName.assign(name.begin(), name.end());   // the host's width (test names are ASCII)
+        return hostName.c_str();
+    }
+    void SetName(const MCHAR* value) override
+    {
+        name = value != NULL ? std::wstring(value, value + std::char_traits<MCHAR>::length(value)) : std::wstring();
+    }
     Matrix3 GetObjectTM(TimeValue) override { return tm; }
     Object* EvalWorldState(TimeValue) override { return object; }
     INode* GetTarget() override { return target; }
@@ -89,6 +96,7 @@ public:
     FakeLight* Light();
 
     std::wstring name;
+    std::basic_string<MCHAR> hostName;
     Matrix3 tm;
     Object* object = nullptr;
     FakeNode* target = nullptr;
