@@ -67,7 +67,14 @@ public:
     HvtErrorCode SetAppHdl(const OvAppHdl* app);
     void CloseAppHdl();            // before an application goes away
     void RememberConfigChoice();   // the configuration file chosen for the current application
-    void ApplicationChosen(const wchar_t* path);   // a configuration picked in the application box
+    // Another configuration picked by its name (the user's pick in the application box,
+    // the device's next-application function): after the save question, every
+    // configuration of that name is read (a user's one last); the box then shows the
+    // current one and its instructions are shown when it asks for that.
+    void SwitchApplication(const wchar_t* chosenName);
+    // Selects the entry of that exact name and shows the name on the device's display;
+    // -1 (nothing selected or shown) when the box has none.
+    int SelectApplicationInBox(const wchar_t* name);
 
     // The server's questions.
     HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
@@ -98,6 +105,7 @@ public:
 private:
     bool ScanProfiles(const wchar_t* folder, bool user);
     bool AskToRestore();
+    bool SaveBeforeSwitch();
     int Box(HWND owner, UINT text, UINT style);   // a message box of string `text`
     void RestoreMotionValues();
 

@@ -62,11 +62,3 @@ void OvCatalogue::OfferToSaveChanges(HWND owner, bool reportFailure) {
         UiCurrentPrompt().Message(owner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
     }
 }
-
-void OvCatalogue::ApplicationChosen(const wchar_t* path) {
-    if (!path) return;
-    std::wstring chosen = path;   // the box is refilled below
-    OfferToSaveChanges(host_.MessageOwner(), false);
-    if (ReadConfigFile(chosen.c_str())) host_.ConfigToGUI();
-    ResetAppNameBox();
-}

@@ -17,6 +17,7 @@
 #include "smallflt.h"
 #include "ovuiapp.h"
 #include "panel.h"
+#include "savedialog.h"
 
 namespace {
 
@@ -203,6 +204,11 @@ public:
     }
     void ResetZeroZoneAndPrecision() override {
         if (large_) large_->ResetZeroZoneAndPrecision();
+    }
+    int RunSaveDialog() override {
+        if (!owner_) return -2;
+        Save dialog(*owner_);
+        return dialog.Run(owner_->Texts().resources, owner_->MessageOwner());
     }
 
 private:

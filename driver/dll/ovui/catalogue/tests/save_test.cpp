@@ -7,11 +7,7 @@ using namespace ovt;
 
 namespace {
 
-std::wstring ProfileText(const std::wstring& name) {
-    return L"[VERSION]\nVERSION = 5.3\nAPPLICATION_NUMBER = 1.0\nFILE_REVISION_NUMBER = 1.0\n\n"
-           L"[IDENTIFICATION]\nAPPLICATION_NAME = \"" + name + L"\"\nOWNER = MAROVIN\nPLATFORM = WINDOWS\n\n"
-           L"[CONFIGURATION]\nEXECUTABLES = { \"acad.exe\" }\n";
-}
+std::wstring ProfileText(const std::wstring& name) { return ReadableProfile(name, L"EXECUTABLES = { \"acad.exe\" }\n"); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

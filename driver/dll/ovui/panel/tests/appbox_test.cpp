@@ -19,13 +19,17 @@ protected:
         box = dynamic_cast<CLgComboBoxImage*>(UiControl::FromHandle(GetDlgItem(Page(), IDC_APPLICATION_BOX)));
         ASSERT_NE(nullptr, box);
     }
-    // The model's entries as the catalogue hands them over, all listed.
+    // The model's entries as the catalogue hands them over, all listed, and the
+    // catalogue's list they come from.
     void Fill(const std::vector<std::pair<const wchar_t*, bool>>& names, const wchar_t* select) {
         std::vector<OvApplicationEntry> entries;
+        app->Catalogue().Clear();
         for (const auto& n : names) {
             OvApplicationEntry e;
             e.name = n.first;
             e.path = std::wstring(L"C:\\profiles\\") + n.first + L".scg";
+            app->Catalogue().defaultNames.Append(e.name.c_str());
+            app->Catalogue().defaultFiles.Append(e.path.c_str());
             e.enabled = n.second;
             e.listed = true;
             entries.push_back(e);
@@ -101,7 +105,7 @@ TEST_F(AppBox, DisabledEntriesDrawGray) {
     EXPECT_GT(Drawn(-1, false, GetSysColor(COLOR_WINDOWTEXT)), 0);
 }
 
-// The user's pick: the layer reads the picked entry's file.
+// The user's pick: the layer reads the file of the picked entry's name.
 TEST_F(AppBox, PickReadsTheChosenFile) {
     Fill({{L"A", true}, {L"B", true}, {L"C", true}}, L"A");
     g_logLines.clear();

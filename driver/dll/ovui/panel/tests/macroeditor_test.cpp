@@ -16,28 +16,13 @@ using namespace ovt;
 
 namespace {
 
-typedef std::function<void(HWND editor)> Step;
-std::vector<Step> g_steps;
-size_t g_next = 0;
-bool g_opened = false;
-
-void CALLBACK PlayStep(HWND, UINT, UINT_PTR, DWORD) {
-    HWND editor = FindThreadDialogWith(IDC_MACRO_TEXT);
-    if (!editor || g_next >= g_steps.size()) return;
-    g_opened = true;
-    g_steps[g_next++](editor);
-}
+typedef DialogStep Step;
+bool& g_opened = g_scriptOpened;
 
 // Runs `operation` with the script played inside the editor it opens.
 template <typename F>
 auto Play(std::vector<Step> steps, F operation) -> decltype(operation()) {
-    g_steps = std::move(steps);
-    g_next = 0;
-    g_opened = false;
-    UINT_PTR timer = SetTimer(nullptr, 0, 15, PlayStep);
-    auto result = operation();
-    KillTimer(nullptr, timer);
-    return result;
+    return PlayInDialog(IDC_MACRO_TEXT, std::move(steps), operation);
 }
 
 uint32_t Data(uint32_t key, bool release) {
@@ -57,14 +42,7 @@ Step Keys(std::vector<std::pair<uint32_t, bool>> keys) {
     };
 }
 Step Stroke(uint32_t key) { return Keys({{key, true}, {key, false}}); }
-Step Name(const wchar_t* name) {
-    return [name](HWND editor) { SetDlgItemTextW(editor, IDC_MACRO_NAME, name); };
-}
-Step Click(int id) {
-    return [id](HWND editor) {
-        PostMessageW(editor, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(editor, id));
-    };
-}
+Step Name(const wchar_t* name) { return SetText(IDC_MACRO_NAME, name); }
 std::wstring g_read;
 Step ReadField() {
     return [](HWND editor) {

@@ -52,6 +52,45 @@ HWND FindThreadDialogWith(int id) {
     return search.found;
 }
 
+namespace {
+int g_scriptDialog = 0;
+std::vector<DialogStep> g_script;
+size_t g_scriptNext = 0;
+UINT_PTR g_scriptTimer = 0;
+
+void CALLBACK PlayScriptStep(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = FindThreadDialogWith(g_scriptDialog);
+    if (!dialog || g_scriptNext >= g_script.size()) return;
+    g_scriptOpened = true;
+    g_script[g_scriptNext++](dialog);
+}
+}  // namespace
+
+bool g_scriptOpened = false;
+
+void StartDialogScript(int id, std::vector<DialogStep> steps) {
+    g_scriptDialog = id;
+    g_script = std::move(steps);
+    g_scriptNext = 0;
+    g_scriptOpened = false;
+    g_scriptTimer = SetTimer(nullptr, 0, 15, PlayScriptStep);
+}
+
+void StopDialogScript() {
+    KillTimer(nullptr, g_scriptTimer);
+    g_scriptTimer = 0;
+}
+
+DialogStep SetText(int control, std::wstring text) {
+    return [control, text](HWND dialog) { SetDlgItemTextW(dialog, control, text.c_str()); };
+}
+
+DialogStep Click(int id) {
+    return [id](HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+    };
+}
+
 void RealPanelTest::SetUp() {
     DispatchTest::SetUp();
     g_layouts.clear();
