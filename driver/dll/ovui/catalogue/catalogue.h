@@ -96,6 +96,11 @@ public:
     // 0 saved and read back, -1 failed (the name as it was), 1 the dialog stays open.
     int SaveUnderName(HWND owner, const wchar_t* typed);
     void OfferToSaveChanges(HWND owner, bool reportFailure);
+    // Removes the user configuration of that exact name after asking; when it was the
+    // current one, the executable's own configuration becomes current (else the first
+    // factory one). One that cannot be read is reported (owned by `dialog`) and the
+    // server is asked to shut down. The lists and the box are built again.
+    void RemoveConfiguration(HWND dialog, const wchar_t* name);
 
     // The current device row's factory values (after asking).
     void ResetButtonRowToDefaults();

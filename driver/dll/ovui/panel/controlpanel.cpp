@@ -13,6 +13,7 @@
 #include "large.h"
 #include "largebut.h"
 #include "largeflt.h"
+#include "largerem.h"
 #include "lgorient.h"
 #include "smallflt.h"
 #include "ovuiapp.h"
@@ -32,12 +33,6 @@ const ModelControl kSliderControls[OV_SLIDERS] = {
     {0, IDC_AXIS_SLIDER_TX},     {0, IDC_AXIS_SLIDER_TX + 1}, {0, IDC_AXIS_SLIDER_TX + 2}, {0, IDC_AXIS_SLIDER_TX + 3},
     {0, IDC_AXIS_SLIDER_TX + 4}, {0, IDC_AXIS_SLIDER_RZ},     {0, IDC_SPEED_SLIDER},       {1, IDC_SPEED_SLIDER}};
 
-// A panel dialog whose behaviour lives elsewhere: it exists, OK and Cancel hide it.
-class PanelDialog : public UiWindow {
-public:
-    ~PanelDialog() override { Destroy(); }
-};
-
 class ControlPanel : public OvPanel {
 public:
     bool CreateButtonPage(HINSTANCE resources, HWND parent, int pictureId, int templateId, const int values[4]) override {
@@ -56,6 +51,11 @@ public:
         OvPanel::ResetApplicationBox();
         boxOrder_.clear();
         if (CLgComboBoxImage* box = Box()) box->ResetContent();
+        if (remove_) remove_->ResetList();
+    }
+    void AddRemovableConfiguration(const wchar_t* name) override {
+        OvPanel::AddRemovableConfiguration(name);
+        if (remove_) remove_->AddName(name);
     }
     int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled) override {
         int index = OvPanel::AddApplication(name, path, icon, enabled);
@@ -127,12 +127,19 @@ public:
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         CreateMotionForms(resources);
-        if (!remove_.CreateDialogFrom(resources, IDD_REMOVE_CONFIG, nullptr)) LogMissing(IDD_REMOVE_CONFIG);
+        if (!remove_) remove_.reset(new LargeRem(*owner_));
+        if (!remove_->Exists()) {
+            if (remove_->Create(resources)) {
+                for (const std::wstring& name : removable_) remove_->AddName(name.c_str());
+            } else {
+                LogMissing(IDD_REMOVE_CONFIG);
+            }
+        }
         if (!instructions_) instructions_.reset(new CInstructions(*owner_));
         if (!instructions_->Create(resources)) LogMissing(IDD_INSTRUCTIONS);
 
         if (!frame_) frame_.reset(new Large(*owner_));
-        frame_->SetRemoveDialog(&remove_);
+        frame_->SetRemoveDialog(remove_.get());
         frame_->SetButtonPage(page_.get());
         if (!frame_->Create(resources, trayWindow, page_ ? page_->Hwnd() : nullptr)) return false;
         // The marks the layer set before the menu existed.
@@ -148,7 +155,7 @@ public:
     void DestroyFrame() override {
         if (frame_) frame_->Destroy();   // the page goes with it
         if (page_) page_->Destroy();
-        remove_.Destroy();
+        if (remove_) remove_->Destroy();
         for (UiWindow* d : MotionDialogs()) d->Destroy();
         if (instructions_) instructions_->Destroy();
     }
@@ -254,7 +261,7 @@ private:
 
     std::unique_ptr<LargeBut> page_;
     std::vector<int> boxOrder_;   // box entry -> entry as added
-    PanelDialog remove_;
+    std::unique_ptr<LargeRem> remove_;
     std::unique_ptr<SmallFlt> small_;
     std::unique_ptr<LargeFlt> large_;
     std::unique_ptr<LgOrient> orientation_;

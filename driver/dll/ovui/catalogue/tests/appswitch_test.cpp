@@ -1,7 +1,8 @@
 // Switching to the configuration picked in the application box: the save question with
 // its three answers and a failed save, every configuration of the picked name read (a
 // user's one last), a read that fails, the protocol change told to the server, and the
-// instructions of the configuration that is current afterwards.
+// instructions of the configuration that is current afterwards. Removing a user
+// configuration, the current one or another.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "dispatch_fixture.h"
@@ -13,6 +14,8 @@ namespace {
 
 std::vector<std::pair<uint32_t, uint32_t>> g_protocolChanges;
 void OVAPI RecordProtocolChange(uint32_t code, uint32_t protocol) { g_protocolChanges.push_back({code, protocol}); }
+int g_shutdowns = 0;
+void OVAPI RecordShutdown() { ++g_shutdowns; }
 
 class Switching : public DispatchTest {
 protected:
@@ -35,7 +38,9 @@ protected:
         app->Texts().resources = resources_ = LoadTestResources();
         ASSERT_NE(nullptr, resources_);
         app->Server().table.OvCtlProtocolChange = RecordProtocolChange;
+        app->Server().table.OvCtlShutdown = RecordShutdown;
         g_protocolChanges.clear();
+        g_shutdowns = 0;
         app->Model().windowsCreated = 1;
         app->Model().autoSave = 0;
         wcscpy(app->Model().currentApp, L"CAD.EXE");
@@ -182,6 +187,80 @@ TEST_F(Switching, NextApplicationAsksToo) {
     EXPECT_EQ(std::vector<std::wstring>{Question()}, Said());
     EXPECT_EQ(before, app->Model().config);
     EXPECT_EQ(L"Cad", Shown());
+}
+
+typedef Switching Removing;
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Removing one that is not current deletes its file only (after Yes) and lists the rest;
+// No keeps it.
+TEST_F(Removing, AnotherConfigurationGoesAlone) {
+    TlConfig* before = app->Model().config;
+    prompt.answer = IDNO;
+    app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
+    EXPECT_TRUE(Exists(user_ + L"user01.scg"));
+    prompt.answer = IDYES;
+    g_out.clear();
+    panelCalls.clear();
+    app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
+    EXPECT_EQ(std::vector<std::wstring>{L"box " + std::wstring(app->LoadText(IDS_REMOVE_CONFIG_CONFIRM)) + L"Mine " +
+                                        std::to_wstring(MB_ICONQUESTION)},
+              Said());
+    EXPECT_FALSE(Exists(user_ + L"user01.scg"));
+    EXPECT_TRUE(Exists(user_ + L"user00.scg"));
+    EXPECT_EQ(before, app->Model().config);
+    EXPECT_EQ(1, std::count(panelCalls.begin(), panelCalls.end(), L"AddRemovable Views"));
+    EXPECT_EQ(0, std::count(panelCalls.begin(), panelCalls.end(), L"AddRemovable Mine"));
+    EXPECT_EQ(L"Cad", Shown());
+    // A name no user configuration has: nothing goes.
+    app->Catalogue().RemoveConfiguration(nullptr, L"Cad");
+    EXPECT_TRUE(Exists(defaults_ + L"cad.scg"));
+}
+
+// Removing the current one: the factory configuration of the executable becomes current,
+// and the log says so.
+TEST_F(Removing, CurrentOneFallsBackToTheExecutablesFactoryConfiguration) {
+    ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user01.scg").c_str()));
+    prompt.answer = IDYES;
+    g_logLines.clear();
+    app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
+    EXPECT_FALSE(Exists(user_ + L"user01.scg"));
+    EXPECT_EQ(defaults_ + L"cad.scg", std::wstring(app->Model().configPath));
+    EXPECT_EQ(L"Cad", Shown());
+    EXPECT_EQ(1, std::count(g_logLines.begin(), g_logLines.end(),
+                            L"LargeRem::OnButtonRemove: Current config deleted.  Defaulted to " + defaults_ + L"cad.scg\n"));
+    EXPECT_EQ(0, g_shutdowns);
+}
+
+// The fallback cannot be read: each failed read shows message 41 and asks the server to
+// shut down; the configuration in memory stays.
+TEST_F(Removing, UnreadableFallbackShutsTheServerDown) {
+    ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user01.scg").c_str()));
+    DeleteFileW((defaults_ + L"cad.scg").c_str());   // still listed
+    prompt.answer = IDYES;
+    g_out.clear();
+    app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
+    std::vector<std::wstring> said = Said();
+    ASSERT_GE(said.size(), 2u);
+    for (size_t i = 1; i < said.size(); ++i) EXPECT_EQ(Box(IDS_CONFIG_READ_FAILED, MB_ICONERROR), said[i]);
+    EXPECT_EQ((int)said.size() - 1, g_shutdowns);
+    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+}
+
+// The removed file was the executable's only configuration: it is not read again (that
+// would shut the server down); the first factory configuration becomes current.
+TEST_F(Removing, TheRemovedFileIsNoFallback) {
+    ASSERT_TRUE(WriteUtf16(user_ + L"user01.scg", ReadableProfile(L"Mine", L"EXECUTABLES = { \"mine.exe\" }\n")));
+    wcscpy(app->Model().currentApp, L"MINE.EXE");
+    ASSERT_EQ(1, app->BuildAppNameLists());
+    ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user01.scg").c_str()));
+    prompt.answer = IDYES;
+    g_out.clear();
+    app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
+    EXPECT_EQ(1u, Said().size());   // the question only
+    EXPECT_EQ(0, g_shutdowns);
+    EXPECT_EQ(std::wstring(app->Catalogue().defaultFiles[0]), std::wstring(app->Model().configPath));
 }
 
 }  // namespace
