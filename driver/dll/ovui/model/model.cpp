@@ -129,6 +129,10 @@ const wchar_t* OvModel::ApplicationName(int index) const {
     return e ? e->name.c_str() : nullptr;
 }
 
+void OvModel::SetApplicationEnabled(int index, bool enabled) {
+    if (OvApplicationEntry* e = const_cast<OvApplicationEntry*>(Listed(entries_, index))) e->enabled = enabled;
+}
+
 void OvModel::SelectApplicationAt(int index) {
     if (index < 0 || index >= ApplicationCount()) return;
     selection_ = index;

@@ -33,7 +33,7 @@ const ModelControl kSliderControls[OV_SLIDERS] = {
     {0, IDC_AXIS_SLIDER_TX},     {0, IDC_AXIS_SLIDER_TX + 1}, {0, IDC_AXIS_SLIDER_TX + 2}, {0, IDC_AXIS_SLIDER_TX + 3},
     {0, IDC_AXIS_SLIDER_TX + 4}, {0, IDC_AXIS_SLIDER_RZ},     {0, IDC_SPEED_SLIDER},       {1, IDC_SPEED_SLIDER}};
 
-class ControlPanel : public OvPanel {
+class ControlPanel : public OvPanel, private AppBoxOwner {
 public:
     bool CreateButtonPage(HINSTANCE resources, HWND parent, int pictureId, int templateId, const int values[4]) override {
         OvPanel::CreateButtonPage(resources, parent, pictureId, templateId, values);
@@ -42,7 +42,9 @@ public:
         page_->onApplicationChosen = [this] { OnSelchangeApplication(); };
         if (page_->Exists()) return true;
         boxOrder_.clear();
-        return page_->CreatePage(resources, pictureId, templateId, values, parent);
+        if (!page_->CreatePage(resources, pictureId, templateId, values, parent)) return false;
+        page_->applicationBox.SetOwner(this);
+        return true;
     }
 
     // The application box is the page's box once it exists; indexes stay those of the
@@ -127,6 +129,7 @@ public:
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         CreateMotionForms(resources);
+        if (page_) page_->SetMotionForm(small_.get());
         if (!remove_) remove_.reset(new LargeRem(*owner_));
         if (!remove_->Exists()) {
             if (remove_->Create(resources)) {
@@ -245,6 +248,17 @@ private:
         UiWindow* form = controls[id].form == 0 ? (UiWindow*)large_.get() : (UiWindow*)small_.get();
         return form ? form->Hwnd() : nullptr;
     }
+
+    // AppBoxOwner
+    int DeviceRow() const override { return owner_->Model().deviceRow; }
+    const wchar_t* ExecutableName() const override { return owner_->Model().currentApp; }
+    void EntryEnabled(int index, bool enabled) override {
+        int added = AddedIndex(index);
+        if (added < 0) return;
+        apps_[added].enabled = enabled;
+        owner_->Model().SetApplicationEnabled(added, enabled);
+    }
+    void SelectNextApplication() override { owner_->SelectNextApplication(); }
 
     CLgComboBoxImage* Box() const {
         return page_ && page_->applicationBox.Hwnd() ? &page_->applicationBox : nullptr;

@@ -37,6 +37,7 @@ NOTIFYICONDATAW IconData(HWND window, HICON icon, const wchar_t* tip) {
 
 void OvSetShellNotify(OvShellNotifyFn fn) { g_shellNotify = fn ? fn : Shell_NotifyIconW; }
 void OvSetTrackPopup(OvTrackPopupFn fn) { g_trackPopup = fn ? fn : SystemTrackPopup; }
+UINT OvTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) { return g_trackPopup(menu, flags, x, y, owner); }
 
 int SysTray::AddIcon(HICON icon, const wchar_t* tip) {
     icon_ = icon;
