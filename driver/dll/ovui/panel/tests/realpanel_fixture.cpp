@@ -8,6 +8,8 @@ std::vector<std::vector<int>> g_layouts;
 std::vector<std::wstring> g_layoutFaces;
 std::vector<std::wstring> g_opened;
 OvCtlFlags g_flags;
+std::vector<Popup> g_popups;
+UINT g_popupAnswer = 0;
 
 namespace {
 
@@ -27,6 +29,10 @@ void OVAPI GetFlags(OvCtlFlags* out) { *out = g_flags; }
 void OVAPI SetFlags(const OvCtlFlags* in) { g_flags = *in; }
 BOOL WINAPI Notify(DWORD, PNOTIFYICONDATAW) { return TRUE; }
 void Open(const wchar_t* path) { g_opened.push_back(path); }
+UINT RecordPopup(HMENU menu, UINT, int, int, HWND owner) {
+    g_popups.push_back({owner, GetMenuItemID(menu, 0)});
+    return g_popupAnswer;
+}
 
 struct Search {
     int id;
@@ -102,6 +108,9 @@ void RealPanelTest::SetUp() {
     app->Server().table.OvCtlSetFlags = SetFlags;
     OvSetShellNotify(Notify);
     OvSetShellOpen(Open);
+    OvSetTrackPopup(RecordPopup);
+    g_popups.clear();
+    g_popupAnswer = 0;
     resources = LoadLibraryExW((tvt::BinDir() + L"\\en_us\\KvoSrv.dll").c_str(), nullptr,
                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(nullptr, resources);
@@ -119,6 +128,7 @@ void RealPanelTest::TearDown() {
     app->TermDLL();
     OvSetShellNotify(nullptr);
     OvSetShellOpen(nullptr);
+    OvSetTrackPopup(nullptr);
     DispatchTest::TearDown();
 }
 

@@ -15,6 +15,10 @@ extern std::vector<std::vector<int>> g_layouts;   // display layouts sent: nine 
 extern std::vector<std::wstring> g_layoutFaces;
 extern std::vector<std::wstring> g_opened;        // what the shell was asked to open
 extern OvCtlFlags g_flags;                        // the server's flags
+// Popup menus tracked (the owner, the first item's command) and the command each returns.
+struct Popup { HWND owner; UINT firstItem; };
+extern std::vector<Popup> g_popups;
+extern UINT g_popupAnswer;
 
 class RealPanelTest : public DispatchTest {
 protected:
