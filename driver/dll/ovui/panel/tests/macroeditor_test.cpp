@@ -271,4 +271,32 @@ TEST_F(MacroEditor, DeleteAsksThenUnassignsAndRenumbers) {
     EXPECT_STREQ(L"USER_003", C()->macros[3].name);
 }
 
+// A list's New command: the new macro is selected in that list and assigned to its
+// button; with settings sync the application hears the new number of functions first,
+// then the assignment.
+TEST_F(MacroEditor, ListNewCommandAssignsTheNewMacro) {
+    C()->appControlsButtons = 1;
+    HWND combo = GetDlgItem(Page(), IDC_BUTTON_COMBO_FIRST);   // button 1
+    ASSERT_NE(nullptr, combo);
+    g_popupAnswer = IDM_FUNCTION_NEW;
+    Play({Name(L"Undo"), Stroke('Z'), Click(IDOK)},
+         [&] { SendMessageW(combo, WM_CONTEXTMENU, (WPARAM)combo, MAKELPARAM(10, 10)); return 0; });
+    ASSERT_TRUE(g_opened);
+    ASSERT_EQ(1, C()->macroCount);
+    wchar_t text[80] = {};
+    GetWindowTextW(combo, text, 80);
+    EXPECT_STREQ(L"Undo", text);
+    const TlButtonMapEntry& e = C()->buttonMapUser[app->Model().deviceRow][0];
+    EXPECT_EQ(TL_MACRO, e.type);
+    EXPECT_EQ(0, e.index);
+    ASSERT_EQ(2u, g_sync.size());
+    EXPECT_EQ((uint32_t)ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS, g_sync[0].item);
+    EXPECT_EQ((uint32_t)ZI_SYNC_ITEM_BUTTON_ASSIGNMENT, g_sync[1].item);
+    // Cancelled in the editor: nothing changes, nothing is sent.
+    g_sync.clear();
+    Play({Click(IDCANCEL)}, [&] { SendMessageW(combo, WM_CONTEXTMENU, (WPARAM)combo, MAKELPARAM(10, 10)); return 0; });
+    EXPECT_EQ(1, C()->macroCount);
+    EXPECT_TRUE(g_sync.empty());
+}
+
 }  // namespace
