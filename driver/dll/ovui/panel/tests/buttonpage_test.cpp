@@ -232,6 +232,37 @@ TEST_F(ButtonPage, HoverHighlightsWithinFiftyPixels) {
     }
 }
 
+// Ties: the cap wins against a button at the same distance, the button placed first
+// against a later one. The pair changes only with the result: moving within the same
+// result does not show again what was hidden meanwhile.
+TEST_F(ButtonPage, HoverTiesAndNoFlicker) {
+    BuildPage(15);
+    ASSERT_GE(real->ButtonListCount(), 2);
+    const OvButtonPlacement& first = real->ButtonListAt(0)->placement;
+    const OvButtonPlacement& second = real->ButtonListAt(1)->placement;
+    // Pictures 20 pixels square, centred 20 pixels left and right of (300, 300).
+    auto centreAt = [&](int id, int x, int y) {
+        SetWindowPos(GetDlgItem(Page(), id), nullptr, x - 10, y - 10, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    centreAt(first.pictureId, 280, 300);
+    centreAt(second.pictureId, 320, 300);
+    centreAt(IDC_CAP_HIGHLIGHT, 600, 600);
+    MoveTo(300, 300);
+    EXPECT_EQ(std::make_pair(first.pictureId, first.numberId), Shown());
+    centreAt(IDC_CAP_HIGHLIGHT, 300, 280);
+    MoveTo(300, 260);   // away from both buttons: the cap
+    MoveTo(0, 0);
+    centreAt(second.pictureId, 300, 320);
+    MoveTo(300, 300);   // the cap 20 above, the second button 20 below
+    EXPECT_EQ(std::make_pair(IDC_CAP_HIGHLIGHT, IDC_CAP_HIGHLIGHT), Shown());
+    ShowWindow(GetDlgItem(Page(), IDC_CAP_HIGHLIGHT), SW_HIDE);
+    MoveTo(300, 299);   // still the cap: nothing shown again
+    EXPECT_FALSE(Visible(IDC_CAP_HIGHLIGHT));
+    MoveTo(300, 319);   // the second button: the pair changes
+    EXPECT_EQ(std::make_pair(second.pictureId, second.numberId), Shown());
+    EXPECT_TRUE(Visible(second.pictureId));
+}
+
 // The mouse over a list lights up its button's pair (list 1069: pictures 1313 and 1298)
 // and hides the pair before; list 1071 has none.
 TEST_F(ButtonPage, ListUnderTheMouseLightsUpItsButton) {
