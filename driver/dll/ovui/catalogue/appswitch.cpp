@@ -22,9 +22,7 @@ bool OvCatalogue::SaveBeforeSwitch() {
         return true;
     }
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
-    std::wstring text = texts_.Load(IDS_CONFIG_SAVE_CHANGES);
-    size_t at = text.find(L"%1");
-    if (at != std::wstring::npos) text.replace(at, 2, model_.currentApp);
+    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.currentApp);
     int answer = UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                                            MB_YESNOCANCEL | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer == IDCANCEL) return false;

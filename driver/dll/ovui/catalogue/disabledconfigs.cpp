@@ -51,9 +51,7 @@ void OvCatalogue::OfferToSaveChanges(HWND owner, bool reportFailure) {
         return;
     }
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
-    std::wstring text = texts_.Load(IDS_CONFIG_SAVE_CHANGES);
-    size_t at = text.find(L"%1");
-    if (at != std::wstring::npos) text.replace(at, 2, model_.currentApp);
+    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.currentApp);
     int answer = UiCurrentPrompt().Message(owner, text.c_str(), caption.c_str(),
                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer != IDYES) return;

@@ -86,17 +86,7 @@ TEST_F(UiPanelServer, ShownFrameLayoutAboutCloseAndShutdown) {
     EXPECT_EQ(frameRect.top, y);
 }
 
-class UiSaveServer : public ServerTest {
-protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        ovt::RemoveUserProfiles();
-    }
-    void TearDown() override {
-        ServerTest::TearDown();
-        ovt::RemoveUserProfiles();
-    }
-};
+class UiSaveServer : public ovt::UserProfilesServerTest {};
 
 TEST_F(UiSaveServer, SaveAsWritesTheNameTypedIntoTheDialog) {
     PanelInstall in;

@@ -124,11 +124,8 @@ TEST_F(UiSyncServer, ClientChangesAreSavedOnSwitchAndCloseReadBackAndReloaded) {
         "until " + narrowDir + "\\done\n"
         // Dominant axis off again, then the client ends: saved as it closes.
         "set 11 0x00000003\nwait 1\n";
-    const std::wstring scriptFile = dir + L"\\script.txt";
-    ASSERT_TRUE(tvt::WriteFileBytes(scriptFile, script.data(), script.size()));
     tvt::Process client, other;
-    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" sync " + tvt::Quote(out) + L" " +
-                             tvt::Quote(scriptFile)));
+    ASSERT_TRUE(ovt::StartSyncClient(client, dir, script, out));
 
     // Before the change, button 2 is the client's application button 2.
     ASSERT_TRUE(WaitForText(out, "until " + narrowDir + "\\pressed", 20000)) << tvt::ReadFileBytes(out) << in.Log();
@@ -250,11 +247,8 @@ TEST_F(UiSyncServer, FunctionPickedOnThePageReachesTheClientAndRuns) {
     const std::wstring out = dir + L"\\sync.txt", picked = dir + L"\\picked";
     const std::string hs = std::to_string(ZiSyncHash("vwmclient.exe", 260) & 0xFFFF), narrowDir(dir.begin(), dir.end());
     const std::string script = "get 4 0\nwait 1\nuntil " + narrowDir + "\\picked\n";
-    const std::wstring scriptFile = dir + L"\\script.txt";
-    ASSERT_TRUE(tvt::WriteFileBytes(scriptFile, script.data(), script.size()));
     tvt::Process client;
-    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" sync " + tvt::Quote(out) + L" " +
-                             tvt::Quote(scriptFile)));
+    ASSERT_TRUE(ovt::StartSyncClient(client, dir, script, out));
     ASSERT_TRUE(WaitForText(out, "until " + narrowDir + "\\picked", 20000)) << tvt::ReadFileBytes(out) << in.Log();
 
     HWND frame = ovt::WaitForProcessDialog(server.Pid(), IDC_FRAME_CLOSE, false, 10000);

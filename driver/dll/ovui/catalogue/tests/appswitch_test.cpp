@@ -5,7 +5,7 @@
 // configuration, the current one or another.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "dispatch_fixture.h"
+#include "profiles_fixture.h"
 #include "hvtsrvres.h"
 
 using namespace ovt;
@@ -17,26 +17,16 @@ void OVAPI RecordProtocolChange(uint32_t code, uint32_t protocol) { g_protocolCh
 int g_shutdowns = 0;
 void OVAPI RecordShutdown() { ++g_shutdowns; }
 
-class Switching : public DispatchTest {
+class Switching : public ProfilesTest {
 protected:
     void SetUp() override {
-        DispatchTest::SetUp();
-        app->Model().config = nullptr;   // the layer reads its own records below
-        std::wstring root = tvt::ScratchDir(L"ovui_switching");
-        defaults_ = root + L"\\en_us\\profiles\\default\\";
-        user_ = root + L"\\user\\";
-        for (const std::wstring& d : {root + L"\\en_us", root + L"\\en_us\\profiles", defaults_, user_})
-            CreateDirectoryW(d.c_str(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(SetUpFolders(L"ovui_switching"));
         WriteUtf16(defaults_ + L"cad.scg", ReadableProfile(L"Cad", L"TRANSPORT_PROTOCOL = H80_TRANSPORT\nEXECUTABLES = { \"cad.exe\" }\n"));
         WriteUtf16(defaults_ + L"views.scg",
                    ReadableProfile(L"Views", L"TRANSPORT_PROTOCOL = VWM_TRANSPORT\nEXECUTABLES = { \"cad.exe\" }\n"
                                      L"SHOW_INSTRUCTIONS = TRUE\nINSTRUCTIONS = { \"Turn the cap\", \"Press a button\" }\n"));
         WriteUtf16(user_ + L"user00.scg", ReadableProfile(L"Views", L"TRANSPORT_PROTOCOL = VWM_TRANSPORT\nEXECUTABLES = { \"cad.exe\" }\n"));
         WriteUtf16(user_ + L"user01.scg", ReadableProfile(L"Mine", L"TRANSPORT_PROTOCOL = H80_TRANSPORT\nEXECUTABLES = { \"cad.exe\" }\n"));
-        wcscpy(app->Catalogue().localeFolder, (root + L"\\en_us\\").c_str());
-        wcscpy(app->Catalogue().userProfiles, user_.c_str());
-        app->Texts().resources = resources_ = LoadTestResources();
-        ASSERT_NE(nullptr, resources_);
         app->Server().table.OvCtlProtocolChange = RecordProtocolChange;
         app->Server().table.OvCtlShutdown = RecordShutdown;
         g_protocolChanges.clear();
@@ -49,13 +39,6 @@ protected:
         ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"cad.scg").c_str()));
         app->ResetAppNameBox();
         ASSERT_EQ(L"Cad", Shown());
-    }
-    void TearDown() override {
-        app->Texts().resources = nullptr;
-        if (resources_) FreeLibrary(resources_);
-        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig})
-            if (*r) { TlFreeConfig(*r); delete *r; *r = nullptr; }
-        DispatchTest::TearDown();
     }
     // The user's pick of the box entry of that name.
     void Pick(const wchar_t* name) {
@@ -84,8 +67,6 @@ protected:
         if (at != std::wstring::npos) text.replace(at, 2, L"CAD.EXE");
         return L"box " + text + L" " + std::to_wstring(MB_ICONQUESTION);
     }
-    std::wstring defaults_, user_;
-    HMODULE resources_ = nullptr;
 };
 
 // The save question: Cancel, and a save that is cancelled or fails and is not to go on,
