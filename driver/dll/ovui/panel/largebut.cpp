@@ -54,9 +54,23 @@ INT_PTR LargeBut::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         return TRUE;
     }
     if (message == WM_MOUSEMOVE) {
+        // The tips' window is made once the mouse is over the page: a server whose panel
+        // is never used keeps no extra top-level window.
+        if (!toolTips_) CreateToolTips();
         OnMouseMove({(short)LOWORD(lParam), (short)HIWORD(lParam)});
         *handled = true;
         return TRUE;
+    }
+    // A function list hands the mouse's cursor question and the right click on to the page.
+    if (message == WM_SETCURSOR || message == WM_CONTEXTMENU) {
+        HWND from = reinterpret_cast<HWND>(wParam);
+        CLgComboBox* combo = from && GetParent(from) == Hwnd() ? Combo(GetDlgCtrlID(from)) : nullptr;
+        if (combo && message == WM_CONTEXTMENU) {
+            combo->OnContextMenu(lParam);
+            *handled = true;
+            return TRUE;
+        }
+        if (combo) combo->OnMouseOver();   // the cursor itself is the default one
     }
     if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_NEEDTEXTW) {
         *handled = true;
@@ -115,11 +129,11 @@ void LargeBut::OnInitDialog() {
         SetWindowPos(button, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     applicationBox.Bind(Hwnd(), IDC_APPLICATION_BOX, resources_, [this](const wchar_t* line) { app_.LogText(line); });
-    for (int id = IDC_BUTTON_COMBO_FIRST; id <= IDC_BUTTON_COMBO_LAST; ++id) combos_[id - IDC_BUTTON_COMBO_FIRST].Bind(this, id);
-    CreateToolTips();
+    for (int id = IDC_BUTTON_COMBO_FIRST; id <= IDC_BUTTON_COMBO_LAST; ++id) combos_[id - IDC_BUTTON_COMBO_FIRST].Attach(this, id);
 }
 
 void LargeBut::CreateToolTips() {
+    if (toolTips_) return;
     toolTips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, UiModule(), nullptr);
     if (!toolTips_) return;

@@ -29,37 +29,17 @@ bool OvButtonHighlightPictures(int comboId, int* label, int* highlight) {
     return false;
 }
 
-bool CLgComboBox::Bind(LargeBut* page, int comboId) {
+bool CLgComboBox::Attach(LargeBut* page, int comboId) {
     page_ = page;
     comboId_ = comboId;
     buttonIndex = -1;
-    return SubclassDlgItem(page->Hwnd(), comboId);
+    hwnd_ = GetDlgItem(page->Hwnd(), comboId);
+    return hwnd_ != nullptr;
 }
 
-LRESULT CLgComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
-    if (message == WM_NCHITTEST) {
-        int label, highlight;
-        if (OvButtonHighlightPictures(comboId_, &label, &highlight)) page_->ShowHighlight(label, highlight);
-        return UiControl::OnMessage(message, wParam, lParam, handled);
-    }
-    if (message == WM_CONTEXTMENU) {
-        OnContextMenu(lParam);
-        *handled = true;
-        return 0;
-    }
-    if (message == WM_COMMAND && lParam == 0) {
-        switch (LOWORD(wParam)) {
-        case IDM_FUNCTION_NEW:
-        case IDM_FUNCTION_EDIT:
-        case IDM_FUNCTION_DELETE:
-        case IDM_FUNCTION_UNASSIGNED:
-        case IDM_FUNCTION_RESET:
-            OnMenuCommand(LOWORD(wParam));
-            *handled = true;
-            return 0;
-        }
-    }
-    return UiControl::OnMessage(message, wParam, lParam, handled);
+void CLgComboBox::OnMouseOver() {
+    int label, highlight;
+    if (OvButtonHighlightPictures(comboId_, &label, &highlight)) page_->ShowHighlight(label, highlight);
 }
 
 void CLgComboBox::OnContextMenu(LPARAM point) {

@@ -263,18 +263,18 @@ TEST_F(ButtonPage, HoverTiesAndNoFlicker) {
     EXPECT_TRUE(Visible(second.pictureId));
 }
 
-// The mouse over a list lights up its button's pair (list 1069: pictures 1313 and 1298)
+// The mouse over a list (the cursor question it hands on to the page) lights up its button's pair (list 1069: pictures 1313 and 1298)
 // and hides the pair before; list 1071 has none.
 TEST_F(ButtonPage, ListUnderTheMouseLightsUpItsButton) {
     BuildPage(15);
-    SendMessageW(GetDlgItem(Page(), 1069), WM_NCHITTEST, 0, 0);
+    SendMessageW(GetDlgItem(Page(), 1069), WM_SETCURSOR, (WPARAM)GetDlgItem(Page(), 1069), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(std::make_pair(1313, 1298), Shown());
     EXPECT_TRUE(Visible(1313));
     EXPECT_TRUE(Visible(1298));
-    SendMessageW(GetDlgItem(Page(), 1057), WM_NCHITTEST, 0, 0);
+    SendMessageW(GetDlgItem(Page(), 1057), WM_SETCURSOR, (WPARAM)GetDlgItem(Page(), 1057), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(std::make_pair(1301, 1286), Shown());
     EXPECT_FALSE(Visible(1313));
-    SendMessageW(GetDlgItem(Page(), 1071), WM_NCHITTEST, 0, 0);
+    SendMessageW(GetDlgItem(Page(), 1071), WM_SETCURSOR, (WPARAM)GetDlgItem(Page(), 1071), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(std::make_pair(1301, 1286), Shown());
 }
 
