@@ -135,6 +135,16 @@ inline HWND WaitForProcessDialog(DWORD pid, int control, bool visibleOnly, DWORD
     }
 }
 
+// The window-message test client in sync mode: it plays `script` (written into `dir`)
+// and writes what it hears to `out`. False when it did not start.
+inline bool StartSyncClient(tvt::Process& client, const std::wstring& dir, const std::string& script,
+                            const std::wstring& out) {
+    const std::wstring scriptFile = dir + L"\\script.txt";
+    return tvt::WriteFileBytes(scriptFile, script.data(), script.size()) &&
+           client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" sync " + tvt::Quote(out) + L" " +
+                        tvt::Quote(scriptFile));
+}
+
 // A server test that leaves no user configuration behind, nor finds one.
 class UserProfilesServerTest : public ServerTest {
 protected:

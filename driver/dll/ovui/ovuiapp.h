@@ -104,7 +104,7 @@ public:
     void FindDefaultConfig() { catalogue_.FindDefaultConfig(); }
     int ReadConfigFile(const wchar_t* path) { return catalogue_.ReadConfigFile(path); }
     void ResetAppNameBox() { catalogue_.ResetAppNameBox(); }
-    void ApplicationChosen(const wchar_t* path) override { catalogue_.ApplicationChosen(path); }
+    void SwitchApplication(const wchar_t* name) override { catalogue_.SwitchApplication(name); }
     void AutoSave() { catalogue_.AutoSave(); }
     int SaveAs() { return catalogue_.SaveAs(); }
     void ReloadConfiguration() { catalogue_.ReloadConfiguration(); }

@@ -26,7 +26,7 @@ public:
     virtual bool IsForeground() const = 0;             // the panel is the foreground window
     virtual void GuiChecksToConfig() = 0;              // after the model's boxes changed
     virtual void GuiSlidersToConfig() = 0;             // after the model's sliders moved
-    virtual void ApplicationChosen(const wchar_t* path) = 0;
+    virtual void SwitchApplication(const wchar_t* name) = 0;   // the configuration of that name
     virtual void ResetButtonRowToDefaults() = 0;
     virtual void RestoreSensitivityDefaults() = 0;
     virtual UiServices& Services() = 0;                // sync, device display, macros, CAD, saving

@@ -180,7 +180,7 @@ void OvButtons::SelectNextApplication() {
         int j = (start + v) % n;
         if (!box.ApplicationEnabled(j)) continue;
         box.SelectApplicationAt(j);
-        host_.ApplicationChosen(box.ApplicationPath(j));
+        host_.SwitchApplication(box.ApplicationName(j));
         return;
     }
 }

@@ -67,7 +67,14 @@ public:
     HvtErrorCode SetAppHdl(const OvAppHdl* app);
     void CloseAppHdl();            // before an application goes away
     void RememberConfigChoice();   // the configuration file chosen for the current application
-    void ApplicationChosen(const wchar_t* path);   // a configuration picked in the application box
+    // Another configuration picked by its name (the user's pick in the application box,
+    // the device's next-application function): after the save question, every
+    // configuration of that name is read (a user's one last); the box then shows the
+    // current one and its instructions are shown when it asks for that.
+    void SwitchApplication(const wchar_t* chosenName);
+    // Selects the entry of that exact name and shows the name on the device's display;
+    // -1 (nothing selected or shown) when the box has none.
+    int SelectApplicationInBox(const wchar_t* name);
 
     // The server's questions.
     HvtErrorCode CheckForConfig(const wchar_t* exeName, wchar_t* path);
@@ -89,6 +96,11 @@ public:
     // 0 saved and read back, -1 failed (the name as it was), 1 the dialog stays open.
     int SaveUnderName(HWND owner, const wchar_t* typed);
     void OfferToSaveChanges(HWND owner, bool reportFailure);
+    // Removes the user configuration of that exact name after asking; when it was the
+    // current one, the executable's own configuration becomes current (else the first
+    // factory one). One that cannot be read is reported (owned by `dialog`) and the
+    // server is asked to shut down. The lists and the box are built again.
+    void RemoveConfiguration(HWND dialog, const wchar_t* name);
 
     // The current device row's factory values (after asking).
     void ResetButtonRowToDefaults();
@@ -98,6 +110,7 @@ public:
 private:
     bool ScanProfiles(const wchar_t* folder, bool user);
     bool AskToRestore();
+    bool SaveBeforeSwitch();
     int Box(HWND owner, UINT text, UINT style);   // a message box of string `text`
     void RestoreMotionValues();
 

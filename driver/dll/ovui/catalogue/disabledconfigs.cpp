@@ -51,9 +51,7 @@ void OvCatalogue::OfferToSaveChanges(HWND owner, bool reportFailure) {
         return;
     }
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
-    std::wstring text = texts_.Load(IDS_CONFIG_SAVE_CHANGES);
-    size_t at = text.find(L"%1");
-    if (at != std::wstring::npos) text.replace(at, 2, model_.currentApp);
+    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.currentApp);
     int answer = UiCurrentPrompt().Message(owner, text.c_str(), caption.c_str(),
                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer != IDYES) return;
@@ -61,12 +59,4 @@ void OvCatalogue::OfferToSaveChanges(HWND owner, bool reportFailure) {
         std::wstring failed = texts_.Load(IDS_CONFIG_SAVE_FAILED);
         UiCurrentPrompt().Message(owner, failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
     }
-}
-
-void OvCatalogue::ApplicationChosen(const wchar_t* path) {
-    if (!path) return;
-    std::wstring chosen = path;   // the box is refilled below
-    OfferToSaveChanges(host_.MessageOwner(), false);
-    if (ReadConfigFile(chosen.c_str())) host_.ConfigToGUI();
-    ResetAppNameBox();
 }

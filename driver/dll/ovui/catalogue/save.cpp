@@ -97,7 +97,7 @@ int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     host_.ConfigToGUI();
     BuildAppNameLists();
     ResetAppNameBox();
-    model_.SelectApplicationNamed(model_.displayName);
+    SelectApplicationInBox(model_.displayName);
     log(L"OvUi->Save: Wrote Config File ", path);
     return 0;
 }
@@ -151,7 +151,7 @@ void OvCatalogue::AutoSave() {
     host_.ConfigToGUI();
     BuildAppNameLists();
     ResetAppNameBox();
-    model_.SelectApplicationNamed(model_.displayName);
+    SelectApplicationInBox(model_.displayName);
     server_.Log(L"OvUi->AutoSave: Wrote Config File ");
     server_.Log(path.c_str());
     server_.Log(L"\n");
@@ -176,5 +176,5 @@ void OvCatalogue::ReloadConfiguration() {
     }
     std::wstring failed = texts_.Load(IDS_CONFIG_READ_FAILED);
     UiCurrentPrompt().Message(host_.MessageOwner(), failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | kBoxStyle);
-    model_.SelectApplicationNamed(model_.displayName);
+    SelectApplicationInBox(model_.displayName);
 }

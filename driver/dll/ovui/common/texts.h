@@ -6,6 +6,7 @@
 // Every call on the server's thread; Load's text stays valid until the next Load.
 #pragma once
 #include <windows.h>
+#include <string>
 
 struct OvTexts {
     HMODULE resources = nullptr;
@@ -14,6 +15,8 @@ struct OvTexts {
     wchar_t offText[64] = {};
 
     const wchar_t* Load(UINT id);   // "" when missing
+    // String `id` with its first "%1" replaced by `value`.
+    std::wstring LoadWith(UINT id, const wchar_t* value);
 
 private:
     wchar_t buffer_[1024] = {};

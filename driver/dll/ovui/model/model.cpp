@@ -124,6 +124,15 @@ const wchar_t* OvModel::ApplicationPath(int index) const {
     return e ? e->path.c_str() : nullptr;
 }
 
+const wchar_t* OvModel::ApplicationName(int index) const {
+    const OvApplicationEntry* e = Listed(entries_, index);
+    return e ? e->name.c_str() : nullptr;
+}
+
+void OvModel::SetApplicationEnabled(int index, bool enabled) {
+    if (OvApplicationEntry* e = const_cast<OvApplicationEntry*>(Listed(entries_, index))) e->enabled = enabled;
+}
+
 void OvModel::SelectApplicationAt(int index) {
     if (index < 0 || index >= ApplicationCount()) return;
     selection_ = index;

@@ -181,7 +181,9 @@ public:
     int ApplicationSelection() const { return selection_; }   // -1 none
     bool ApplicationEnabled(int index) const;
     const wchar_t* ApplicationPath(int index) const;          // null outside the box
+    const wchar_t* ApplicationName(int index) const;          // null outside the box
     void SelectApplicationAt(int index);
+    void SetApplicationEnabled(int index, bool enabled);      // the box's menu changed it
     int SelectApplicationNamed(const wchar_t* name);          // -1 when not in the box
 
     // The button page's function lists, one per placed button (`list` is a placement

@@ -1,6 +1,10 @@
 #include "appbox.h"
 #include <string.h>
+#include "hvtini.h"
+#include "hvtsrvres.h"
+#include "shell.h"
 #include "tlalloc.h"
+#include "tlconfig.h"
 
 namespace {
 
@@ -142,4 +146,63 @@ bool CLgComboBoxImage::OnDrawItem(const DRAWITEMSTRUCT* d) {
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
     return true;
+}
+
+LRESULT CLgComboBoxImage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+    if (message == WM_CONTEXTMENU) {
+        *handled = true;
+        if (!owner_ || owner_->DeviceRow() != TL_ROW_HELMORA) return 0;
+        HMENU menu = LoadMenuW(resources_, MAKEINTRESOURCEW(IDM_APPLICATION_BOX));
+        if (!menu) return 0;
+        UINT command = OvTrackPopup(GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, (short)LOWORD(lParam),
+                                    (short)HIWORD(lParam), Hwnd());
+        DestroyMenu(menu);
+        OnMenuCommand((int)command);
+        return 0;
+    }
+    if (message == WM_COMMAND && lParam == 0 &&
+        (LOWORD(wParam) == IDM_APPLICATION_DISABLE || LOWORD(wParam) == IDM_APPLICATION_ENABLE)) {
+        OnMenuCommand(LOWORD(wParam));
+        *handled = true;
+        return 0;
+    }
+    return UiControl::OnMessage(message, wParam, lParam, handled);
+}
+
+void CLgComboBoxImage::SetSelectedEnabled(bool enabled) {
+    int selected = (int)SendMessageW(Hwnd(), CB_GETCURSEL, 0, 0);
+    const AppBoxItem* item = Item(selected);
+    if (!item) return;
+    const_cast<AppBoxItem*>(item)->enabled = enabled ? 1 : 0;
+    if (owner_) owner_->EntryEnabled(selected, enabled);
+}
+
+void CLgComboBoxImage::OnMenuCommand(int command) {
+    if (command == IDM_APPLICATION_DISABLE) {
+        if (CountEnabled() <= 1) return;
+        SetSelectedEnabled(false);
+        if (owner_) owner_->SelectNextApplication();
+        SaveDisabledList();
+    } else if (command == IDM_APPLICATION_ENABLE) {
+        SetSelectedEnabled(true);
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+        SaveDisabledList();
+    }
+}
+
+void CLgComboBoxImage::SaveDisabledList() {
+    enum { kListSize = 512 };
+    std::wstring list;
+    for (int i = 0; i < Count(); ++i) {
+        const AppBoxItem* item = Item(i);
+        if (!item || item->IsEnabled()) continue;
+        size_t length = wcslen(item->file);
+        if (list.size() + 1 + length >= kListSize) continue;   // later names may still fit
+        if (!list.empty()) list += L";";
+        list += item->file;
+    }
+    if (!owner_) return;
+    wchar_t name[MAX_PATH] = {};
+    lstrcpynW(name, owner_->ExecutableName(), MAX_PATH);
+    OvInitSetDisabledConfigsW(name, list.c_str());
 }

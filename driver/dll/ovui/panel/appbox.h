@@ -11,6 +11,18 @@
 #include <functional>
 #include "uiwin.h"
 
+// What the box's menu needs of the panel: the device row (only the display model's row
+// offers the menu), the executable whose disabled list is stored, the entry's state
+// kept in step with the layer, and the next enabled entry loaded.
+class AppBoxOwner {
+public:
+    virtual ~AppBoxOwner() = default;
+    virtual int DeviceRow() const = 0;
+    virtual const wchar_t* ExecutableName() const = 0;
+    virtual void EntryEnabled(int index, bool enabled) = 0;   // box entry index
+    virtual void SelectNextApplication() = 0;
+};
+
 // The item data of one entry, owned by the box.
 struct AppBoxItem {
     int image;
@@ -39,7 +51,20 @@ public:
     int SelectApplicationInBox(int start, const wchar_t* name);
     bool OnDrawItem(const DRAWITEMSTRUCT* item) override;
 
+    // The right-click menu (482) on the display model's row: disable the selected entry
+    // (then the next enabled one is loaded; not the last enabled one) or enable it; the
+    // disabled entries' file names are stored for the executable, ";"-separated, as
+    // many as fit in 511 characters.
+    void SetOwner(AppBoxOwner* owner) { owner_ = owner; }
+    void OnMenuCommand(int command);
+    void SaveDisabledList();
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
+
 private:
+    void SetSelectedEnabled(bool enabled);
+    AppBoxOwner* owner_ = nullptr;
     HIMAGELIST images_ = nullptr;
     HINSTANCE resources_ = nullptr;
     std::function<void(const wchar_t*)> log_;

@@ -13,10 +13,12 @@
 #include "large.h"
 #include "largebut.h"
 #include "largeflt.h"
+#include "largerem.h"
 #include "lgorient.h"
 #include "smallflt.h"
 #include "ovuiapp.h"
 #include "panel.h"
+#include "savedialog.h"
 
 namespace {
 
@@ -31,13 +33,7 @@ const ModelControl kSliderControls[OV_SLIDERS] = {
     {0, IDC_AXIS_SLIDER_TX},     {0, IDC_AXIS_SLIDER_TX + 1}, {0, IDC_AXIS_SLIDER_TX + 2}, {0, IDC_AXIS_SLIDER_TX + 3},
     {0, IDC_AXIS_SLIDER_TX + 4}, {0, IDC_AXIS_SLIDER_RZ},     {0, IDC_SPEED_SLIDER},       {1, IDC_SPEED_SLIDER}};
 
-// A panel dialog whose behaviour lives elsewhere: it exists, OK and Cancel hide it.
-class PanelDialog : public UiWindow {
-public:
-    ~PanelDialog() override { Destroy(); }
-};
-
-class ControlPanel : public OvPanel {
+class ControlPanel : public OvPanel, private AppBoxOwner {
 public:
     bool CreateButtonPage(HINSTANCE resources, HWND parent, int pictureId, int templateId, const int values[4]) override {
         OvPanel::CreateButtonPage(resources, parent, pictureId, templateId, values);
@@ -46,7 +42,9 @@ public:
         page_->onApplicationChosen = [this] { OnSelchangeApplication(); };
         if (page_->Exists()) return true;
         boxOrder_.clear();
-        return page_->CreatePage(resources, pictureId, templateId, values, parent);
+        if (!page_->CreatePage(resources, pictureId, templateId, values, parent)) return false;
+        page_->applicationBox.SetOwner(this);
+        return true;
     }
 
     // The application box is the page's box once it exists; indexes stay those of the
@@ -55,6 +53,11 @@ public:
         OvPanel::ResetApplicationBox();
         boxOrder_.clear();
         if (CLgComboBoxImage* box = Box()) box->ResetContent();
+        if (remove_) remove_->ResetList();
+    }
+    void AddRemovableConfiguration(const wchar_t* name) override {
+        OvPanel::AddRemovableConfiguration(name);
+        if (remove_) remove_->AddName(name);
     }
     int AddApplication(const wchar_t* name, const wchar_t* path, HICON icon, bool enabled) override {
         int index = OvPanel::AddApplication(name, path, icon, enabled);
@@ -126,12 +129,20 @@ public:
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         CreateMotionForms(resources);
-        if (!remove_.CreateDialogFrom(resources, IDD_REMOVE_CONFIG, nullptr)) LogMissing(IDD_REMOVE_CONFIG);
+        if (page_) page_->SetMotionForm(small_.get());
+        if (!remove_) remove_.reset(new LargeRem(*owner_));
+        if (!remove_->Exists()) {
+            if (remove_->Create(resources)) {
+                for (const std::wstring& name : removable_) remove_->AddName(name.c_str());
+            } else {
+                LogMissing(IDD_REMOVE_CONFIG);
+            }
+        }
         if (!instructions_) instructions_.reset(new CInstructions(*owner_));
         if (!instructions_->Create(resources)) LogMissing(IDD_INSTRUCTIONS);
 
         if (!frame_) frame_.reset(new Large(*owner_));
-        frame_->SetRemoveDialog(&remove_);
+        frame_->SetRemoveDialog(remove_.get());
         frame_->SetButtonPage(page_.get());
         if (!frame_->Create(resources, trayWindow, page_ ? page_->Hwnd() : nullptr)) return false;
         // The marks the layer set before the menu existed.
@@ -147,7 +158,7 @@ public:
     void DestroyFrame() override {
         if (frame_) frame_->Destroy();   // the page goes with it
         if (page_) page_->Destroy();
-        remove_.Destroy();
+        if (remove_) remove_->Destroy();
         for (UiWindow* d : MotionDialogs()) d->Destroy();
         if (instructions_) instructions_->Destroy();
     }
@@ -204,6 +215,11 @@ public:
     void ResetZeroZoneAndPrecision() override {
         if (large_) large_->ResetZeroZoneAndPrecision();
     }
+    int RunSaveDialog() override {
+        if (!owner_) return -2;
+        Save dialog(*owner_);
+        return dialog.Run(owner_->Texts().resources, owner_->MessageOwner());
+    }
 
 private:
     // The small and large Motion settings forms and the Orientation dialog, made once;
@@ -233,6 +249,17 @@ private:
         return form ? form->Hwnd() : nullptr;
     }
 
+    // AppBoxOwner
+    int DeviceRow() const override { return owner_->Model().deviceRow; }
+    const wchar_t* ExecutableName() const override { return owner_->Model().currentApp; }
+    void EntryEnabled(int index, bool enabled) override {
+        int added = AddedIndex(index);
+        if (added < 0) return;
+        apps_[added].enabled = enabled;
+        owner_->Model().SetApplicationEnabled(added, enabled);
+    }
+    void SelectNextApplication() override { owner_->SelectNextApplication(); }
+
     CLgComboBoxImage* Box() const {
         return page_ && page_->applicationBox.Hwnd() ? &page_->applicationBox : nullptr;
     }
@@ -248,7 +275,7 @@ private:
 
     std::unique_ptr<LargeBut> page_;
     std::vector<int> boxOrder_;   // box entry -> entry as added
-    PanelDialog remove_;
+    std::unique_ptr<LargeRem> remove_;
     std::unique_ptr<SmallFlt> small_;
     std::unique_ptr<LargeFlt> large_;
     std::unique_ptr<LgOrient> orientation_;

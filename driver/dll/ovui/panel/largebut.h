@@ -1,6 +1,10 @@
 // The button page `LargeBut` (one template per device family, a child dialog): the
 // device's picture as its background, sized to the picture; the frame takes its size
-// from it. Enter does nothing on the page, Esc hides the panel.
+// from it. The application box sits right of the caption picture, the Motion settings
+// button centred under the cap; the mouse near a placed button (or over its function
+// list) lights up its label and picture, near the cap the cap; a function list whose
+// text does not fit shows it as a tip. Enter does nothing on the page, Esc hides the
+// panel.
 //
 // Lifecycle and threads: one per panel, created once under the tray window before the
 // frame and then moved into the frame, destroyed with it. Every call on the server's
@@ -12,9 +16,11 @@
 #include <vector>
 #include "appbox.h"
 #include "kbdevents.h"
+#include "lgcombo.h"
 #include "panel.h"
 #include "pictures.h"
 #include "uiwin.h"
+#include "hvtsrvres.h"
 
 class COvuiApp;
 
@@ -36,6 +42,20 @@ public:
     void PlaceBeside(int anchor, int control, int width, int side, int dx, int dy);
     HWND PlacedCombo(int list) const;   // null outside the placed lists
     int PlacedCount() const { return (int)placed_.size(); }
+    CLgComboBox* Combo(int comboId);    // null outside 1057 to 1083
+
+    // The highlight shown: controls a and b shown, the pair shown before hidden; (0, 0)
+    // hides it. Nothing changes when (a, b) is already shown.
+    void ShowHighlight(int a, int b);
+    static void ShownHighlight(int* a, int* b);
+    // The cursor at a point of the page: the cap's or the nearest placed button's
+    // highlight within 50 pixels of its centre, else none.
+    void OnMouseMove(POINT point);
+    // The function list `comboId` picked its selected entry: the button runs it.
+    void AssignFromCombo(int comboId);
+    // The small Motion settings form the page's button shows (it enables the page again).
+    void SetMotionForm(UiWindow* form) { motionForm_ = form; }
+    COvuiApp& App() { return app_; }
     // Selects the first entry from `start` on (start included) whose text equals `text`
     // exactly; -1 (selection unchanged) when start is below -1 or past the entries or
     // when no entry matches.
@@ -64,13 +84,19 @@ protected:
     void OnCancel() override;
 
 private:
-    // The selection of a function list changed: the button runs the picked entry.
-    void OnSelchangeButton(int comboId);
+    void OnInitDialog();
+    void CreateToolTips();
+    BOOL OnToolTipNeedText(NMHDR* header);
     int MacroNumber(int entry) const;   // -1 when the entry is not a macro
     INT_PTR RunEditor(int macroNumber);
 
     COvuiApp& app_;
-    std::vector<int> placed_;   // combo ids in placement order
+    // The placed lists in placement order: the list and its button's highlight picture.
+    struct Placed { int comboId, highlightId, labelId; };
+    std::vector<Placed> placed_;
+    CLgComboBox combos_[IDC_BUTTON_COMBO_LAST - IDC_BUTTON_COMBO_FIRST + 1];
+    HWND toolTips_ = nullptr;
+    UiWindow* motionForm_ = nullptr;
     HINSTANCE resources_ = nullptr;
     // What the editor hands back on Save.
     std::wstring macroName_;

@@ -65,7 +65,8 @@ public:
     virtual bool ApplicationEnabled(int index) const;
     virtual const wchar_t* ApplicationPath(int index) const;   // null outside the box
     virtual void SelectApplicationAt(int index);
-    // The box's selection-change handler: the layer loads the selected configuration.
+    // The box's selection-change handler: the layer switches to the configuration of the
+    // selected name.
     virtual void OnSelchangeApplication();
 
     // Check boxes and sliders of the Motion settings dialogs, shown as the model holds

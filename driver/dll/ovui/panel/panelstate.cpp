@@ -43,7 +43,8 @@ void OvPanel::OnSelchangeApplication() {
     if (!owner_) return;
     // The user's pick: the model's selection first, then the layer loads it.
     owner_->Model().SelectApplicationAt(ApplicationSelection());
-    owner_->ApplicationChosen(ApplicationPath(ApplicationSelection()));
+    int selection = ApplicationSelection();
+    owner_->SwitchApplication(selection >= 0 && selection < (int)apps_.size() ? apps_[selection].name.c_str() : L"");
 }
 
 int OvPanel::Check(int id) const { return id >= 0 && id < OV_CHECKS ? checks_[id] : 0; }

@@ -69,6 +69,7 @@ void OvSetShellNotify(OvShellNotifyFn fn);
 // result is the chosen command (0 none).
 typedef UINT (*OvTrackPopupFn)(HMENU menu, UINT flags, int x, int y, HWND owner);
 void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
+UINT OvTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner);   // through the replaceable call
 // Opening a help file, a page or a web address with the shell ("open", shown
 // normally): replaceable by tests.
 typedef void (*OvShellOpenFn)(const wchar_t* path);

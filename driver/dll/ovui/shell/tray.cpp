@@ -37,6 +37,7 @@ NOTIFYICONDATAW IconData(HWND window, HICON icon, const wchar_t* tip) {
 
 void OvSetShellNotify(OvShellNotifyFn fn) { g_shellNotify = fn ? fn : Shell_NotifyIconW; }
 void OvSetTrackPopup(OvTrackPopupFn fn) { g_trackPopup = fn ? fn : SystemTrackPopup; }
+UINT OvTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) { return g_trackPopup(menu, flags, x, y, owner); }
 
 int SysTray::AddIcon(HICON icon, const wchar_t* tip) {
     icon_ = icon;
@@ -129,9 +130,7 @@ void SysTray::OnExit() {
             host.Services().AutoSave();
         } else {
             std::wstring caption = texts.Load(IDS_UI_CAPTION);
-            std::wstring text = texts.Load(IDS_CONFIG_SAVE_CHANGES);
-            size_t at = text.find(L"%1");
-            if (at != std::wstring::npos) text.replace(at, 2, model.currentApp);
+            std::wstring text = texts.LoadWith(IDS_CONFIG_SAVE_CHANGES, model.currentApp);
             int answer = UiCurrentPrompt().Message(host.MessageOwner(), text.c_str(), caption.c_str(),
                                                    MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
             if (answer == IDCANCEL) return;

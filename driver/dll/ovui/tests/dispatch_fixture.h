@@ -48,9 +48,13 @@ class RecordingPrompt : public UiPrompt {
 public:
     int Message(HWND, const wchar_t* text, const wchar_t*, UINT style) override {
         Out(L"box " + std::wstring(text) + L" " + std::to_wstring(style & (MB_ICONERROR | MB_ICONQUESTION)));
-        return answer;
+        if (answers.empty()) return answer;
+        int next = answers.front();
+        answers.erase(answers.begin());
+        return next;
     }
     int answer = IDNO;
+    std::vector<int> answers;   // the next boxes' answers, in turn, before `answer`
 };
 
 // The test locale library, loaded for its resources only.

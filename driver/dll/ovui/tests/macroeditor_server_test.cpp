@@ -46,11 +46,8 @@ TEST_F(UiMacroEditorServer, NewCommandAddsAMacroTheApplicationHearsOfAndAutoSave
     const std::string narrowDir(dir.begin(), dir.end());
     const std::string hs = std::to_string(ZiSyncHash("vwmclient.exe", 260) & 0xFFFF);
     const std::string script = "get 4 0\nwait 1\nuntil " + narrowDir + "\\made\n";
-    const std::wstring scriptFile = dir + L"\\script.txt";
-    ASSERT_TRUE(tvt::WriteFileBytes(scriptFile, script.data(), script.size()));
     tvt::Process client;
-    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" sync " + tvt::Quote(out) + L" " +
-                             tvt::Quote(scriptFile)));
+    ASSERT_TRUE(ovt::StartSyncClient(client, dir, script, out));
     ASSERT_TRUE(WaitForText(out, "until " + narrowDir + "\\made", 20000)) << tvt::ReadFileBytes(out) << in.Log();
     const std::string before = "recv set item=4 hash=" + hs + " l=";
     ASSERT_NE(std::string::npos, tvt::ReadFileBytes(out).find(before)) << tvt::ReadFileBytes(out);

@@ -61,11 +61,8 @@ TEST_F(UiMotionServer, FormsReachTheApplicationAndTheDevice) {
         "set 11 0x00000002\nwait 2\n"
         "set 11 0x00000001\nwait 3\n"
         "until " + narrowDir + "\\done\n";
-    const std::wstring scriptFile = dir + L"\\script.txt";
-    ASSERT_TRUE(tvt::WriteFileBytes(scriptFile, script.data(), script.size()));
     tvt::Process client;
-    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" sync " + tvt::Quote(out) + L" " +
-                             tvt::Quote(scriptFile)));
+    ASSERT_TRUE(ovt::StartSyncClient(client, dir, script, out));
     ASSERT_TRUE(WaitForText(out, "until " + narrowDir + "\\clicked", 20000)) << tvt::ReadFileBytes(out) << in.Log();
     ASSERT_TRUE(tvt::HasLine(tvt::ReadFileLines(out), recvFilter + "3")) << tvt::ReadFileBytes(out);   // dominant off
 

@@ -3,9 +3,11 @@
 // The frame is a visible window of the server's process sized to its button page; a
 // layout command redraws the device's display and is stored; About shows the device
 // and is closed by the test's dialog watcher; closing hides the frame; the shutdown
-// stores the frame's position.
+// stores the frame's position. Save as opens the Save dialog in the server's process;
+// the name typed there is the name of the user configuration written.
 #include "ui_server_install.h"
 #include <string>
+#include <vector>
 #include "hvtini.h"
 #include "hvtsrvres.h"
 
@@ -82,6 +84,30 @@ TEST_F(UiPanelServer, ShownFrameLayoutAboutCloseAndShutdown) {
     EXPECT_EQ(0u, OvInitGetWndCoordinate(3, &x, &y));
     EXPECT_EQ(frameRect.left, x);
     EXPECT_EQ(frameRect.top, y);
+}
+
+class UiSaveServer : public ovt::UserProfilesServerTest {};
+
+TEST_F(UiSaveServer, SaveAsWritesTheNameTypedIntoTheDialog) {
+    PanelInstall in;
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    HWND frame = ovt::WaitForProcessDialog(server.Pid(), IDC_FRAME_CLOSE, false, 20000);
+    ASSERT_NE(nullptr, frame) << in.Log();
+    ASSERT_TRUE(PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDM_PANEL_SAVE_AS, 0), 0));
+    HWND save = ovt::WaitForProcessDialog(server.Pid(), IDC_SAVE_SAVE, true, 10000);
+    ASSERT_NE(nullptr, save) << in.Log();
+    ASSERT_TRUE(SetDlgItemTextW(save, IDC_SAVE_NAME, L"Typed at the server"));
+    PostMessageW(save, WM_COMMAND, MAKEWPARAM(IDC_SAVE_SAVE, BN_CLICKED), (LPARAM)GetDlgItem(save, IDC_SAVE_SAVE));
+    for (DWORD waited = 0; IsWindow(save) && waited < 10000; waited += 50) Sleep(50);
+    EXPECT_FALSE(IsWindow(save));
+    std::vector<std::wstring> saved = ovt::UserProfileFiles();
+    ASSERT_EQ(1u, saved.size()) << in.Log();
+    EXPECT_NE(std::wstring::npos, saved[0].find(L"user00.scg"));
+    std::wstring text = ovt::ReadUtf16(saved[0]);
+    EXPECT_NE(std::wstring::npos, text.find(L"\"Typed at the server\"")) << std::string(text.begin(), text.end());
+    EXPECT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "OvUi->Save: Wrote Config File ", 5000)) << in.Log();
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
 }
 
 }  // namespace

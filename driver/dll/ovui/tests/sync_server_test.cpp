@@ -3,12 +3,13 @@
 // process of its own. The client reads and changes the configuration, malformed packets
 // change nothing, the change survives an application switch (auto-save) and comes back
 // from the user's file, reloading discards a later change, and the last change is saved
-// when the client ends.
+// when the client ends. A function picked on the server's button page reaches the client.
 #include "ui_server_install.h"
 #include <stdio.h>
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "hvtsrvres.h"
 #include "zisynchash.h"
 
 namespace {
@@ -123,11 +124,8 @@ TEST_F(UiSyncServer, ClientChangesAreSavedOnSwitchAndCloseReadBackAndReloaded) {
         "until " + narrowDir + "\\done\n"
         // Dominant axis off again, then the client ends: saved as it closes.
         "set 11 0x00000003\nwait 1\n";
-    const std::wstring scriptFile = dir + L"\\script.txt";
-    ASSERT_TRUE(tvt::WriteFileBytes(scriptFile, script.data(), script.size()));
     tvt::Process client, other;
-    ASSERT_TRUE(client.Start(tvt::Quote(tvt::TestDir() + L"\\vwmclient.exe") + L" sync " + tvt::Quote(out) + L" " +
-                             tvt::Quote(scriptFile)));
+    ASSERT_TRUE(ovt::StartSyncClient(client, dir, script, out));
 
     // Before the change, button 2 is the client's application button 2.
     ASSERT_TRUE(WaitForText(out, "until " + narrowDir + "\\pressed", 20000)) << tvt::ReadFileBytes(out) << in.Log();
@@ -236,6 +234,42 @@ TEST_F(UiSyncServer, ClientChangesAreSavedOnSwitchAndCloseReadBackAndReloaded) {
     ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     std::string log = in.Log();
     EXPECT_NE(std::string::npos, log.find("vwmtrans: refused a WM_COPYDATA sync packet")) << log;
+}
+
+// A function picked in a button's list on the server's button page reaches the
+// application as item 6 (button 2, driver function 16: rezero), and the device's button
+// then runs it.
+TEST_F(UiSyncServer, FunctionPickedOnThePageReachesTheClientAndRuns) {
+    SyncInstall in;
+    tvt::Process server;
+    ASSERT_TRUE(in.Start(server, L"-log -quiet")) << in.Log();
+    const std::wstring dir = tvt::ScratchDir(L"ovui_sync_pick");
+    const std::wstring out = dir + L"\\sync.txt", picked = dir + L"\\picked";
+    const std::string hs = std::to_string(ZiSyncHash("vwmclient.exe", 260) & 0xFFFF), narrowDir(dir.begin(), dir.end());
+    const std::string script = "get 4 0\nwait 1\nuntil " + narrowDir + "\\picked\n";
+    tvt::Process client;
+    ASSERT_TRUE(ovt::StartSyncClient(client, dir, script, out));
+    ASSERT_TRUE(WaitForText(out, "until " + narrowDir + "\\picked", 20000)) << tvt::ReadFileBytes(out) << in.Log();
+
+    HWND frame = ovt::WaitForProcessDialog(server.Pid(), IDC_FRAME_CLOSE, false, 10000);
+    ASSERT_NE(nullptr, frame) << in.Log();
+    HWND page = FindWindowExW(frame, nullptr, L"#32770", nullptr);
+    HWND combo = GetDlgItem(page, IDC_BUTTON_COMBO_FIRST + 1);   // button 2
+    ASSERT_NE(nullptr, combo);
+    LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"Rezero");
+    ASSERT_GE(index, 0);
+    SendMessageW(combo, CB_SETCURSEL, index, 0);
+    ASSERT_TRUE(PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_COMBO_FIRST + 1, CBN_SELCHANGE), (LPARAM)combo));
+    EXPECT_TRUE(WaitForText(out, "recv set item=6 hash=" + hs + " l=100002", 10000)) << tvt::ReadFileBytes(out) << in.Log();
+
+    size_t rezeroes = CountOf(in.Log(), "Rezeroing the device");
+    ASSERT_TRUE(in.Click(0x2));
+    for (int i = 0; i < 50 && CountOf(in.Log(), "Rezeroing the device") == rezeroes; ++i) Sleep(100);
+    EXPECT_EQ(rezeroes + 1, CountOf(in.Log(), "Rezeroing the device")) << in.Log();
+    ASSERT_TRUE(tvt::WriteFileBytes(picked, "", 0));
+    client.Wait(20000, nullptr);
+    client.Kill();
+    ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
 }
 
 }  // namespace

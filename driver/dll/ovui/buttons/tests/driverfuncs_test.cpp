@@ -198,11 +198,15 @@ TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
         {{}, -1, -1},
     };
     for (const Case& c : cases) {
+        // The configurations as the catalogue lists them: the switch finds the file by name.
         std::vector<OvApplicationEntry> entries;
+        app->Catalogue().Clear();
         for (size_t i = 0; i < c.enabled.size(); ++i) {
             OvApplicationEntry e;
-            e.name = L"App";
+            e.name = L"App" + std::to_wstring(i);
             e.path = L"path" + std::to_wstring(i);
+            app->Catalogue().defaultNames.Append(e.name.c_str());
+            app->Catalogue().defaultFiles.Append(e.path.c_str());
             e.enabled = c.enabled[i];
             e.listed = true;
             entries.push_back(e);

@@ -221,12 +221,6 @@ TEST_F(SaveOnChange, ChangedConfigurationIsSavedOrOfferedWhenTheTargetChanges) {
 
 namespace {
 
-std::wstring Profile(const wchar_t* name, const wchar_t* configuration) {
-    std::wstring text = L"[VERSION]\nVERSION = 5.3\n\n[IDENTIFICATION]\n";
-    if (name) text += std::wstring(L"APPLICATION_NAME = \"") + name + L"\"\n";
-    return text + L"\n[CONFIGURATION]\n" + configuration;
-}
-
 class ApplicationLists : public DispatchTest {
 protected:
     void SetUp() override {

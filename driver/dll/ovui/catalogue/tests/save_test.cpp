@@ -1,43 +1,22 @@
 // Saving the current configuration: user files for factory configurations, their
 // numbering, overwriting, write failures, the Save dialog and reloading.
 #include <gtest/gtest.h>
-#include "dispatch_fixture.h"
+#include "profiles_fixture.h"
 
 using namespace ovt;
 
 namespace {
 
-std::wstring ProfileText(const std::wstring& name) {
-    return L"[VERSION]\nVERSION = 5.3\nAPPLICATION_NUMBER = 1.0\nFILE_REVISION_NUMBER = 1.0\n\n"
-           L"[IDENTIFICATION]\nAPPLICATION_NAME = \"" + name + L"\"\nOWNER = MAROVIN\nPLATFORM = WINDOWS\n\n"
-           L"[CONFIGURATION]\nEXECUTABLES = { \"acad.exe\" }\n";
-}
+std::wstring ProfileText(const std::wstring& name) { return ReadableProfile(name, L"EXECUTABLES = { \"acad.exe\" }\n"); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-class Saving : public DispatchTest {
+class Saving : public ProfilesTest {
 protected:
     void SetUp() override {
-        DispatchTest::SetUp();
-        app->Model().config = nullptr;   // the layer reads its own records below
-        root_ = tvt::ScratchDir(L"ovui_saving");
-        defaults_ = root_ + L"\\en_us\\profiles\\default\\";
-        user_ = root_ + L"\\user\\";
-        for (const std::wstring& d : {root_ + L"\\en_us", root_ + L"\\en_us\\profiles", defaults_, user_})
-            CreateDirectoryW(d.c_str(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(SetUpFolders(L"ovui_saving"));
         ASSERT_TRUE(WriteUtf16(defaults_ + L"autocad.scg", ProfileText(L"AutoCAD")));
-        wcscpy(app->Catalogue().localeFolder, (root_ + L"\\en_us\\").c_str());
-        wcscpy(app->Catalogue().userProfiles, user_.c_str());
         wcscpy(app->Catalogue().userName, L"u1");
-        app->Texts().resources = resources_ = LoadTestResources();
-        ASSERT_NE(nullptr, resources_);
-    }
-    void TearDown() override {
-        app->Texts().resources = nullptr;
-        if (resources_) FreeLibrary(resources_);
-        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig})
-            if (*r) { TlFreeConfig(*r); delete *r; *r = nullptr; }
-        DispatchTest::TearDown();
     }
     // The factory configuration in use, changed by the user.
     void UseFactoryChanged() {
@@ -50,8 +29,6 @@ protected:
             if (l.compare(0, start.size(), start) == 0) return true;
         return false;
     }
-    std::wstring root_, defaults_, user_;
-    HMODULE resources_ = nullptr;
 };
 
 TEST_F(Saving, FactoryConfigurationBecomesTheUsersFileAndIsOverwrittenNextTime) {

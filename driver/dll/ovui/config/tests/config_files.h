@@ -43,6 +43,22 @@ inline std::wstring Head(const std::wstring& version = L"5.3") {
            L"[IDENTIFICATION]\nAPPLICATION_NAME = \"Test\"\nOWNER = MAROVIN\nPLATFORM = WINDOWS\n\n";
 }
 
+// A profile of the catalogue: its APPLICATION_NAME (none when null) and the lines of its
+// CONFIGURATION section.
+inline std::wstring Profile(const wchar_t* name, const wchar_t* configuration) {
+    std::wstring text = L"[VERSION]\nVERSION = 5.3\n\n[IDENTIFICATION]\n";
+    if (name) text += std::wstring(L"APPLICATION_NAME = \"") + name + L"\"\n";
+    return text + L"\n[CONFIGURATION]\n" + configuration;
+}
+
+// A profile the layer reads whole: the full head with that APPLICATION_NAME and the
+// lines of its CONFIGURATION section.
+inline std::wstring ReadableProfile(const std::wstring& name, const std::wstring& configuration) {
+    return L"[VERSION]\nVERSION = 5.3\nAPPLICATION_NUMBER = 1.0\nFILE_REVISION_NUMBER = 1.0\n\n"
+           L"[IDENTIFICATION]\nAPPLICATION_NAME = \"" + name + L"\"\nOWNER = MAROVIN\nPLATFORM = WINDOWS\n\n"
+           L"[CONFIGURATION]\n" + configuration;
+}
+
 // Every key and every list form of the format.
 extern const wchar_t* const kFullFixture;
 

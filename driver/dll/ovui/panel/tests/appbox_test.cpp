@@ -1,10 +1,12 @@
 // The application box of the real button page: the order the box keeps its entries in,
-// the records it draws from (into a bitmap), the case-sensitive selection by name, and
-// the user's pick reaching the layer as the configuration file to read.
+// the records it draws from (into a bitmap), the case-sensitive selection by name, the
+// user's pick reaching the layer as the configuration file to read, and the display
+// model's disable and enable menu with the stored list of disabled files.
 #include <windows.h>
 #include <string>
 #include "realpanel_fixture.h"
 #include "appbox.h"
+#include "hvtini.h"
 #include "hvtsrvres.h"
 
 using namespace ovt;
@@ -19,13 +21,17 @@ protected:
         box = dynamic_cast<CLgComboBoxImage*>(UiControl::FromHandle(GetDlgItem(Page(), IDC_APPLICATION_BOX)));
         ASSERT_NE(nullptr, box);
     }
-    // The model's entries as the catalogue hands them over, all listed.
+    // The model's entries as the catalogue hands them over, all listed, and the
+    // catalogue's list they come from.
     void Fill(const std::vector<std::pair<const wchar_t*, bool>>& names, const wchar_t* select) {
         std::vector<OvApplicationEntry> entries;
+        app->Catalogue().Clear();
         for (const auto& n : names) {
             OvApplicationEntry e;
             e.name = n.first;
             e.path = std::wstring(L"C:\\profiles\\") + n.first + L".scg";
+            app->Catalogue().defaultNames.Append(e.name.c_str());
+            app->Catalogue().defaultFiles.Append(e.path.c_str());
             e.enabled = n.second;
             e.listed = true;
             entries.push_back(e);
@@ -101,7 +107,7 @@ TEST_F(AppBox, DisabledEntriesDrawGray) {
     EXPECT_GT(Drawn(-1, false, GetSysColor(COLOR_WINDOWTEXT)), 0);
 }
 
-// The user's pick: the layer reads the picked entry's file.
+// The user's pick: the layer reads the file of the picked entry's name.
 TEST_F(AppBox, PickReadsTheChosenFile) {
     Fill({{L"A", true}, {L"B", true}, {L"C", true}}, L"A");
     g_logLines.clear();
@@ -110,6 +116,65 @@ TEST_F(AppBox, PickReadsTheChosenFile) {
     bool read = false;
     for (const std::wstring& l : g_logLines) read |= l.find(L"Unable to read C:\\profiles\\B.scg") != std::wstring::npos;
     EXPECT_TRUE(read);
+}
+
+// The box's menu (482) only on the display model's row.
+TEST_F(AppBox, MenuOnlyOnTheDisplayModel) {
+    Fill({{L"A", true}, {L"B", true}}, L"A");
+    SendMessageW(box->Hwnd(), WM_CONTEXTMENU, (WPARAM)box->Hwnd(), MAKELPARAM(5, 5));
+    EXPECT_TRUE(g_popups.empty());
+    EndAndReload();
+    Build(29);
+    box = dynamic_cast<CLgComboBoxImage*>(UiControl::FromHandle(GetDlgItem(Page(), IDC_APPLICATION_BOX)));
+    ASSERT_NE(nullptr, box);
+    Fill({{L"A", true}, {L"B", true}}, L"A");
+    SendMessageW(box->Hwnd(), WM_CONTEXTMENU, (WPARAM)box->Hwnd(), MAKELPARAM(5, 5));
+    ASSERT_EQ(1u, g_popups.size());
+    EXPECT_EQ(box->Hwnd(), g_popups[0].owner);
+    EXPECT_EQ((UINT)IDM_APPLICATION_DISABLE, g_popups[0].firstItem);
+}
+
+// Disabling: with one enabled entry nothing happens; with two the selected one is
+// disabled and the other is loaded; the disabled file is stored for the executable.
+// Enabling stores the list again.
+TEST_F(AppBox, DisableLoadsTheNextEnabledEntry) {
+    wcscpy(app->Model().currentApp, L"CAD.EXE");
+    Fill({{L"A", true}, {L"B", false}, {L"C", false}}, L"A");
+    int a = real->ApplicationSelection();
+    box->OnMenuCommand(IDM_APPLICATION_DISABLE);
+    EXPECT_EQ(1, box->CountEnabled());
+    EXPECT_EQ(a, real->ApplicationSelection());
+    Fill({{L"A", true}, {L"B", true}, {L"C", false}}, L"A");
+    g_logLines.clear();
+    box->OnMenuCommand(IDM_APPLICATION_DISABLE);
+    EXPECT_EQ(1, box->CountEnabled());
+    EXPECT_FALSE(app->Model().ApplicationEnabled(0));
+    bool readB = false;
+    for (const std::wstring& l : g_logLines) readB |= l.find(L"Unable to read C:\\profiles\\B.scg") != std::wstring::npos;
+    EXPECT_TRUE(readB);
+    wchar_t exe[] = L"CAD.EXE", stored[512] = {};
+    ASSERT_EQ(0u, OvInitGetDisabledConfigsW(exe, stored, 512));
+    EXPECT_STREQ(L"C.scg;A.scg", stored);   // in box order: B, C, A
+    // Enabling the selected entry (B is enabled already): the same list again.
+    box->OnMenuCommand(IDM_APPLICATION_ENABLE);
+    ASSERT_EQ(0u, OvInitGetDisabledConfigsW(exe, stored, 512));
+    EXPECT_STREQ(L"C.scg;A.scg", stored);
+}
+
+// Disabled file names of 200, 250, 100 and 50 characters: the first, second and fourth
+// are stored (502 characters), the third does not fit.
+TEST_F(AppBox, DisabledListKeepsWhatFits) {
+    wcscpy(app->Model().currentApp, L"LONG.EXE");
+    std::wstring names[4];
+    int lengths[4] = {200, 250, 100, 50};
+    for (int i = 0; i < 4; ++i) names[i] = std::wstring(lengths[i] - 4, L'a' + i) + L".scg";
+    box->ResetContent();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(i, box->AddItem(i, names[i].c_str(), names[i].c_str(), nullptr, false));
+    box->SaveDisabledList();
+    wchar_t exe[] = L"LONG.EXE", stored[1024] = {};
+    ASSERT_EQ(0u, OvInitGetDisabledConfigsW(exe, stored, 1024));
+    EXPECT_EQ(names[0] + L";" + names[1] + L";" + names[3], std::wstring(stored));
+    EXPECT_EQ(502u, wcslen(stored));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The About box run modally from the frame's menu (a timer of the test's thread reads and
-// closes it inside the dialog's own loop) and the instructions dialog.
+// closes it inside the dialog's own loop), the instructions dialog and the remove dialog.
 #include "realpanel_fixture.h"
 #include "aboutbox.h"
 #include "large.h"
@@ -212,6 +212,48 @@ TEST_F(RealPanelTest, AxisFunctionDialogHandsOverItsWindow) {
     g_handedOver = nullptr;
     ASSERT_TRUE(alone.CreateDialogFrom(resources, IDD_ORIENTATION, nullptr));
     EXPECT_EQ(nullptr, g_handedOver);
+}
+
+// The remove dialog: shown by the frame's command, the user configurations sorted, Delete
+// only while one is selected, Delete asks for the selected name and leaves nothing
+// selected, help from the command and from F1's message, Esc hides it.
+TEST_F(RealPanelTest, RemoveDialogListsAndAsks) {
+    Build(15);
+    HWND remove = FindThreadDialogWith(IDC_REMOVE_DELETE);
+    ASSERT_NE(nullptr, remove);
+    EXPECT_FALSE(IsWindowVisible(remove));
+    EXPECT_EQ(nullptr, GetParent(remove));
+    Command(IDM_PANEL_DELETE_SAVED);
+    EXPECT_TRUE(IsWindowVisible(remove));
+    real->ResetApplicationBox();
+    real->AddRemovableConfiguration(L"Zeta");
+    real->AddRemovableConfiguration(L"Alpha");
+    HWND list = GetDlgItem(remove, IDC_REMOVE_LIST), del = GetDlgItem(remove, IDC_REMOVE_DELETE);
+    ASSERT_EQ(2, (int)SendMessageW(list, LB_GETCOUNT, 0, 0));
+    wchar_t first[32] = {};
+    SendMessageW(list, LB_GETTEXT, 0, (LPARAM)first);
+    EXPECT_STREQ(L"Alpha", first);
+    EXPECT_FALSE(IsWindowEnabled(del));
+    SendMessageW(del, BM_CLICK, 0, 0);   // disabled: nothing
+    EXPECT_TRUE(Matching(L"box").empty());
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    SendMessageW(remove, WM_COMMAND, MAKEWPARAM(IDC_REMOVE_LIST, LBN_SELCHANGE), (LPARAM)list);
+    EXPECT_TRUE(IsWindowEnabled(del));
+    prompt.answer = IDNO;
+    g_out.clear();
+    SendMessageW(remove, WM_COMMAND, MAKEWPARAM(IDC_REMOVE_DELETE, BN_CLICKED), (LPARAM)del);
+    std::wstring question = app->LoadText(IDS_REMOVE_CONFIG_CONFIRM);
+    EXPECT_EQ(std::vector<std::wstring>{L"box " + question + L"Zeta " + std::to_wstring(MB_ICONQUESTION)}, Matching(L"box"));
+    EXPECT_EQ(LB_ERR, (int)SendMessageW(list, LB_GETCURSEL, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(del));
+    g_opened.clear();
+    SendMessageW(remove, WM_COMMAND, 57670, 0);
+    HELPINFO help = {sizeof(help)};
+    SendMessageW(remove, WM_HELP, 0, (LPARAM)&help);
+    ASSERT_EQ(2u, g_opened.size());
+    EXPECT_NE(std::wstring::npos, g_opened[0].find(L".chm"));
+    SendMessageW(remove, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindowVisible(remove));
 }
 
 }  // namespace

@@ -315,18 +315,60 @@ TEST_F(PanelFrame, LogItemTogglesTheMask) {
     EXPECT_EQ(0u, g_flags.logMask);
 }
 
-// Save as: a failure (-1, no configuration) shows string 45 with the error icon; the
-// Save dialog cancelled (-2) shows nothing.
+// Save as runs the Save dialog: Cancel and Esc (-2) show nothing; a save that fails
+// (no user profile folder: -1) shows string 45 with the error icon, and so does Save as
+// without a configuration, which opens no dialog.
 TEST_F(PanelFrame, SaveAsFailureShowsTheErrorBox) {
     Build(15);
-    g_out.clear();
-    Command(IDM_PANEL_SAVE_AS);
-    EXPECT_TRUE(Matching(L"box").empty());
-    app->Model().config = nullptr;
-    Command(IDM_PANEL_SAVE_AS);
     std::wstring text = app->LoadText(IDS_CONFIG_SAVE_FAILED);
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(std::vector<std::wstring>{L"box " + text + L" " + std::to_wstring(MB_ICONERROR)}, Matching(L"box"));
+    const std::vector<std::wstring> failed = {L"box " + text + L" " + std::to_wstring(MB_ICONERROR)};
+    app->Catalogue().userProfiles[0] = 0;
+    struct Case { std::vector<DialogStep> steps; bool fails; } cases[] = {
+        {{Click(IDC_SAVE_CANCEL)}, false},
+        {{Click(IDCANCEL)}, false},
+        {{SetText(IDC_SAVE_NAME, L"Fresh name"), Click(IDC_SAVE_SAVE)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps.size() * 10 + c.fails);
+        g_out.clear();
+        PlayInDialog(IDC_SAVE_SAVE, c.steps, [&] { Command(IDM_PANEL_SAVE_AS); return 0; });
+        EXPECT_TRUE(g_scriptOpened);
+        EXPECT_EQ(c.fails ? failed : std::vector<std::wstring>{}, Matching(L"box"));
+        EXPECT_EQ(nullptr, FindThreadDialogWith(IDC_SAVE_SAVE));
+    }
+    g_out.clear();
+    app->Model().config = nullptr;
+    PlayInDialog(IDC_SAVE_SAVE, {Click(IDC_SAVE_CANCEL)}, [&] { Command(IDM_PANEL_SAVE_AS); return 0; });
+    EXPECT_FALSE(g_scriptOpened);
+    EXPECT_EQ(failed, Matching(L"box"));
+}
+
+// A name typed into the Save dialog: the configuration is written as the first user
+// file under that name, read back and made current; the box shows it.
+TEST_F(PanelFrame, SaveAsWritesTheTypedName) {
+    std::wstring root = tvt::ScratchDir(L"ovui_frame_save");
+    std::wstring user = root + L"\\user\\";
+    CreateDirectoryW(user.c_str(), nullptr);
+    std::wstring factory = root + L"\\cad.scg";
+    ASSERT_TRUE(WriteUtf16(factory, ReadableProfile(L"Cad", L"EXECUTABLES = { \"cad.exe\" }\n")));
+    wcscpy(app->Catalogue().userProfiles, user.c_str());
+    app->Model().config = nullptr;   // the layer reads its own records
+    ASSERT_EQ(1, app->ReadConfigFile(factory.c_str()));
+    Build(15);
+    PlayInDialog(IDC_SAVE_SAVE, {SetText(IDC_SAVE_NAME, L"  Typed in the dialog "), Click(IDC_SAVE_SAVE)},
+                 [&] { Command(IDM_PANEL_SAVE_AS); return 0; });
+    EXPECT_TRUE(g_scriptOpened);
+    EXPECT_TRUE(Matching(L"box").empty());
+    EXPECT_EQ(user + L"user00.scg", std::wstring(app->Model().configPath));
+    EXPECT_STREQ(L"Typed in the dialog", app->Model().config->applicationName);
+    EXPECT_STREQ(L"Typed in the dialog", app->Model().savedConfig->applicationName);
+    EXPECT_STREQ(L"Typed in the dialog", app->Model().ApplicationSelectedName());
+    for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
+        TlFreeConfig(*r);
+        delete *r;
+        *r = nullptr;
+    }
 }
 
 // Tips and tricks opens a web address of the configuration, nothing else; the home

@@ -16,28 +16,13 @@ using namespace ovt;
 
 namespace {
 
-typedef std::function<void(HWND editor)> Step;
-std::vector<Step> g_steps;
-size_t g_next = 0;
-bool g_opened = false;
-
-void CALLBACK PlayStep(HWND, UINT, UINT_PTR, DWORD) {
-    HWND editor = FindThreadDialogWith(IDC_MACRO_TEXT);
-    if (!editor || g_next >= g_steps.size()) return;
-    g_opened = true;
-    g_steps[g_next++](editor);
-}
+typedef DialogStep Step;
+bool& g_opened = g_scriptOpened;
 
 // Runs `operation` with the script played inside the editor it opens.
 template <typename F>
 auto Play(std::vector<Step> steps, F operation) -> decltype(operation()) {
-    g_steps = std::move(steps);
-    g_next = 0;
-    g_opened = false;
-    UINT_PTR timer = SetTimer(nullptr, 0, 15, PlayStep);
-    auto result = operation();
-    KillTimer(nullptr, timer);
-    return result;
+    return PlayInDialog(IDC_MACRO_TEXT, std::move(steps), operation);
 }
 
 uint32_t Data(uint32_t key, bool release) {
@@ -57,14 +42,7 @@ Step Keys(std::vector<std::pair<uint32_t, bool>> keys) {
     };
 }
 Step Stroke(uint32_t key) { return Keys({{key, true}, {key, false}}); }
-Step Name(const wchar_t* name) {
-    return [name](HWND editor) { SetDlgItemTextW(editor, IDC_MACRO_NAME, name); };
-}
-Step Click(int id) {
-    return [id](HWND editor) {
-        PostMessageW(editor, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(editor, id));
-    };
-}
+Step Name(const wchar_t* name) { return SetText(IDC_MACRO_NAME, name); }
 std::wstring g_read;
 Step ReadField() {
     return [](HWND editor) {
@@ -291,6 +269,34 @@ TEST_F(MacroEditor, DeleteAsksThenUnassignsAndRenumbers) {
     EXPECT_STREQ(L"USER_000", C()->macros[2].name);
     EXPECT_EQ(4, Play({Name(L"Five"), Stroke('F'), Click(IDOK)}, [&] { return page.NewMacro(); }));
     EXPECT_STREQ(L"USER_003", C()->macros[3].name);
+}
+
+// A list's New command: the new macro is selected in that list and assigned to its
+// button; with settings sync the application hears the new number of functions first,
+// then the assignment.
+TEST_F(MacroEditor, ListNewCommandAssignsTheNewMacro) {
+    C()->appControlsButtons = 1;
+    HWND combo = GetDlgItem(Page(), IDC_BUTTON_COMBO_FIRST);   // button 1
+    ASSERT_NE(nullptr, combo);
+    g_popupAnswer = IDM_FUNCTION_NEW;
+    Play({Name(L"Undo"), Stroke('Z'), Click(IDOK)},
+         [&] { SendMessageW(combo, WM_CONTEXTMENU, (WPARAM)combo, MAKELPARAM(10, 10)); return 0; });
+    ASSERT_TRUE(g_opened);
+    ASSERT_EQ(1, C()->macroCount);
+    wchar_t text[80] = {};
+    GetWindowTextW(combo, text, 80);
+    EXPECT_STREQ(L"Undo", text);
+    const TlButtonMapEntry& e = C()->buttonMapUser[app->Model().deviceRow][0];
+    EXPECT_EQ(TL_MACRO, e.type);
+    EXPECT_EQ(0, e.index);
+    ASSERT_EQ(2u, g_sync.size());
+    EXPECT_EQ((uint32_t)ZI_SYNC_ITEM_NUMBER_OF_FUNCTIONS, g_sync[0].item);
+    EXPECT_EQ((uint32_t)ZI_SYNC_ITEM_BUTTON_ASSIGNMENT, g_sync[1].item);
+    // Cancelled in the editor: nothing changes, nothing is sent.
+    g_sync.clear();
+    Play({Click(IDCANCEL)}, [&] { SendMessageW(combo, WM_CONTEXTMENU, (WPARAM)combo, MAKELPARAM(10, 10)); return 0; });
+    EXPECT_EQ(1, C()->macroCount);
+    EXPECT_TRUE(g_sync.empty());
 }
 
 }  // namespace

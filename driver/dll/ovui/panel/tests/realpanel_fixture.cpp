@@ -8,6 +8,8 @@ std::vector<std::vector<int>> g_layouts;
 std::vector<std::wstring> g_layoutFaces;
 std::vector<std::wstring> g_opened;
 OvCtlFlags g_flags;
+std::vector<Popup> g_popups;
+UINT g_popupAnswer = 0;
 
 namespace {
 
@@ -27,6 +29,10 @@ void OVAPI GetFlags(OvCtlFlags* out) { *out = g_flags; }
 void OVAPI SetFlags(const OvCtlFlags* in) { g_flags = *in; }
 BOOL WINAPI Notify(DWORD, PNOTIFYICONDATAW) { return TRUE; }
 void Open(const wchar_t* path) { g_opened.push_back(path); }
+UINT RecordPopup(HMENU menu, UINT, int, int, HWND owner) {
+    g_popups.push_back({owner, GetMenuItemID(menu, 0)});
+    return g_popupAnswer;
+}
 
 struct Search {
     int id;
@@ -52,6 +58,45 @@ HWND FindThreadDialogWith(int id) {
     return search.found;
 }
 
+namespace {
+int g_scriptDialog = 0;
+std::vector<DialogStep> g_script;
+size_t g_scriptNext = 0;
+UINT_PTR g_scriptTimer = 0;
+
+void CALLBACK PlayScriptStep(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = FindThreadDialogWith(g_scriptDialog);
+    if (!dialog || g_scriptNext >= g_script.size()) return;
+    g_scriptOpened = true;
+    g_script[g_scriptNext++](dialog);
+}
+}  // namespace
+
+bool g_scriptOpened = false;
+
+void StartDialogScript(int id, std::vector<DialogStep> steps) {
+    g_scriptDialog = id;
+    g_script = std::move(steps);
+    g_scriptNext = 0;
+    g_scriptOpened = false;
+    g_scriptTimer = SetTimer(nullptr, 0, 15, PlayScriptStep);
+}
+
+void StopDialogScript() {
+    KillTimer(nullptr, g_scriptTimer);
+    g_scriptTimer = 0;
+}
+
+DialogStep SetText(int control, std::wstring text) {
+    return [control, text](HWND dialog) { SetDlgItemTextW(dialog, control, text.c_str()); };
+}
+
+DialogStep Click(int id) {
+    return [id](HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+    };
+}
+
 void RealPanelTest::SetUp() {
     DispatchTest::SetUp();
     g_layouts.clear();
@@ -63,6 +108,9 @@ void RealPanelTest::SetUp() {
     app->Server().table.OvCtlSetFlags = SetFlags;
     OvSetShellNotify(Notify);
     OvSetShellOpen(Open);
+    OvSetTrackPopup(RecordPopup);
+    g_popups.clear();
+    g_popupAnswer = 0;
     resources = LoadLibraryExW((tvt::BinDir() + L"\\en_us\\KvoSrv.dll").c_str(), nullptr,
                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(nullptr, resources);
@@ -80,6 +128,7 @@ void RealPanelTest::TearDown() {
     app->TermDLL();
     OvSetShellNotify(nullptr);
     OvSetShellOpen(nullptr);
+    OvSetTrackPopup(nullptr);
     DispatchTest::TearDown();
 }
 

@@ -4,6 +4,7 @@
 // hands to the device display and the driver flags; the shell's open command records
 // what it would open; the settings live in a registry sandbox.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include "dispatch_fixture.h"
@@ -14,6 +15,10 @@ extern std::vector<std::vector<int>> g_layouts;   // display layouts sent: nine 
 extern std::vector<std::wstring> g_layoutFaces;
 extern std::vector<std::wstring> g_opened;        // what the shell was asked to open
 extern OvCtlFlags g_flags;                        // the server's flags
+// Popup menus tracked (the owner, the first item's command) and the command each returns.
+struct Popup { HWND owner; UINT firstItem; };
+extern std::vector<Popup> g_popups;
+extern UINT g_popupAnswer;
 
 class RealPanelTest : public DispatchTest {
 protected:
@@ -40,6 +45,22 @@ protected:
 // Every top-level window of this thread whose class is the dialog class and that has a
 // control `id`.
 HWND FindThreadDialogWith(int id);
+// A script played inside a modal dialog of this thread: a timer of the thread finds the
+// dialog with control `id` and runs one step per tick inside the dialog's own loop.
+typedef std::function<void(HWND dialog)> DialogStep;
+extern bool g_scriptOpened;   // a step ran
+void StartDialogScript(int id, std::vector<DialogStep> steps);
+void StopDialogScript();
+template <typename F>
+auto PlayInDialog(int id, std::vector<DialogStep> steps, F operation) -> decltype(operation()) {
+    StartDialogScript(id, std::move(steps));
+    struct Stop { ~Stop() { StopDialogScript(); } } stop;
+    return operation();
+}
+// Steps: a control's text set; a button clicked (posted).
+DialogStep SetText(int control, std::wstring text);
+DialogStep Click(int id);
+
 // A bitmap of 32-bit pixels to draw into, filled with one colour, and its pixels.
 struct Canvas {
     HDC dc = nullptr;
