@@ -407,6 +407,20 @@ bool EndServer(Rig& rig, const char* label) {
 // Calls into the system per delivered event on the server's side, at the default rate,
 // for a client of each transport. The server runs under Wine's relay trace, which makes
 // it slow: its times are not measured here.
+// "module.function calls per event, ...", the most frequent first.
+std::string PerEvent(const std::map<std::string, uint64_t>& calls, double events) {
+    std::vector<std::pair<uint64_t, std::string>> byCount;
+    for (auto& f : calls) byCount.push_back({f.second, f.first});
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::string list;
+    for (auto& f : byCount) {
+        char item[128];
+        snprintf(item, sizeof item, "%s%s %.2f", list.empty() ? "" : ", ", f.second.c_str(), f.first / events);
+        list += item;
+    }
+    return list;
+}
+
 bool CallsPerEvent(const Options& o, const std::wstring& dir) {
     if (o.trace.empty()) {
         Note("calls", "calls into the system", "not counted (needs -trace, see run-bench.sh)");
@@ -447,16 +461,8 @@ bool CallsPerEvent(const Options& o, const std::wstring& dir) {
         Add("calls", name + ": server thread, calls per event", k.serverThread / n, "", "<= 3");
         Add("calls", name + ": device threads, calls per event", k.otherThreads / n, "");
         Add("calls", name + ": C runtime allocations per event", k.allocations / n, "", "0");
-        std::vector<std::pair<uint64_t, std::string>> byCount;
-        for (auto& f : k.serverThreadByName) byCount.push_back({f.second, f.first});
-        std::sort(byCount.rbegin(), byCount.rend());
-        std::string list;
-        for (auto& f : byCount) {
-            char item[128];
-            snprintf(item, sizeof item, "%s%s %.2f", list.empty() ? "" : ", ", f.second.c_str(), f.first / n);
-            list += item;
-        }
-        Note("calls", name + ": server thread, per event", list);
+        Note("calls", name + ": server thread, per event", PerEvent(k.serverThreadByName, n));
+        Note("calls", name + ": device threads, per event", PerEvent(k.otherThreadsByName, n));
     }
     return EndServer(rig, "calls");
 }

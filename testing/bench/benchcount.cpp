@@ -159,6 +159,7 @@ CallCounts CountCalls(const std::wstring& path, uint64_t from, uint64_t to, HAND
                 counts.serverThreadByName[c.first] += c.second;
             } else {
                 counts.otherThreads += c.second;
+                counts.otherThreadsByName[c.first] += c.second;
             }
         }
     counts.allocations = tally.allocations;

@@ -28,6 +28,7 @@ struct CallCounts {
     uint64_t otherThreads = 0;     // system calls of the server's other threads
     uint64_t allocations = 0;      // C runtime allocations, all threads
     std::map<std::string, uint64_t> serverThreadByName;   // "user32.GetForegroundWindow" -> n
+    std::map<std::string, uint64_t> otherThreadsByName;
 };
 
 // Sets (value) or restores (null) WINEDEBUG for the processes started from now on.
