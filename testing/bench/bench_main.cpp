@@ -278,7 +278,7 @@ void IdleCost(Rig& rig, const Options& o, const std::wstring& dir) {
     b = Figures(rig.Server().Handle());
     wall = Nanoseconds(start, Now()) / 1e9;
     Add("idle", "server CPU, motion at the default rate", (b.cpu100ns - a.cpu100ns) / 1e5 / wall / 10.0, "%",
-        "< 1");
+        "< 0.5");
     rig.Queue(ZeroPair());
     c.Stop();
 }
