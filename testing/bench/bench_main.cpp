@@ -1,16 +1,19 @@
 // tvbench.exe: measures the event path of the real server under load and writes one
 // table (bench.txt) and a CSV (bench.csv) into the folder given on the command line.
-//   tvbench <output folder> [-events N] [-idle SECONDS] [-connections N] [-smoke]
+//   tvbench <output folder> [-events N] [-idle SECONDS] [-connections N] [-smoke] [-trace FILE]
 // Latency runs from the moment the simulated device hands a report to the USB layer to
 // the moment a client in another process has the event; the baseline is one message
 // posted directly between two processes, stamped the same way. The table also holds the
-// UI layer's reading of a configuration file with one long list (-only config).
+// UI layer's reading of a configuration file with one long list (-only config), and the
+// calls the server makes into the system per delivered event, counted from Wine's relay
+// trace of a server of its own (-trace: the file the benchmark's standard error goes to).
 #include <windows.h>
 #include <stdio.h>
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+#include "benchcount.h"
 #include "benchrig.h"
 #include "hvtini.h"
 #include "tlconfig.h"
@@ -26,6 +29,7 @@ struct Options {
     int connections = 10000;
     int throughputPairs = 12000;
     std::wstring only;   // one phase, or all
+    std::wstring trace;  // where this process's standard error goes (Wine's relay trace)
 };
 
 struct Row {
@@ -140,20 +144,26 @@ Summary Baseline(const Options& o, const std::wstring& dir, double gapMs) {
     return Summarize(us, o.events);
 }
 
-// Motion report pairs one by one, gapMs apart, to one connected client.
-Summary Latency(Rig& rig, const Options& o, const std::wstring& mode, const std::wstring& dir, double gapMs) {
-    Client c;
-    if (!c.Start(mode, dir)) return {};
-    Sleep(300);
-    rig.ResetStamps();
+// Motion report pairs one by one, gapMs apart, then a pair at rest; returns when the
+// simulated device has handed all of them over.
+void SendPairs(Rig& rig, int pairs, double gapMs) {
     int64_t next = Now();
-    for (int i = 0; i < o.events; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         next += Counts(gapMs);
         WaitUntil(next);
         rig.Queue(MotionPair((uint32_t)i));
     }
     rig.Queue(ZeroPair());
     rig.Drained();
+}
+
+// Motion report pairs one by one, gapMs apart, to one connected client.
+Summary Latency(Rig& rig, const Options& o, const std::wstring& mode, const std::wstring& dir, double gapMs) {
+    Client c;
+    if (!c.Start(mode, dir)) return {};
+    Sleep(300);
+    rig.ResetStamps();
+    SendPairs(rig, o.events, gapMs);
     Sleep(500);
     c.Stop();
     auto handed = HandOvers(rig.Stamps());
@@ -268,7 +278,7 @@ void IdleCost(Rig& rig, const Options& o, const std::wstring& dir) {
     b = Figures(rig.Server().Handle());
     wall = Nanoseconds(start, Now()) / 1e9;
     Add("idle", "server CPU, motion at the default rate", (b.cpu100ns - a.cpu100ns) / 1e5 / wall / 10.0, "%",
-        "< 1");
+        "< 0.5");
     rig.Queue(ZeroPair());
     c.Stop();
 }
@@ -304,12 +314,17 @@ void Connections(Rig& rig, const Options& o, const std::wstring& dir, const Proc
 bool WriteResults(const std::wstring& folder) {
     std::string table = "Event path benchmark (times in microseconds unless noted)\n\n";
     std::string csv = "section,measure,value,unit,target\n";
-    char line[256];
     for (auto& r : g_rows) {
-        snprintf(line, sizeof line, "%-12s %-50s %14s %-5s %s\n", r.section.c_str(), r.name.c_str(), r.value.c_str(),
-                 r.unit.c_str(), r.target.c_str());
+        char line[128];
+        snprintf(line, sizeof line, "%-12s %-50s %14s", r.section.c_str(), r.name.c_str(),
+                 r.value.size() > 14 ? "" : r.value.c_str());
         table += line;
-        csv += r.section + ",\"" + r.name + "\"," + r.value + "," + r.unit + ",\"" + r.target + "\"\n";
+        if (r.value.size() > 14) table += " " + r.value;   // a note's text
+        snprintf(line, sizeof line, " %-5s %s", r.unit.c_str(), r.target.c_str());
+        table += line;
+        while (!table.empty() && table.back() == ' ') table.pop_back();
+        table += "\n";
+        csv += r.section + ",\"" + r.name + "\",\"" + r.value + "\"," + r.unit + ",\"" + r.target + "\"\n";
     }
     CreateDirectoryW(folder.c_str(), nullptr);
     return tvt::WriteFileBytes(folder + L"\\bench.txt", table.data(), table.size()) &&
@@ -389,12 +404,75 @@ bool EndServer(Rig& rig, const char* label) {
     return up && down;
 }
 
+// Calls into the system per delivered event on the server's side, at the default rate,
+// for a client of each transport. The server runs under Wine's relay trace, which makes
+// it slow: its times are not measured here.
+// "module.function calls per event, ...", the most frequent first.
+std::string PerEvent(const std::map<std::string, uint64_t>& calls, double events) {
+    std::vector<std::pair<uint64_t, std::string>> byCount;
+    for (auto& f : calls) byCount.push_back({f.second, f.first});
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::string list;
+    for (auto& f : byCount) {
+        char item[128];
+        snprintf(item, sizeof item, "%s%s %.2f", list.empty() ? "" : ", ", f.second.c_str(), f.first / events);
+        list += item;
+    }
+    return list;
+}
+
+bool CallsPerEvent(const Options& o, const std::wstring& dir) {
+    if (o.trace.empty()) {
+        Note("calls", "calls into the system", "not counted (needs -trace, see run-bench.sh)");
+        return true;
+    }
+    Rig rig(L"bench_calls");
+    TraceEnvironment(L"+pid,+relay");
+    bool started = StartServer(rig, 0);
+    TraceEnvironment(nullptr);
+    if (!started) {
+        Note("calls", "server", "did not start under the trace");
+        return false;
+    }
+    Note("calls", "condition", "default data rate; report pairs 16 ms apart; server under Wine's relay trace");
+    const int pairs = std::min(o.events, 600);
+    for (const wchar_t* mode : {L"h80grab", L"vwm"}) {
+        std::string name = mode[0] == L'h' ? "shared memory" : "window messages";
+        Client c;
+        if (!c.Start(mode, dir)) {
+            Note("calls", name, "client did not connect");
+            continue;
+        }
+        Sleep(1000);
+        uint64_t from = TraceSize(o.trace);
+        SendPairs(rig, pairs, 16.0);
+        c.WaitUntilQuiet(1500, 60000);
+        uint64_t to = TraceSize(o.trace);
+        CallCounts k = CountCalls(o.trace, from, to, rig.Server().Handle(), rig.Dir());
+        c.Stop();
+        size_t events = 0;
+        for (auto& r : c.Records()) events += r.kind == kRecordEvent;
+        if (!k.ok || !events) {
+            Note("calls", name, k.ok ? "no event delivered" : "not counted: " + k.error);
+            continue;
+        }
+        double n = (double)events;
+        Add("calls", name + ": events delivered", n, "");
+        Add("calls", name + ": server thread, calls per event", k.serverThread / n, "", "<= 3");
+        Add("calls", name + ": device threads, calls per event", k.otherThreads / n, "");
+        Add("calls", name + ": C runtime allocations per event", k.allocations / n, "", "0");
+        Note("calls", name + ": server thread, per event", PerEvent(k.serverThreadByName, n));
+        Note("calls", name + ": device threads, per event", PerEvent(k.otherThreadsByName, n));
+    }
+    return EndServer(rig, "calls");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: tvbench <output folder> [-events N] [-idle SECONDS] [-connections N] [-smoke] "
-                        "[-only lat-off|through|lat-rate|idle|memory|config]\n");
+                        "[-trace FILE] [-only lat-off|through|lat-rate|idle|memory|config|calls]\n");
         return 2;
     }
     Options o;
@@ -406,6 +484,7 @@ int wmain(int argc, wchar_t** argv) {
         else if (a == L"-idle" && v > 0) o.idleSeconds = v, ++i;
         else if (a == L"-connections" && v > 0) o.connections = v, ++i;
         else if (a == L"-only" && i + 1 < argc) o.only = argv[++i];
+        else if (a == L"-trace" && i + 1 < argc) o.trace = argv[++i];
         else if (a == L"-smoke") o.events = 200, o.idleSeconds = 2, o.connections = 200, o.throughputPairs = 480;
     }
     std::wstring dir = tvt::ScratchDir(L"bench");
@@ -445,6 +524,7 @@ int wmain(int argc, wchar_t** argv) {
         if (Wanted(o, "memory")) Connections(rig, o, dir, atStart);
         ok = EndServer(rig, "default rate") && ok;
     }
+    if (Wanted(o, "calls")) ok = CallsPerEvent(o, dir) && ok;
     if (!WriteResults(o.out)) {
         fprintf(stderr, "cannot write the results\n");
         return 4;

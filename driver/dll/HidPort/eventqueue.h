@@ -1,10 +1,11 @@
 // The locked queue that hands events from the pacing thread to the server thread.
 // It is bounded: when full, the oldest motion event makes room; button, zero and
-// orientation events are never dropped.
+// orientation events are never dropped. The blocks of removed events are kept for the
+// next ones, so a running device allocates nothing per event.
 #pragma once
 #include <windows.h>
-#include <deque>
 #include <memory>
+#include <vector>
 #include "hvtdata.h"
 
 namespace hidport {
@@ -27,8 +28,15 @@ public:
     size_t Dropped();  // motion events dropped or replaced so far
 
 private:
+    typedef std::unique_ptr<ZiHvtEvent> Block;
+    Block& At(size_t i) { return ring_[(head_ + i) % ring_.size()]; }
+    bool Grow();                // doubles the ring; false without memory
+    void Spare(Block block);    // keeps a block for a later event, or frees it
+
     CRITICAL_SECTION lock_;
-    std::deque<std::unique_ptr<ZiHvtEvent>> events_;
+    std::vector<Block> ring_;   // the queued events from head_ on, count_ of them
+    size_t head_ = 0, count_ = 0;
+    std::vector<Block> spares_;
     size_t capacity_;
     size_t dropped_ = 0;
 };

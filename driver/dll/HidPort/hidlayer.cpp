@@ -29,6 +29,7 @@ bool Layer::Slot0State(OBState* out) {
 void Layer::SignalWaitHandle() {
     HANDLE h = waitHandle_.load();
     if (h && h != INVALID_HANDLE_VALUE && !SetEvent(h)) Log(L"ObHidPort: SetEvent error\n");
+    ++signals_;   // after the set: see Parse
 }
 
 void Layer::OnReport(int slot, const OBState& state) {
@@ -127,6 +128,7 @@ HvtErrorCode Layer::OpenDevice(OvDeviceInfo* info) {
     StringCchCopyW(d.port, 128, info->port);
     d.waitHandle = wait;
     waitHandle_ = wait;
+    waitHandleReset_ = false;
 
     const HidCaps& caps = slots_[0]->Caps();
     const Model& model = ModelOf(caps.productId);
@@ -217,11 +219,20 @@ HvtErrorCode Layer::Parse(ZiHvtEvent* out) {
     HvtErrorCode result = queue_->Pop(out, &left) ? HVT_EVENT : HVT_OK;
     if (result == HVT_EVENT && out->type == ZI_EVENT_EXCEPTION) Log(L"OvDev: Got an exception report\n");
     // The wait handle is reset once the queue is empty: while events are left the server
-    // goes on taking them, and each reset and set would cost a kernel call per event.
+    // goes on taking them, and each reset and set would cost a kernel call per event. The
+    // server's last call then finds the queue empty; the handle needs no second reset
+    // when nothing has signalled it since the first (a wake costs one reset).
     if (left == 0) {
+        uint32_t signals = signals_.load();
+        if (result == HVT_OK && waitHandleReset_ && signals == signalsAtReset_) return result;
         ResetEvent(info_.waitHandle);
+        waitHandleReset_ = true;
+        signalsAtReset_ = signals;
         // An event queued between the removal and the reset must still wake the server.
-        if (queue_->Size() > 0) SetEvent(info_.waitHandle);
+        if (queue_->Size() > 0) {
+            SetEvent(info_.waitHandle);
+            waitHandleReset_ = false;
+        }
     }
     return result;
 }

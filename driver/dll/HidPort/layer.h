@@ -92,6 +92,11 @@ private:
 
     std::atomic<OvCtlLogFn> log_{nullptr};
     std::atomic<HANDLE> waitHandle_{INVALID_HANDLE_VALUE};
+    // Sets of the wait handle so far, counted after each (pacing thread); whether Parse
+    // has reset it since the device opened, and the count it read before (server thread).
+    std::atomic<uint32_t> signals_{0};
+    bool waitHandleReset_ = false;
+    uint32_t signalsAtReset_ = 0;
     std::atomic<int32_t> orientation_{0};
     std::atomic<ReportHook> hook_{ReportHook::None};
     std::atomic<Pacer*> pacer_{nullptr};

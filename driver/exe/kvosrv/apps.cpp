@@ -24,12 +24,20 @@ void OvWidenExeName(const char* exeName, wchar_t* out, int chars) {
 
 bool OvIsCadHost(const char* exeName) {
     static const wchar_t* const kHosts[] = {L"CNEXT.EXE", L"UGRAF.EXE", L"XTOP.EXE", L"GEOMOD.EXE"};
+    // The arbitration asks for the current target on every event: the last answer is kept
+    // with the name it belongs to (server thread only).
+    static char lastName[OV_EXE_NAME_BYTES];
+    static bool lastAnswer, known;
+    if (known && strncmp(lastName, exeName, OV_EXE_NAME_BYTES) == 0) return lastAnswer;
+    memcpy(lastName, exeName, OV_EXE_NAME_BYTES);
+    known = true;
+    lastAnswer = false;
     wchar_t name[OV_EXE_NAME_BYTES + 1];
     OvWidenExeName(exeName, name, OV_EXE_NAME_BYTES + 1);
     CharUpperBuffW(name, (DWORD)wcslen(name));
     for (const wchar_t* host : kHosts)
-        if (wcscmp(name, host) == 0) return true;
-    return false;
+        if (wcscmp(name, host) == 0) lastAnswer = true;
+    return lastAnswer;
 }
 
 bool OvInProtocol10Group(int32_t type) {

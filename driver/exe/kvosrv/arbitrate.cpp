@@ -15,6 +15,13 @@ uint32_t g_motionPending;
 uint32_t g_macroOpenBusy;
 bool g_prunedThisPass;
 
+// The foreground window and its process as the last arbitration that asked found them.
+// While a pass of the main loop holds them (OvHoldForegroundForPass), the arbitrations of
+// the events that pass delivers choose by them instead of asking again.
+static HWND g_lastForeground;
+static uint32_t g_lastForegroundPid;
+static bool g_foregroundHeld;
+
 static HWND g_lastLoggedWindow;
 static wchar_t g_lastLoggedClass[128];
 static wchar_t g_lastLoggedExe[128];
@@ -71,7 +78,12 @@ void OvSetCurrentApp(OvAppHdl* app) {
 OvAppHdl* OvCurrentApp() { return g_currentApp; }
 OvAppHdl* OvUiApp() { return g_uiApp; }
 
+void OvHoldForegroundForPass(bool hold) { g_foregroundHeld = hold; }
+
 void OvArbitrationReset() {
+    g_foregroundHeld = false;
+    g_lastForeground = nullptr;
+    g_lastForegroundPid = 0;
     g_lastLoggedWindow = nullptr;
     g_lastLoggedClass[0] = 0;
     g_lastLoggedExe[0] = 0;
@@ -243,9 +255,10 @@ static void TellUiNone() {
 
 // Closes the first record whose window has gone; false when there is none. Closing runs
 // the record's transports, which may close others, so each pass starts from the head.
-static bool PruneOne() {
+// The foreground window was a window a moment ago: its process was found (fgPid not 0).
+static bool PruneOne(HWND fg, uint32_t fgPid) {
     for (OvAppHdl* a = g_appList; a; a = a->pNext) {
-        if (g_windows->isWindow(a->openData.hWnd)) continue;
+        if ((fgPid && a->openData.hWnd == fg) || g_windows->isWindow(a->openData.hWnd)) continue;
         if (a == g_currentApp) TellUiNone();
         if (a == g_grabApp) g_grabApp = nullptr;
         OvCtlClose(a, 0);
@@ -286,14 +299,18 @@ static void LogNewTarget(OvAppHdl* target) {
 }
 
 OvAppHdl* OvArbitrate() {
-    HWND fg = g_windows->foreground();
+    if (!g_foregroundHeld) {
+        g_lastForeground = g_windows->foreground();
+        g_lastForegroundPid = g_lastForeground ? g_windows->windowPid(g_lastForeground) : 0;
+    }
+    const HWND fg = g_lastForeground;
     if (!fg) return g_currentApp;
-    const uint32_t fgPid = g_windows->windowPid(fg);
-    const uint32_t ownPid = GetCurrentProcessId();
+    const uint32_t fgPid = g_lastForegroundPid;
+    static const uint32_t ownPid = GetCurrentProcessId();
 
     // Each window test is a kernel call per application; once a pass is enough.
     if (!g_prunedThisPass)
-        while (PruneOne()) {
+        while (PruneOne(fg, fgPid)) {
         }
 
     if (!g_appList) {

@@ -3,6 +3,7 @@
 #include "srv.h"
 #include "pacing.h"
 #include <stdlib.h>
+#include <string.h>
 
 static OvPacing g_pacing;
 static int32_t g_waitErrorCount;
@@ -38,9 +39,36 @@ static void FilterAndSend(ZiHvtEvent* event, int32_t repairedPeriod) {
     OvCtlSendEvent(event);
 }
 
+// The record a pass works on: the loop's own while it is not in use (a layer or a window
+// procedure could re-enter the loop's handlers), else one from the heap.
+class PassRecord {
+public:
+    PassRecord() : event_(g_inUse ? (ZiHvtEvent*)calloc(1, sizeof(ZiHvtEvent)) : &g_record) {
+        if (event_ == &g_record) {
+            g_inUse = true;
+            memset(&g_record, 0, sizeof g_record);
+        }
+    }
+    ~PassRecord() {
+        if (event_ == &g_record) g_inUse = false;
+        else free(event_);
+    }
+    PassRecord(const PassRecord&) = delete;
+    PassRecord& operator=(const PassRecord&) = delete;
+    ZiHvtEvent* get() const { return event_; }
+
+private:
+    static ZiHvtEvent g_record;
+    static bool g_inUse;
+    ZiHvtEvent* event_;
+};
+ZiHvtEvent PassRecord::g_record;
+bool PassRecord::g_inUse;
+
 void OvProcessCommEvent() {
     if (!g_dev.OvDevParse) return;
-    ZiHvtEvent* event = (ZiHvtEvent*)calloc(1, sizeof(ZiHvtEvent));
+    PassRecord record;
+    ZiHvtEvent* event = record.get();
     if (!event) return;
     HvtErrorCode result;
     while ((result = g_dev.OvDevParse(event)) != HVT_OK) {
@@ -55,14 +83,12 @@ void OvProcessCommEvent() {
         event->type = 0;
         if (!g_dev.OvDevParse) break;
     }
-    free(event);
 }
 
 static void OvSendHeldEvent(int32_t eps) {
-    ZiHvtEvent* event = (ZiHvtEvent*)calloc(1, sizeof(ZiHvtEvent));
-    if (!event) return;
-    if (OvPacingSlotEvent(&g_pacing, eps, event)) FilterAndSend(event, 1000 / eps);
-    free(event);
+    PassRecord record;
+    ZiHvtEvent* event = record.get();
+    if (event && OvPacingSlotEvent(&g_pacing, eps, event)) FilterAndSend(event, 1000 / eps);
 }
 
 void OvPumpMessages() {
@@ -102,12 +128,16 @@ void OvMainLoop() {
             g_prunedThisPass = true;
         }
 
+        // The events of a device wake or a slot go by the foreground this pass has found.
+        const bool deviceWake = g_numDevHdls > 0 && result < (DWORD)g_numDevHdls;
+        OvHoldForegroundForPass(!g_opt.watchFocus && (result == WAIT_TIMEOUT || deviceWake));
+
         if (result == WAIT_TIMEOUT) {
             if (pacing) {
                 OvSendHeldEvent(eps);
                 OvPacingSlotDone(&g_pacing, eps, Now());
             }
-        } else if (g_numDevHdls > 0 && result < (DWORD)g_numDevHdls) {
+        } else if (deviceWake) {
             OvProcessCommEvent();
             if (HasSerial())
                 while (WaitCommEvent(g_devInfo.serialHandle, &g_commMask, &g_devInfo.overlapped)) OvProcessCommEvent();
@@ -127,5 +157,6 @@ void OvMainLoop() {
             OvPumpMessages();
         }
         g_prunedThisPass = false;
+        OvHoldForegroundForPass(false);
     }
 }

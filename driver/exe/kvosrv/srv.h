@@ -179,6 +179,10 @@ OvAppHdl* OvArbitrate();   // the target, or null
 // applications whose window has gone: the arbitrations of the events sent in the same
 // pass then choose the target without looking at every window again.
 extern bool g_prunedThisPass;
+// While held, the arbitrations choose by the foreground window (and its process) that the
+// last arbitration found, without asking again: the main loop holds it for the events it
+// delivers in the pass whose own arbitration has just asked.
+void OvHoldForegroundForPass(bool hold);
 
 // ---- small services (names.cpp, filelist.cpp, exename.cpp)
 const wchar_t* OvEventTypeName(uint32_t type);

@@ -83,4 +83,27 @@ TEST(EventQueue, LongMotionBurstKeepsTheLatest) {
     for (size_t i = 2; i + 1 < got.size(); ++i) EXPECT_EQ(got[i].second, got[i - 1].second + 1);
 }
 
+// A queue that has run for a while (its blocks reused, its start moved round) keeps the
+// same order and gives way the same as a fresh one, also while it grows.
+TEST(EventQueue, RunningQueueKeepsOrderAcrossReuseAndGrowth) {
+    EventQueue q(100);
+    ZiHvtEvent e;
+    for (int i = 0; i < 1000; ++i) {
+        q.Push(Make(ZI_EVENT_MOTION, i));
+        ASSERT_TRUE(q.Pop(&e));
+        ASSERT_EQ(e.u.motion.tx, i);
+    }
+    // Full with motion after a button: the oldest motion gives way wherever it lies.
+    q.Push(Make(ZI_EVENT_BUTTON, -1));
+    for (int i = 0; i < 99; ++i) q.Push(Make(ZI_EVENT_MOTION, i));
+    EXPECT_TRUE(q.Push(Make(ZI_EVENT_MOTION, 99)));
+    for (int i = 0; i < 150; ++i) q.Push(Make(ZI_EVENT_ZERO, 1000 + i));   // never dropped: the queue grows
+    auto got = Drain(q);
+    ASSERT_EQ(got.size(), 250u);
+    EXPECT_EQ(got[0], std::make_pair((uint32_t)ZI_EVENT_BUTTON, -1));
+    for (int i = 1; i < 100; ++i) EXPECT_EQ(got[i], std::make_pair((uint32_t)ZI_EVENT_MOTION, i)) << i;
+    for (int i = 0; i < 150; ++i) EXPECT_EQ(got[100 + i], std::make_pair((uint32_t)ZI_EVENT_ZERO, 1000 + i));
+    EXPECT_EQ(q.Size(), 0u);
+}
+
 }  // namespace

@@ -80,7 +80,10 @@ uint32_t OvFillRequestExeName(OvOpenRequest* request, const wchar_t* name) {
 uint32_t OVAPI OvInitGetCurrentConfigExW(wchar_t*, wchar_t*, int32_t) { return 1; }
 
 // ---- scripted window queries
-static HWND Foreground() { return g->foreground; }
+static HWND Foreground() {
+    ++g->foregroundQueries;
+    return g->foreground;
+}
 static uint32_t WindowPid(HWND h) {
     world::Window* win = Find(h);
     return win && win->alive ? win->pid : 0;
@@ -181,7 +184,7 @@ void AppWorld::SetUp() {
     g_rearbitrate = 0;
     g_opt.logMask = 0xFFFFFFFFu;   // the world keeps every log line: the log is on
     g_prunedThisPass = false;
-    OvArbitrationReset();
+    OvArbitrationReset();   // also lets go of a held foreground
     memset(&g_devInfo, 0, sizeof g_devInfo);
     g_devInfo.type = 29;
     memset(&g_ctlFnTable, 0, sizeof g_ctlFnTable);

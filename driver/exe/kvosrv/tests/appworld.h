@@ -42,6 +42,7 @@ struct State {
     std::vector<std::string> beeps;
     int32_t sendResult = 0;
     int classQueries = 0;   // window class names asked for
+    int foregroundQueries = 0;
 };
 extern State* g;
 

@@ -253,6 +253,31 @@ TEST_F(Arbitration, EventsOfAPassChooseWithoutTestingEveryWindow) {
     (void)a;
 }
 
+// The events a pass delivers after the loop's own arbitration go by the foreground that
+// arbitration found, without asking again; the next pass asks and follows the change.
+TEST_F(Arbitration, EventsOfAPassGoByTheForegroundItFound) {
+    SetExe(100, "a.exe");
+    SetExe(101, "b.exe");
+    HWND wa = AddWindow(100), wb = AddWindow(101);
+    OvAppHdl* a = Open(wa, 30);
+    OvAppHdl* b = Open(wb, 30);
+    Front(wa);
+    ASSERT_EQ(a, OvArbitrate());
+    OvHoldForegroundForPass(true);
+    g_prunedThisPass = true;
+    int asked = w.foregroundQueries;
+    Front(wb);
+    ZiHvtEvent e = Event(ZI_EVENT_MOTION, 5);
+    EXPECT_EQ(HVT_OK, OvCtlSendEvent(&e));
+    EXPECT_EQ(a, OvArbitrate());
+    EXPECT_EQ(asked, w.foregroundQueries);
+    OvHoldForegroundForPass(false);
+    g_prunedThisPass = false;
+    EXPECT_EQ(b, OvArbitrate());   // the target changes during a motion: a gets its zero first
+    std::vector<std::pair<const OvAppHdl*, uint32_t>> expected = {{a, ZI_EVENT_MOTION}, {a, ZI_EVENT_ZERO}};
+    EXPECT_EQ(expected, Sent());
+}
+
 TEST_F(Arbitration, ApplicationConfiguredForMacrosGetsAConnectionOfItsOwn) {
     SetExe(100, "Notes.exe");
     w.configProtocol[L"NOTES.EXE"] = 50;
