@@ -97,8 +97,7 @@ public:
     }
     void ResetButtonLists() override {
         OvPanel::ResetButtonLists();
-        for (int list = 0; list < ButtonListCount(); ++list)
-            if (HWND combo = Combo(list)) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+        if (page_) page_->ResetControls();   // every list of the page, placed or not
     }
     void EmptyButtonList(int list) override {
         OvPanel::EmptyButtonList(list);
@@ -204,6 +203,7 @@ public:
     }
 
     void ResetControls(int dialog) override {
+        if (dialog == OV_DIALOG_BUTTONS && page_) page_->ResetControls();
         if (dialog == OV_DIALOG_MOTION_LARGE && large_) large_->ResetControls();
     }
     void SetAxisLabels() override {

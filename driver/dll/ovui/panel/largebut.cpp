@@ -148,6 +148,14 @@ void LargeBut::CreateToolTips() {
     }
 }
 
+void LargeBut::ResetControls() {
+    if (!Exists()) return;
+    for (int id = IDC_BUTTON_COMBO_FIRST; id <= IDC_BUTTON_COMBO_LAST; ++id)
+        SendDlgItemMessageW(Hwnd(), id, CB_RESETCONTENT, 0, 0);
+    // The tips' window itself comes with the first mouse move over the page.
+    if (toolTips_) SendMessageW(toolTips_, TTM_ACTIVATE, TRUE, 0);
+}
+
 BOOL LargeBut::OnToolTipNeedText(NMHDR* header) {
     NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(header);
     info->szText[0] = 0;

@@ -31,7 +31,9 @@ public:
     // Loads the family's picture, keeps the cap and caption positions and creates the
     // page from its template under `parent`; false when not created.
     bool CreatePage(HINSTANCE resources, int pictureId, int templateId, const int values[4], HWND parent);
-    void ResetControls() {}
+    // Empties all 27 function lists (placed or not) and enables the tips; the page's
+    // reset and the first step of rebuilding the lists.
+    void ResetControls();
 
     // The function lists: each placed button's list (combo `comboId`) sits 150 pixels
     // wide beside its number picture, which moves with the button's picture to the

@@ -34,6 +34,11 @@ bool CLgComboBox::Attach(LargeBut* page, int comboId) {
     comboId_ = comboId;
     buttonIndex = -1;
     hwnd_ = GetDlgItem(page->Hwnd(), comboId);
+    int label, highlight;
+    if (OvButtonHighlightPictures(comboId, &label, &highlight)) {
+        labelPicture.SubclassDlgItem(page->Hwnd(), label);
+        highlightPicture.SubclassDlgItem(page->Hwnd(), highlight);
+    }
     return hwnd_ != nullptr;
 }
 

@@ -4,12 +4,14 @@
 // and sets the button to unassigned or to the factory's assignment.
 //
 // Lifecycle and threads: 27 per page, attached to the page's controls 1057 to 1083 when
-// the page is made (the controls are not subclassed: the page hears of the mouse and the
-// right click through the messages a control hands on to its parent); placing gives one
+// the page is made (the lists are not subclassed: the page hears of the mouse and the
+// right click through the messages a control hands on to its parent; only their pictures
+// are, so that they never erase to the class background); placing gives one
 // its button. Every call on the server's thread; the macro commands run the macro editor
 // modally on it.
 #pragma once
 #include <windows.h>
+#include "pictures.h"
 #include "uiwin.h"
 
 class LargeBut;
@@ -24,6 +26,9 @@ public:
     HWND Hwnd() const { return hwnd_; }
     int ComboId() const { return comboId_; }
     int buttonIndex = -1;   // the button's map index once placed
+    // The button's label and highlight pictures on the page, bound when the list is
+    // attached (a picture two lists share is bound by the first; 1071 has none).
+    CLgBitmap labelPicture, highlightPicture;
 
     // The mouse is over the list: its button's label and picture light up.
     void OnMouseOver();

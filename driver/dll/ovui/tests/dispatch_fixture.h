@@ -40,7 +40,12 @@ public:
     void AutoSave() override { Out(L"autosave"); }
     int SaveAs() override { Out(L"saveas"); return saveAsResult; }
     void ReloadConfiguration() override { Out(L"reload"); }
+    // Texts for the device display, recorded only when asked for.
+    void ShowDeviceText(int duration, const wchar_t* text) override {
+        if (recordDisplay) Out(L"display " + std::to_wstring(duration) + L" " + text);
+    }
     int saveAsResult = IDOK;
+    bool recordDisplay = false;
 };
 
 // Message boxes: recorded with their style, answered with `answer`.

@@ -69,6 +69,24 @@ protected:
     }
 };
 
+// The application the box shows is the one on the device's display, until the display's
+// own next text; a name the box lacks selects and shows nothing.
+TEST_F(Switching, BoxSelectionShowsTheNameOnTheDisplay) {
+    services->recordDisplay = true;
+    prompt.answer = IDNO;
+    Pick(L"Mine");
+    EXPECT_EQ(L"Mine", Shown());
+    EXPECT_TRUE(Has(L"display -1 Mine"));
+    g_out.clear();
+    EXPECT_EQ(-1, app->Catalogue().SelectApplicationInBox(L"MINE"));
+    EXPECT_EQ(-1, app->Catalogue().SelectApplicationInBox(L"Nowhere"));
+    EXPECT_EQ(L"Mine", Shown());
+    EXPECT_TRUE(g_out.empty());
+    EXPECT_GE(app->Catalogue().SelectApplicationInBox(L"Cad"), 0);
+    EXPECT_EQ(L"Cad", Shown());
+    EXPECT_EQ(std::vector<std::wstring>{L"display -1 Cad"}, g_out);
+}
+
 // The save question: Cancel, and a save that is cancelled or fails and is not to go on,
 // keep the configuration and put the box back; No loads without saving; a failed save
 // that is to go on loads.

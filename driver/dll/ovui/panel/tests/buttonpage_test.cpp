@@ -4,11 +4,15 @@
 // application in front through the server's table; the application box and the Motion
 // settings button placed, the hover highlights, the tips, and the lists' menu.
 #include <windows.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "realpanel_fixture.h"
 #include "devicelayouts.h"
 #include "hvtsrvres.h"
 #include "largebut.h"
+#include "lgcombo.h"
+#include "pictures.h"
 #include <commctrl.h>
 #include <math.h>
 
@@ -276,6 +280,58 @@ TEST_F(ButtonPage, ListUnderTheMouseLightsUpItsButton) {
     EXPECT_FALSE(Visible(1313));
     SendMessageW(GetDlgItem(Page(), 1071), WM_SETCURSOR, (WPARAM)GetDlgItem(Page(), 1071), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(std::make_pair(1301, 1286), Shown());
+}
+
+// Rebuilding the lists empties every list of the page, a list of a button the family
+// lacks as well as the placed ones (which are filled again).
+TEST_F(ButtonPage, RebuildEmptiesEveryList) {
+    BuildPage(15);
+    std::vector<int> placed;
+    for (int list = 0; list < real->ButtonListCount(); ++list) placed.push_back(real->ButtonListAt(list)->comboId);
+    int unplaced = 0;
+    for (int id = IDC_BUTTON_COMBO_FIRST; id <= IDC_BUTTON_COMBO_LAST && !unplaced; ++id)
+        if (std::find(placed.begin(), placed.end(), id) == placed.end()) unplaced = id;
+    ASSERT_NE(0, unplaced);
+    for (int id : {unplaced, placed[0]})
+        SendDlgItemMessageW(Page(), id, CB_ADDSTRING, 0, (LPARAM)L"left over");
+    app->RebuildButtonList();
+    EXPECT_EQ(0, (int)SendDlgItemMessageW(Page(), unplaced, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ((int)real->ButtonListAt(0)->entries.size(), (int)SendDlgItemMessageW(Page(), placed[0], CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(CB_ERR, (int)SendDlgItemMessageW(Page(), placed[0], CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"left over"));
+}
+
+// The label and highlight pictures of the lists are picture windows that never erase to
+// their class background; the lists themselves stay unbound.
+TEST_F(ButtonPage, ButtonPicturesNeverEraseTheirBackground) {
+    BuildPage(15);
+    for (int list = 0; list < real->ButtonListCount(); ++list) {
+        int comboId = real->ButtonListAt(list)->comboId, label, highlight;
+        SCOPED_TRACE(comboId);
+        EXPECT_EQ(nullptr, UiControl::FromHandle(GetDlgItem(Page(), comboId)));
+        if (!OvButtonHighlightPictures(comboId, &label, &highlight)) continue;
+        for (int id : {label, highlight}) {
+            HWND picture = GetDlgItem(Page(), id);
+            ASSERT_NE(nullptr, picture) << id;
+            EXPECT_NE(nullptr, dynamic_cast<CLgBitmap*>(UiControl::FromHandle(picture))) << id;
+            // Drawn into a DIB filled with one colour: the erase leaves every pixel.
+            HDC dc = CreateCompatibleDC(nullptr);
+            BITMAPINFO info = {};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = info.bmiHeader.biHeight = 4;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HGDIOBJ old = SelectObject(dc, dib);
+            for (int i = 0; i < 16; ++i) static_cast<DWORD*>(bits)[i] = 0x00123456;
+            EXPECT_EQ(TRUE, (BOOL)SendMessageW(picture, WM_ERASEBKGND, (WPARAM)dc, 0)) << id;
+            GdiFlush();
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(0x00123456u, static_cast<DWORD*>(bits)[i]) << id;
+            SelectObject(dc, old);
+            DeleteObject(dib);
+            DeleteDC(dc);
+        }
+    }
 }
 
 // A tip shows a list's text only when the list is narrower than the text; tools not
