@@ -222,13 +222,9 @@ int CKvoStudio::DecreaseSensitivity()
 
 int CKvoStudio::NextMapping()
 {
-    const int count = m_mapping.GetMappingCount();
-    if (count < 2)
+    if (m_mapping.GetMappingCount() < 2)
         return 0;
-    int next = m_mapping.GetCurrentMappingIndex() + 1;
-    if (next >= count)
-        next = 0;
-    const int result = m_mapping.SelectMappingByIndex(next);
+    const int result = m_mapping.SelectNextMapping();
     if (m_editor.m_hWnd != NULL)
         m_editor.RefreshMappings();
     return result;

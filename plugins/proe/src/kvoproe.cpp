@@ -340,13 +340,9 @@ void CKvoProE::ToggleButtonMappingEditor()
 
 int CKvoProE::NextMapping()
 {
-    const int count = m_mapping.GetMappingCount();
-    if (count < 2)
+    if (m_mapping.GetMappingCount() < 2)
         return 0;
-    int next = m_mapping.GetCurrentMappingIndex() + 1;
-    if (next >= count)
-        next = 0;
-    const BOOL result = m_mapping.SelectMappingByIndex(next);
+    const BOOL result = m_mapping.SelectNextMapping();
     m_editor.RefreshMappings();
     return result;
 }

@@ -301,6 +301,15 @@ int CKvoButtonMapping::FindMapping(const CString& name)
     return -1;
 }
 
+BOOL CKvoButtonMapping::SelectNextMapping()
+{
+    const int count = GetMappingCount();
+    if (count < 2)
+        return FALSE;
+    const int next = GetCurrentMappingIndex() + 1;
+    return SelectMappingByIndex(next < count ? next : 0);
+}
+
 BOOL CKvoButtonMapping::SelectMappingByIndex(int index)
 {
     CString name;

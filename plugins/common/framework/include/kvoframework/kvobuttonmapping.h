@@ -74,6 +74,9 @@ public:
     BOOL Save() override;
     BOOL Assign(int index, const CKvoCommand& command) override;
 
+    // Selects the mapping after the current one, the first after the last; FALSE (and
+    // nothing selected) with fewer than two mappings.
+    BOOL SelectNextMapping();
     // The built-in mappings' keys and display names (a missing name is its key) and the
     // default tables, null-terminated (at most four are used).
     BOOL Initialize(const _Kvo::CStringList& keys, const _Kvo::CStringList& names, const CKvoCommand* const* tables);
