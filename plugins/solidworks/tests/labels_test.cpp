@@ -60,13 +60,15 @@ TEST_F(Labels, TheActiveDocumentTypeChoosesTitleAndLabels) {
     ASSERT_GT(Start(), 0);
     ASSERT_NO_FATAL_FAILURE(Query());
     fakesw::Document* part = host->OpenDocument(SW_DOC_PART, L"Part1");
-    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 1; })) << DriverLog();
+    // The part's button 3 is the centre axis tool. Its label must be in before the next
+    // document opens: a newer name for a button replaces one still queued.
+    ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Part 0") == 1 && SentText(L"Sets Center Axis") >= 1; }))
+        << DriverLog();
     fakesw::Document* drawing = host->OpenDocument(SW_DOC_DRAWING, L"Draw1");
     ASSERT_TRUE(Until([&] { return SentText(L"SolidWorks Drawing 0") == 1; })) << DriverLog();
     // The drawing's button 1 is the mapping panel's tool; button 3 has no default in
-    // a drawing, where the part had the centre axis tool.
-    ASSERT_TRUE(Until([&] { return SentText(L"Show Mapping Panel") >= 1 && SentText(L"Sets Center Axis") >= 1; }))
-        << DriverLog();
+    // a drawing.
+    ASSERT_TRUE(Until([&] { return SentText(L"Show Mapping Panel") >= 1; })) << DriverLog();
 
     // The drawing's labels follow its title; once they are all in, a second view of the
     // same type sends nothing new.
