@@ -69,12 +69,15 @@ endmacro()
 
 # The locks that stand for something of one prefix (its desktop, the server's window and
 # RPC endpoint, the suite's per-user state, named objects, class keys) are named after the
-# prefix outside the tests' own one.
+# prefix outside the tests' own one; "<lock>@wine" names the tests' own prefix's lock from
+# another prefix.
 set(TV_PREFIX_LOCKS desktop driver_window suite_registry vwm_window h80_objects vlnse_class_key)
 function(tv_prefix_locks fixture locksVar)
   set(out)
   foreach(lock IN LISTS ${locksVar})
-    if(NOT fixture STREQUAL "wine" AND lock IN_LIST TV_PREFIX_LOCKS)
+    if(lock MATCHES "^(.*)@wine$")
+      list(APPEND out ${CMAKE_MATCH_1})
+    elseif(NOT fixture STREQUAL "wine" AND lock IN_LIST TV_PREFIX_LOCKS)
       list(APPEND out ${lock}@${fixture})
     else()
       list(APPEND out ${lock})
