@@ -216,34 +216,22 @@ CDeviceSetDlg* CKvoNX::OpenSettingsDialog()
 
 int CKvoNX::OnDominantChanged(int on)
 {
-    m_settings.m_bDominant = on;
-    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
-        dialog->SetDominant(on);
-    return 1;
+    return ReportDominant(m_settings, OpenSettingsDialog(), on);
 }
 
 int CKvoNX::OnTranslationsChanged(int on)
 {
-    m_settings.m_bTranslations = on;
-    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
-        dialog->SetTranslation(on);
-    return 1;
+    return ReportTranslations(m_settings, OpenSettingsDialog(), on);
 }
 
 int CKvoNX::OnRotationsChanged(int on)
 {
-    m_settings.m_bRotations = on;
-    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
-        dialog->SetRotation(on);
-    return 1;
+    return ReportRotations(m_settings, OpenSettingsDialog(), on);
 }
 
 int CKvoNX::OnSensitivityChanged(float scale)
 {
-    m_settings.m_fSensitivity = scale;
-    if (CDeviceSetDlg* dialog = OpenSettingsDialog())
-        dialog->SetSensitivity(scale);
-    return 1;
+    return ReportSensitivity(m_settings, OpenSettingsDialog(), scale);
 }
 
 int CKvoNX::OnSuspended()

@@ -194,3 +194,35 @@ void CDeviceSetDlg::RecolourPicture(HWND control, COLORREF colour)
     ::DeleteObject(old);
     ::ReleaseDC(control, controlDC);
 }
+
+int ReportTranslations(CDeviceSettings& settings, CDeviceSetDlg* open, int on)
+{
+    settings.m_bTranslations = on;
+    if (open != NULL)
+        open->SetTranslation(on);
+    return 1;
+}
+
+int ReportRotations(CDeviceSettings& settings, CDeviceSetDlg* open, int on)
+{
+    settings.m_bRotations = on;
+    if (open != NULL)
+        open->SetRotation(on);
+    return 1;
+}
+
+int ReportDominant(CDeviceSettings& settings, CDeviceSetDlg* open, int on)
+{
+    settings.m_bDominant = on;
+    if (open != NULL)
+        open->SetDominant(on);
+    return 1;
+}
+
+int ReportSensitivity(CDeviceSettings& settings, CDeviceSetDlg* open, float sensitivity)
+{
+    settings.m_fSensitivity = sensitivity;
+    if (open != NULL)
+        open->SetSensitivity(sensitivity);
+    return 1;
+}

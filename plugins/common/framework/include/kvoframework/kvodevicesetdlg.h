@@ -56,3 +56,10 @@ public:
     CDeviceSetOwner* m_pOwner;
     HWND m_hSlider;   // while the window exists
 };
+
+// A value the driver reported: the owner's copy takes it, and the owner's dialog shows it
+// while it is open (open: the dialog, or null). 1.
+int ReportTranslations(CDeviceSettings& settings, CDeviceSetDlg* open, int on);
+int ReportRotations(CDeviceSettings& settings, CDeviceSetDlg* open, int on);
+int ReportDominant(CDeviceSettings& settings, CDeviceSetDlg* open, int on);
+int ReportSensitivity(CDeviceSettings& settings, CDeviceSetDlg* open, float sensitivity);
