@@ -284,10 +284,13 @@ int CKvoStudio::ShowHelp()
     return (INT_PTR)result > 32;
 }
 
+// A running navigation ends first: its temporary camera goes with it, so nothing the
+// view records can refer to that camera, and the next event begins anew from the view.
 int CKvoStudio::ShowStandardView(int viewType, int hostCommand)
 {
     if (m_pCore == NULL)
         return 0;
+    EndNavigation(true);
     const HWND window = MotionWindow();
     ViewExp* view = m_pCore->GetViewport(window);
     const bool threeD = Is3DView(view) && view->IsPerspView();

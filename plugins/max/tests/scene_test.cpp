@@ -12,6 +12,7 @@
 #include "holdguard.h"
 #include "kvostudio.h"
 #include "movers.h"
+#include "resource.h"
 #include "tvtest.h"
 #include "uirecorder.h"
 
@@ -682,6 +683,59 @@ TEST_F(Navigation, StandardViewOfAnotherViewportReturnsToItsOwn)
     mover.End();
     EXPECT_EQ(std::vector<FakeNode*>{camera}, scene.Nodes());
     EXPECT_EQ(std::vector<std::wstring>{L"Move Camera"}, scene.UndoEntries());
+}
+
+// The view actions while the device moves a view: a viewport without camera moves
+// through a temporary camera that goes when the motion ends, so no undo entry may keep
+// it; a camera viewport's entries bring the camera back. Each view shows as asked.
+TEST_F(Navigation, StandardViewsDuringAMotionLeaveNoEntryOnADeletedNode)
+{
+    const Matrix3 start = FrontCamera() * RotationMatrix(Point3(0.0f, 0.0f, 1.0f), 0.3f);
+    for (int withCamera = 0; withCamera < 2; ++withCamera) {
+        SCOPED_TRACE(withCamera);
+        scene.Reset();   // a fresh scene and undo list
+        FakeNode* camera = withCamera ? CameraView(start) : nullptr;
+        TestStudio studio;
+        KvoStudioActionCallback actions(&studio);
+        for (int i = 0; i < 3; ++i)
+            studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+        ASSERT_EQ(CKvoStudio::STATE_VIEW, studio.GetState());
+        const struct {
+            int id;
+            Point3 back;   // the view's z axis afterwards (divided by the distance: its position)
+        } views[] = {{ID_KVO_LEFT_VIEW, Point3(-1, 0, 0)},
+                     {ID_KVO_RIGHT_VIEW, Point3(1, 0, 0)},
+                     {ID_KVO_TOP_VIEW, Point3(0, 0, 1)},
+                     {ID_KVO_FRONT_VIEW, Point3(0, -1, 0)}};
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.id);
+            EXPECT_TRUE(actions.ExecuteAction(v.id));
+            Matrix3 affine;
+            View(0)->GetAffineTM(affine);
+            ExpectNear(v.back, Inverse(affine).GetRow(2));
+            studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+        }
+        for (int i = 0; i < 3; ++i)
+            studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+        studio.Feed(Zero());
+        const Matrix3 end = withCamera ? camera->tm : Matrix3();
+        EXPECT_EQ(withCamera ? std::vector<FakeNode*>{camera} : std::vector<FakeNode*>{}, scene.Nodes());
+        if (!withCamera) {
+            EXPECT_TRUE(scene.UndoEntries().empty());
+        }
+        EXPECT_EQ(0, scene.HoldLevel());
+        EXPECT_EQ(0, scene.SuperLevel());
+        EXPECT_EQ(0, scene.Suspensions());
+        while (scene.Undo()) {
+        }
+        if (withCamera)
+            ExpectNear(start, camera->tm);
+        while (scene.Redo()) {
+        }
+        if (withCamera)
+            ExpectNear(end, camera->tm);
+        EXPECT_EQ(0, scene.deletedNodeCalls);
+    }
 }
 
 TEST_F(Navigation, StandardViewsTurnTheCameraAboutTheSceneCentre)
