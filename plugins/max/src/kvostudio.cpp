@@ -71,8 +71,9 @@ CKvoStudio::~CKvoStudio()
         if (m_editor.m_hWnd != NULL)
             ::DestroyWindow(m_editor.m_hWnd);
         CKvoDeviceInterface::Close();
-        delete m_pNavigation;
-        m_pNavigation = NULL;
+        // A motion that still runs ends as at rest: its undo entry closes, a temporary
+        // camera goes, an emulated mouse button is released.
+        EndNavigation(false);
         KvoHoldGuard::Instance().Reset();
         UnRegisterNotification(HostNotifyProc, this);
         m_tracker.Release();

@@ -668,6 +668,30 @@ TEST_F(Navigation, DominantObjectsInTheLocalSystemGoAboutTheirOwnAxesMeanwhile)
     EXPECT_TRUE(scene.nodeAxisMode);
 }
 
+TEST_F(Navigation, ADestroyedStudioEndsItsNavigationAsAtRest)
+{
+    // (the module unloaded in the middle of a motion)
+    FakeNode* box = scene.AddNode(L"Box01", TransMatrix(Point3(10.0f, 0.0f, 0.0f)));
+    for (int objects = 0; objects < 2; ++objects) {
+        SCOPED_TRACE(objects);
+        scene.selection = objects ? std::vector<FakeNode*>{box} : std::vector<FakeNode*>{};
+        {
+            TestStudio studio;
+            studio.SetMoveObjects(objects);
+            for (int i = 0; i < 3; ++i)
+                studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+            ASSERT_EQ(objects ? CKvoStudio::STATE_OBJECT : CKvoStudio::STATE_VIEW, studio.GetState());
+        }
+        // the objects' moves are one entry, the view's temporary camera is gone
+        EXPECT_EQ(objects ? std::vector<std::wstring>{L"Move Object"} : std::vector<std::wstring>{},
+                  scene.UndoEntries());
+        EXPECT_EQ(std::vector<FakeNode*>{box}, scene.Nodes());
+        EXPECT_EQ(0, scene.HoldLevel());
+        EXPECT_EQ(0, scene.SuperLevel());
+        EXPECT_EQ(0, scene.Suspensions());
+    }
+}
+
 // --- standard views
 
 TEST_F(Navigation, StandardViewOfAnotherViewportReturnsToItsOwn)
@@ -802,6 +826,13 @@ protected:
         ::GetWindowRect(Window(0), &rect);
         ui->cursor = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
+    // What stopping the emulation does, from the cursor where it began.
+    static std::vector<std::string> StopSequence(const POINT& start)
+    {
+        const std::string back = "SetCursorPos (" + std::to_string(start.x) + ", " + std::to_string(start.y) + ")";
+        return {"SendInput mouse 0x0004 0 0 -> 1", back, "SendInput mouse 0x0008 0 0 -> 1",
+                "SendInput mouse move 0 0 -> 1", "SendInput mouse 0x0010 0 0 -> 1", back};
+    }
     std::vector<std::string> Inputs()
     {
         std::vector<std::string> out;
@@ -850,11 +881,22 @@ TEST_F(MouseEmulation, StopSequenceComesInOrder)
     ui->Log().Clear();
     studio.Feed(Zero());
     EXPECT_EQ(CKvoStudio::STATE_IDLE, studio.GetState());
-    const std::string back = "SetCursorPos (" + std::to_string(start.x) + ", " + std::to_string(start.y) + ")";
-    EXPECT_EQ((std::vector<std::string>{"SendInput mouse 0x0004 0 0 -> 1", back, "SendInput mouse 0x0008 0 0 -> 1",
-                                        "SendInput mouse move 0 0 -> 1", "SendInput mouse 0x0010 0 0 -> 1", back}),
-              ui->Log().Lines());
+    EXPECT_EQ(StopSequence(start), ui->Log().Lines());
     EXPECT_EQ("mouse 0x0002 0 0", Inputs().front());   // the left button went down first
+}
+
+// The module unloaded while the emulation holds the button down: the button goes up.
+TEST_F(MouseEmulation, ADestroyedStudioReleasesTheButton)
+{
+    const POINT start = ui->cursor;
+    {
+        TestStudio studio;
+        studio.Feed(Motion(25, -19, 0, 7, 40, 0));
+        studio.Feed(Motion(25, -19, 0, 7, 40, 0));
+        ASSERT_EQ(CKvoStudio::STATE_MOUSE, studio.GetState());
+        ui->Log().Clear();
+    }
+    EXPECT_EQ(StopSequence(start), ui->Log().Lines());
 }
 
 TEST_F(MouseEmulation, CursorOutsideTheViewportPressesNothing)
