@@ -126,24 +126,58 @@ TEST_F(Navigation, DominantFilterKeepsTheLargestComponent)
     KvoStudioSettings settings;
     CKvoObjectMover mover(core, settings);
     const Matrix3 quarter = RotationMatrix(Point3(0.0f, 0.0f, 1.0f), kPi / 2);
+    const Matrix3 eighth = RotationMatrix(Point3(1.0f, 0.0f, 0.0f), kPi / 4);
     const struct {
         Point3 T, R;
-        Matrix3 N;
+        Matrix3 N, A;
         Point3 keptT, keptR;
     } cases[] = {
         // equal magnitudes: the earlier one stays
-        {Point3(0, 5, 0), Point3(0, -5, 0), Matrix3(), Point3(0, 5, 0), Point3()},
-        {Point3(3, 0, 0), Point3(0, 0, -3), Matrix3(), Point3(3, 0, 0), Point3()},
-        {Point3(1, -2, 3), Point3(-4, 0, 0), Matrix3(), Point3(), Point3(-4, 0, 0)},
+        {Point3(0, 5, 0), Point3(0, -5, 0), Matrix3(), Matrix3(), Point3(0, 5, 0), Point3()},
+        {Point3(3, 0, 0), Point3(0, 0, -3), Matrix3(), Matrix3(), Point3(3, 0, 0), Point3()},
+        {Point3(1, -2, 3), Point3(-4, 0, 0), Matrix3(), Matrix3(), Point3(), Point3(-4, 0, 0)},
         // compared in the node's frame: world y is the node's x there, and comes back as world y
-        {Point3(1, 6, 0), Point3(0, 0, 2), quarter, Point3(0, 6, 0), Point3()},
+        {Point3(1, 6, 0), Point3(0, 0, 2), quarter, Matrix3(), Point3(0, 6, 0), Point3()},
+        // compared in a turned reference frame A: the node's (2, 0, 3) is (0, 2, 3) in the
+        // world, mostly along A's y, (0, 1, 1) / sqrt 2; that part, (0, 2.5, 2.5) in the
+        // world, is the node's (2.5, 0, 2.5)
+        {Point3(2, 0, 3), Point3(), quarter, eighth, Point3(2.5f, 0.0f, 2.5f), Point3()},
+        {Point3(), Point3(2, 0, 3), quarter, eighth, Point3(), Point3(2.5f, 0.0f, 2.5f)},
+        // the node's (1, 6, 0) is (-6, 1, 0) in the world: A's x keeps it
+        {Point3(1, 6, 0), Point3(0, 0, 2), quarter, eighth, Point3(0, 6, 0), Point3()},
     };
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
         Point3 T = c.T, R = c.R;
-        mover.DominantFilter(T, R, c.N, Matrix3());
+        mover.DominantFilter(T, R, c.N, c.A);
         ExpectNear(c.keptT, T);
         ExpectNear(c.keptR, R);
     }
+}
+
+// Objects in their own coordinate system with aligned axes and the dominant filter: the
+// device's x moves the box along its own x, however the view is turned; the smaller y
+// beside it is dropped.
+TEST_F(Navigation, AlignedDominantObjectsMoveAlongTheirOwnAxis)
+{
+    Matrix3 boxTm = RotationMatrix(Point3(0.0f, 0.0f, 1.0f), 0.5f) * RotationMatrix(Point3(1.0f, 0.0f, 0.0f), 0.3f);
+    boxTm.SetTrans(Point3(10.0f, 0.0f, 0.0f));
+    FakeNode* box = scene.AddNode(L"Box01", boxTm);
+    scene.selection = {box};
+    scene.refCoordSys = 4;
+    View(0)->view = RotationMatrix(Point3(1.0f, 1.0f, 0.0f), 0.7f);
+    TestStudio studio;
+    studio.SetMoveObjects(1);
+    studio.SetAlignAxes(1);
+    studio.SetDominant(1);
+    studio.Feed(Motion(1000, 200, 0, 0, 0, 0));   // begins
+    studio.Feed(Motion(1000, 200, 0, 0, 0, 0));
+    studio.Feed(Zero());
+    EXPECT_TRUE(Rotations(box).empty());
+    // 1000 x 400 (the view's width) x 0.000512
+    ExpectNear(boxTm.GetTrans() + boxTm.GetRow(0) * 204.8f, box->tm.GetTrans());
+    ExpectNear(RotationPart(boxTm), RotationPart(box->tm));
 }
 
 TEST_F(Navigation, DominantMotionMovesTheCameraAlongOneAxis)
