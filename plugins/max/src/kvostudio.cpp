@@ -24,6 +24,13 @@ const int kSuspendCodes[] = {5, 7, 9, 11, 13, 20, 22, 24, 27, 36, 38, 40, 48, 50
 const int kResumeCodes[] = {6, 8, 10, 12, 14, 21, 23, 25, 28, 37, 39, 41, 49, 51, 53, 55, 143, 17, 32};
 const int kEarlyOnlyCodes[] = {16, 17, 31, 32};
 
+// A stored sensitivity is taken when the panel's slider could have set it: finite and
+// within the slider's range (its ends as single-precision values, as they are stored).
+bool IsSliderSensitivity(float value)
+{
+    return value >= (float)kKvoMinSensitivity && value <= (float)kKvoMaxSensitivity;
+}
+
 bool In(const int* codes, size_t n, int code)
 {
     for (size_t i = 0; i < n; ++i)
@@ -71,8 +78,9 @@ CKvoStudio::~CKvoStudio()
         if (m_editor.m_hWnd != NULL)
             ::DestroyWindow(m_editor.m_hWnd);
         CKvoDeviceInterface::Close();
-        delete m_pNavigation;
-        m_pNavigation = NULL;
+        // A motion that still runs ends as at rest: its undo entry closes, a temporary
+        // camera goes, an emulated mouse button is released.
+        EndNavigation(false);
         KvoHoldGuard::Instance().Reset();
         UnRegisterNotification(HostNotifyProc, this);
         m_tracker.Release();
@@ -146,7 +154,8 @@ void CKvoStudio::ReadRegistry()
         if (key.QueryBinary(s.name, raw)) {
             float value;
             memcpy(&value, &raw, sizeof(value));
-            s.set(value);   // values of 0 and below are ignored there
+            if (IsSliderSensitivity(value))
+                s.set(value);
         } else {
             const float value = (float)s.get();
             memcpy(&raw, &value, sizeof(raw));
