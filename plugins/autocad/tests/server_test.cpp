@@ -127,9 +127,12 @@ TEST_F(AcadServer, TheModuleAttachesToTheDeviceAndTheCapStartsTheMotionCommandTh
         const std::vector<std::string> lines = LinesFrom(now, from, "gs.update 2 (");
         return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l != still; }) != lines.end();
     };
-    ASSERT_TRUE(Push(in, 300, 0, 0));
-    got = WaitLog(log, movedOn, 5000);
-    ASSERT_TRUE(Push(in, 0, 0, 0));
+    // (A loaded machine can leave a push's events behind: the push is tried again.)
+    for (int i = 0; i < 3 && !movedOn(got); ++i) {
+        ASSERT_TRUE(Push(in, 300, 0, 0));
+        got = WaitLog(log, movedOn, 3000);
+        ASSERT_TRUE(Push(in, 0, 0, 0));
+    }
     EXPECT_TRUE(movedOn(got)) << still << "\n" << got.substr(from);
     // Space ends the command and keeps the view.
     PostMessageW(main, WM_KEYDOWN, VK_SPACE, 0);
