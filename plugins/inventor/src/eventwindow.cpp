@@ -82,6 +82,21 @@ CKvoEventWindow::CKvoEventWindow(CKvoInventor* owner) : m_ownerRef(owner ? owner
 }
 
 CKvoEventWindow::~CKvoEventWindow() {
+    Unlink();
+    m_ownerRef.Reset();
+    DeleteCriticalSection(&m_queueLock);
+}
+
+void CKvoEventWindow::Close(CKvoEventWindow* window) {
+    if (!window) return;
+    window->m_closing = true;
+    window->Unlink();
+    if (window->m_handlers == 0) delete window;
+}
+
+void CKvoEventWindowCloser::operator()(CKvoEventWindow* window) const { CKvoEventWindow::Close(window); }
+
+void CKvoEventWindow::Unlink() {
     if (m_connection) m_connection = nullptr;
     if (m_callbackRegistered) {
         auto unregister = reinterpret_cast<UnregisterCallbackFn>(reinterpret_cast<void*>(LibraryEntry("UnregisterCallback")));
@@ -93,17 +108,18 @@ CKvoEventWindow::~CKvoEventWindow() {
         DestroyWindow(m_window);
         m_window = nullptr;
     }
-    m_ownerRef.Reset();
     EnterCriticalSection(&m_queueLock);
     m_queue.clear();
     LeaveCriticalSection(&m_queueLock);
-    DeleteCriticalSection(&m_queueLock);
 }
 
 LRESULT CALLBACK CKvoEventWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<CKvoEventWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    return comkit::GuardOr<LRESULT>(0, [&] { return self->OnMessage(message, wParam, lParam); });
+    ++self->m_handlers;
+    const LRESULT result = comkit::GuardOr<LRESULT>(0, [&] { return self->OnMessage(message, wParam, lParam); });
+    if (--self->m_handlers == 0 && self->m_closing) delete self;
+    return result;
 }
 
 LRESULT CKvoEventWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -181,7 +197,8 @@ void CKvoEventWindow::Dispatch(const ZiHvtEvent& event) {
     if (!m_connection) return;
     if (event.type == ZI_EVENT_BUTTON) {
         const uint32_t pressed = event.u.motion.buttonsPressed;
-        for (int n = 1; n <= 31; ++n)
+        // A command may end the add-in: the later buttons of the event then do nothing.
+        for (int n = 1; n <= 31 && !m_closing; ++n)
             if (pressed & (1u << n)) m_owner->RunButton(n - 1);
         return;
     }
