@@ -130,6 +130,8 @@ HRESULT STDMETHODCALLTYPE CSEAppEvents::OnEnvironmentDeactivated(IDispatch*) {
 
 HRESULT STDMETHODCALLTYPE CSEAppEvents::OnWindowEvent(IDispatch* window) {
     return comkit::Guard([&]() -> HRESULT {
+        // The next window's activation shows the dialog again, refilled for its type.
+        if (app_) app_->ShowMappingWindow(SW_HIDE);
         comkit::ComPtr<IDispatch> win;
         if (window) window->QueryInterface(IID_IDispatch, win.OutVoid());
         if (!win) return S_FALSE;
