@@ -49,7 +49,7 @@ private:
 };
 
 // The message of the string with the code, and the system's text for it when asked.
-void ShowError(UINT id, DWORD code, bool systemText) {
+void ShowError(HWND owner, UINT id, DWORD code, bool systemText) {
     std::wstring format;
     LoadResourceString(id, &format);
     wchar_t message[1024] = {};
@@ -62,16 +62,16 @@ void ShowError(UINT id, DWORD code, bool systemText) {
             LocalFree(text);
         }
     }
-    uiseams::Ui().MessageBoxW(nullptr, message, kCaption, MB_OK);
+    uiseams::Ui().MessageBoxW(owner, message, kCaption, MB_OK);
 }
 
 // The file dialog; false (with the error shown when there is one) on failure or cancel.
-bool AskFile(bool save, std::wstring* path) {
+bool AskFile(bool save, HWND owner, std::wstring* path) {
     wchar_t file[260] = {};
     wchar_t title[128] = {};
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = nullptr;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = kFilter;
     dialog.lpstrFile = file;
     dialog.nMaxFile = 260;
@@ -89,7 +89,7 @@ bool AskFile(bool save, std::wstring* path) {
     }
     if (!chosen) {
         const DWORD error = uiseams::Ui().CommDlgExtendedError();
-        if (error) ShowError(IDS_FILE_NAME_ERROR, error, false);
+        if (error) ShowError(owner, IDS_FILE_NAME_ERROR, error, false);
         return false;
     }
     *path = file;
@@ -97,11 +97,11 @@ bool AskFile(bool save, std::wstring* path) {
 }
 
 // The settings tree opened for the save or restore; null with the error shown.
-HKEY OpenTree() {
+HKEY OpenTree(HWND owner) {
     HKEY key = nullptr;
     const LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, CCommands::kRootKey, 0, KEY_ALL_ACCESS, &key);
     if (result != ERROR_SUCCESS) {
-        ShowError(IDS_REGISTRY_ERROR, static_cast<DWORD>(result), true);
+        ShowError(owner, IDS_REGISTRY_ERROR, static_cast<DWORD>(result), true);
         return nullptr;
     }
     return key;
@@ -117,10 +117,12 @@ HiveBackend& SystemHive() {
 void CSEApp::ExportSettings() {
     if (commands_) commands_->SaveAll();
     options.Save();
+    const comkit::ComPtr<CSEApp> hold(this);
+    const HWND owner = HostOwnerWindow();
     std::wstring path;
-    if (!AskFile(true, &path)) return;
+    if (!AskFile(true, owner, &path) || detached_) return;
     PrivilegeScope privilege(SE_BACKUP_NAME);
-    HKEY tree = OpenTree();
+    HKEY tree = OpenTree(owner);
     if (!tree) return;
     // Written beside the chosen file first: an existing file is replaced only by a
     // complete export.
@@ -132,20 +134,22 @@ void CSEApp::ExportSettings() {
         result = static_cast<LONG>(GetLastError());
     if (result != ERROR_SUCCESS) {
         DeleteFileW(temporary.c_str());
-        ShowError(IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
+        ShowError(owner, IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
     }
 }
 
 void CSEApp::ImportSettings() {
+    const comkit::ComPtr<CSEApp> hold(this);
+    const HWND owner = HostOwnerWindow();
     std::wstring path;
-    if (!AskFile(false, &path)) return;
+    if (!AskFile(false, owner, &path) || detached_) return;
     PrivilegeScope privilege(SE_RESTORE_NAME);
-    HKEY tree = OpenTree();
+    HKEY tree = OpenTree(owner);
     if (!tree) return;
     const LONG result = hive->Restore(tree, path.c_str());
     RegCloseKey(tree);
     if (result != ERROR_SUCCESS) {
-        ShowError(IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
+        ShowError(owner, IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
         return;
     }
     if (commands_) {

@@ -87,8 +87,19 @@ public:
     bool privilegeDuringSave = false;
     bool privilegeDuringRestore = false;
 
+    // The key's values and subkeys as Save writes them (without the marker); empty when
+    // the key cannot be opened.
+    static std::string Text(HKEY root, const std::wstring& path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
+        std::string out;
+        Write(key, L"", &out);
+        RegCloseKey(key);
+        return out;
+    }
+
 private:
-    void Write(HKEY key, const std::wstring& path, std::string* out) {
+    static void Write(HKEY key, const std::wstring& path, std::string* out) {
         wchar_t name[256];
         BYTE data[2048];
         for (DWORD i = 0;; ++i) {
