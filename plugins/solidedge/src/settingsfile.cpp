@@ -107,6 +107,32 @@ HKEY OpenTree(HWND owner) {
     return key;
 }
 
+// The path as the system's file calls take it: in the long form ("\\?\") when it has
+// MAX_PATH characters or more.
+std::wstring Usable(const std::wstring& path) {
+    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+// A name in the folder of the chosen file that no file has (the export is written there
+// first; the save expects no file); empty with the error when none is found.
+std::wstring TemporaryBeside(const std::wstring& chosen, DWORD* error) {
+    const std::wstring folder = chosen.substr(0, chosen.find_last_of(L'\\') + 1);
+    const DWORD seed = GetTickCount() ^ GetCurrentProcessId();
+    *error = ERROR_FILE_EXISTS;
+    for (DWORD n = 0; n < 256; ++n) {
+        wchar_t name[16];
+        StringCchPrintfW(name, 16, L"~kvo%04x.tmp", static_cast<unsigned>((seed + n) & 0xFFFF));
+        const std::wstring path = Usable(folder + name);
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        *error = GetLastError();
+        if (*error == ERROR_FILE_NOT_FOUND) return path;
+        if (*error != ERROR_ACCESS_DENIED) break;
+    }
+    return std::wstring();
+}
+
 }  // namespace
 
 HiveBackend& SystemHive() {
@@ -124,16 +150,16 @@ void CSEApp::ExportSettings() {
     PrivilegeScope privilege(SE_BACKUP_NAME);
     HKEY tree = OpenTree(owner);
     if (!tree) return;
-    // Written beside the chosen file first: an existing file is replaced only by a
-    // complete export.
-    const std::wstring temporary = path + L".tmp";
-    DeleteFileW(temporary.c_str());
-    LONG result = hive->Save(tree, temporary.c_str());
+    // Written beside the chosen file first, under a name of its own: an existing file is
+    // replaced only by a complete export, and no other file is touched.
+    DWORD error = ERROR_SUCCESS;
+    const std::wstring temporary = TemporaryBeside(path, &error);
+    LONG result = temporary.empty() ? static_cast<LONG>(error) : hive->Save(tree, temporary.c_str());
     RegCloseKey(tree);
-    if (result == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (result == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), Usable(path).c_str(), MOVEFILE_REPLACE_EXISTING))
         result = static_cast<LONG>(GetLastError());
     if (result != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
+        if (!temporary.empty()) DeleteFileW(temporary.c_str());
         ShowError(owner, IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
     }
 }
