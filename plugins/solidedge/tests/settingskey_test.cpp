@@ -41,7 +41,7 @@ TEST(SettingsKey, TextValuesAreReadWithinWhatIsStoredAndOtherTypesAreMissing) {
         ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, kKey));
         std::wstring text = L"before";
         EXPECT_EQ(c.read, key.QueryString(L"Title", &text));
-        if (c.read) EXPECT_EQ(c.text, text);
+        EXPECT_EQ(c.read ? c.text : L"before", text);
     }
 
     CSettingsKey key;
