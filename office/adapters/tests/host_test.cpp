@@ -71,14 +71,30 @@ TEST(KofAdaptersInHost, AHungApplicationDoesNotHoldUpTheOthers)
     HostRun host(L"hung");
     host.AddAdapter(Adapter(L"Kof_Word"));
     host.AddAdapter(Adapter(L"Kof_Default"));
-    auto record = host.Run("init\n" + word.CursorOn("Doc") + "send 2 0 0 0 0 0 350 0 0\n" +  // asks the hung Word
-                           "front " + koftest::Hex((UINT_PTR)other["Other"]) + "\n" + other.CursorOn("List") +
-                           Repeat("send 2 0 0 0 0 0 350 0 0", 10) + "term\n");
+    // The host goes on when the test has seen the other list turn (the adapter repeats the
+    // last motion by itself).
+    std::wstring done = L"kof_hung_seen_" + std::to_wstring(GetCurrentProcessId());
+    HANDLE seen = CreateEventW(nullptr, TRUE, FALSE, done.c_str());
+    std::string front = koftest::Hex((UINT_PTR)other["Other"]);
+    tvt::Process process;
+    ASSERT_TRUE(host.Start(process, "init\n" + word.CursorOn("Doc") + "send 2 0 0 0 0 0 350 0 0\n" +  // asks the hung Word
+                                        "front " + front + "\nwaitfront 10000 " + front + "\n" + other.CursorOn("List") +
+                                        "send 2 0 0 0 0 0 350 0 0\n"
+                                        "waitevent 30000 " + std::string(done.begin(), done.end()) + "\n"
+                                        "send 4 0 0 0 0 0 0 0 0\nterm\n"));
+    bool turned = kofadtest::Logged(other, "List wheel -120", 0, 20000);
+    SetEvent(seen);
+    if (!process.Wait(30000))
+        process.Kill();
+    CloseHandle(seen);
+    auto record = host.Record();
     std::string all;
     for (const auto& line : record)
         all += line + "\n";
-    EXPECT_EQ(11u, koftest::Starting(record, "send -> ").size()) << all;
-    EXPECT_TRUE(kofadtest::Logged(other, "List wheel -120")) << "Rx turns the wheel over the other list\n" << all;
+    EXPECT_TRUE(turned) << "Rx turns the wheel over the other list\n" << all;
+    EXPECT_EQ(3u, koftest::Starting(record, "send -> ").size()) << all;
+    EXPECT_TRUE(koftest::Has(record, "term -> 1")) << all;
+    EXPECT_TRUE(koftest::Starting(record, "waitfront timed out").empty()) << all;
 }
 
 TEST(KofAdaptersInHost, TheDefaultAdapterTakesOtherWindows)
