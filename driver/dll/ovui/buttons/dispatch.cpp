@@ -262,7 +262,9 @@ void OvButtons::PressAndReleaseButton(uint32_t mask) {
 
 void OvButtons::InvokeAbsoluteFunction(int n) {
     int index = n > 0 ? model_.FindFunctionListIndex(n) : -1;
-    const wchar_t* label = index >= 0 ? model_.config->buttonNumbers[index].label : L"";
+    // A copy: a prompt or a reload below can replace the configuration it comes from.
+    wchar_t label[TL_NAME] = {};
+    if (index >= 0) StringCchCopyW(label, ARRAYSIZE(label), model_.config->buttonNumbers[index].label);
     auto show = [&](const wchar_t* text) { ShowDeviceMessage(text); };
     auto onOff = [&](bool on) {
         wchar_t text[TL_NAME + 64];

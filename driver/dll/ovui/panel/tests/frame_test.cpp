@@ -365,8 +365,7 @@ TEST_F(PanelFrame, SaveAsWritesTheTypedName) {
     EXPECT_STREQ(L"Typed in the dialog", app->Model().savedConfig->applicationName);
     EXPECT_STREQ(L"Typed in the dialog", app->Model().ApplicationSelectedName());
     for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
-        TlFreeConfig(*r);
-        delete *r;
+        TlDeleteConfig(*r);
         *r = nullptr;
     }
 }
