@@ -16,16 +16,9 @@
 
 namespace {
 
-typedef int (*InitializeFn)(int, char**, char*, char*, wchar_t*);
-typedef void (*TerminateFn)();
-
-std::wstring ProgramDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(NULL, path, MAX_PATH);
-    std::wstring dir(path, n);
-    return dir.substr(0, dir.find_last_of(L"\\/"));
-}
+using proetest::InitializeFn;
+using proetest::ProgramDir;
+using proetest::TerminateFn;
 
 // The plug-in stays loaded for the whole program: its timer may still fire after
 // user_terminate, as in the host.

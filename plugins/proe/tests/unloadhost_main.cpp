@@ -14,20 +14,9 @@
 #include "proetest.h"
 #include "toolkithost.h"
 
-namespace {
-
-typedef int (*InitializeFn)(int, char**, char*, char*, wchar_t*);
-typedef void (*TerminateFn)();
-
-std::wstring ProgramDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(NULL, path, MAX_PATH);
-    std::wstring dir(path, n);
-    return dir.substr(0, dir.find_last_of(L"\\/"));
-}
-
-}  // namespace
+using proetest::InitializeFn;
+using proetest::ProgramDir;
+using proetest::TerminateFn;
 
 int wmain(int argc, wchar_t** argv)
 {

@@ -77,13 +77,7 @@ TEST_F(DoubleByteEditor, ARenameKeepsTheNewNameAndARefusedOneShowsTheOldNameWhol
     ASSERT_NE((HWND)NULL, text);
     ::SendMessageW(Combo(), CB_SETCURSEL, 1, 0);
     Command(CBN_SELCHANGE);
-    auto type = [&](const std::wstring& keys) {
-        ::SendMessageW(text, EM_SETSEL, 0, -1);
-        ::SendMessageW(text, WM_CHAR, VK_BACK, 1);
-        for (wchar_t k : keys)
-            ::SendMessageW(text, WM_CHAR, k, 1);
-        fwtest::Pump();
-    };
+    auto type = [&](const std::wstring& keys) { TestEditor::Type(text, keys); };
     type(kRenamed);
     Command(CBN_DROPDOWN);
     Command(CBN_SELENDOK);
