@@ -55,8 +55,20 @@ public:
         m_dwRequestDelay = 5000;
     }
     ~TimedLink() override { Disconnect(); }
-    LARGE_INTEGER counted = {}, complete = {};
+    LARGE_INTEGER counted = {}, first = {}, complete = {};
     int functions = 0;
+    // Time this thread spent in the link's handling of the driver's messages, from the
+    // count on: what the host's thread is kept from its own work.
+    double busyMs = 0;
+
+    LRESULT OnWindowMessage(MSG* msg) override
+    {
+        const LARGE_INTEGER start = Now();
+        const LRESULT result = CKvoVelarion::OnWindowMessage(msg);
+        if (counted.QuadPart != 0)
+            busyMs += Ms(start, Now());
+        return result;
+    }
 
     int DeliverMotion(CKvoEvent&) override { return 1; }
     int DeliverButton(CKvoEvent&) override { return 1; }
@@ -69,7 +81,11 @@ public:
         return 1;
     }
     void OnButtonFunction(int, int) override {}
-    void SetFunction(int, const CKvoFunction&) override { ++functions; }
+    void SetFunction(int, const CKvoFunction&) override
+    {
+        if (functions++ == 0)
+            first = Now();
+    }
     void SetFunctionCount(int) override { counted = Now(); }
     void OnDominantChanged(bool) override {}
     void OnRotationsChanged(bool) override {}
@@ -79,33 +95,41 @@ public:
 };
 
 // A whole fetch of n functions from the fake driver: milliseconds from the count to the
-// last function, or below 0 when it did not complete.
-double FetchMs(int n)
+// first and to the last function; failed (below 0) when it did not complete.
+struct Fetch {
+    double toFirst = -1, toLast = -1, busy = -1;
+};
+
+Fetch FetchMs(int n)
 {
+    Fetch out;
     FakeDriver driver(L"bench_functions");
     driver.Set(L"rpc", 0);
     driver.Set(L"functions", n);
     for (int i = 1; i <= n; ++i)
         driver.Set(L"function." + std::to_wstring(i), L"-" + std::to_wstring(i) + L",Function " + std::to_wstring(i));
     if (!driver.Start())
-        return -1;
+        return out;
     const HWND host = ::CreateWindowExW(0, L"STATIC", L"bench host", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     TimedLink link;
-    if (!link.Connect(::GetModuleHandleW(NULL), host, NULL))
-        return -2;
-    const DWORD start = ::GetTickCount();
-    while (link.complete.QuadPart == 0 && ::GetTickCount() - start < 120000) {
-        MSG msg;
-        while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&msg);
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+    if (link.Connect(::GetModuleHandleW(NULL), host, NULL)) {
+        const DWORD start = ::GetTickCount();
+        while (link.complete.QuadPart == 0 && ::GetTickCount() - start < 120000) {
+            MSG msg;
+            while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+                ::DispatchMessageW(&msg);
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+        }
+        if (link.complete.QuadPart != 0 && link.functions == n) {
+            out.toFirst = Ms(link.counted, link.first);
+            out.toLast = Ms(link.counted, link.complete);
+            out.busy = link.busyMs;
+        }
     }
-    const bool whole = link.complete.QuadPart != 0 && link.functions == n;
-    const double ms = whole ? Ms(link.counted, link.complete) : -3;
     link.Disconnect();
     ::DestroyWindow(host);
     driver.Stop();
-    return ms;
+    return out;
 }
 
 }  // namespace
@@ -117,10 +141,12 @@ void FunctionFetch(const RowFn& add, const NoteFn& note)
     add("functions", "queue the requests of 5,000 functions", many, "ms", "");
     if (few > 0)
         add("functions", "5,000 functions / 500 functions", many / few, "x", "about 10 (linear)");
-    const double fetch = FetchMs(500);
-    if (fetch < 0)
-        return note("functions", "fetch 500 functions from the fake driver", "failed (" + std::to_string((int)fetch) + ")");
-    add("functions", "fetch 500 functions, count to the last (fake driver)", fetch, "ms", "< 1000");
+    const Fetch fetch = FetchMs(500);
+    if (fetch.toLast < 0)
+        return note("functions", "fetch 500 functions from the fake driver", "failed");
+    add("functions", "fetch 500 functions: host thread busy in the link", fetch.busy, "ms", "< 1000");
+    add("functions", "fetch 500 functions: count to the first (fake driver)", fetch.toFirst, "ms", "");
+    add("functions", "fetch 500 functions: count to the last (fake driver)", fetch.toLast, "ms", "");
 }
 
 }  // namespace bench

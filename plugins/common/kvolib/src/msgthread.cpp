@@ -165,10 +165,13 @@ BOOL CMsgQueue::Add(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOO
             m_keyed.erase(older);
         }
     }
+    // The event is signalled while messages are queued: only the first one sets it.
+    const bool wasEmpty = m_messages.empty();
     m_messages.push_back(std::move(msg));
     if (keyed)
         m_keyed[key] = std::prev(m_messages.end());
-    m_event.SetEvent();
+    if (wasEmpty)
+        m_event.SetEvent();
     return TRUE;
 }
 
