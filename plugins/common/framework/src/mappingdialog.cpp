@@ -77,7 +77,9 @@ void ReplaceMagenta(HBITMAP picture, COLORREF colour)
 CString ComboEntry(HWND combo, int index)
 {
     CString text;
-    const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    // Measured in the build's characters, as copied: a double-byte code page's text is
+    // longer in bytes than in UTF-16 units.
+    const LRESULT length = ::KAPI(SendMessage)(combo, CB_GETLBTEXTLEN, index, 0);
     if (length == CB_ERR)
         return text;
     _Kvo::KCHAR* buffer = text.GetBuffer((int)length + 1);

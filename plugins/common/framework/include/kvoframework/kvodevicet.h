@@ -24,6 +24,7 @@
 //            position in the driver's list, -1 when the driver has no such id)
 #pragma once
 #include <type_traits>
+#include <vector>
 #include "kvomotioncontroller.h"
 #include "kvorecords.h"
 #include "kvotransport.h"
@@ -63,7 +64,7 @@ public:
 
     // Stores the function (id and name) for button (from 1) and sends it. Buttons the
     // device does not have are refused (false) and change nothing; buttons below
-    // without an entry get fillers (id -1).
+    // without an entry get fillers (id -1), which are never sent.
     BOOL AssignButton(int button, const CKvoFunction& function)
     {
         if (button < 1 || button > this->GetDeviceInfo().GetButtonCount())
@@ -71,6 +72,7 @@ public:
         if (!GrowButtons(button))
             return FALSE;
         m_buttons.SetAt(button - 1, CKvoFunction(function.m_nId, function.m_strName));
+        m_assigned[(size_t)button - 1] = true;
         return SendAssignment(button, function);
     }
 
@@ -88,6 +90,7 @@ public:
         this->Disconnect();
         m_functions.RemoveAll();
         m_buttons.RemoveAll();
+        m_assigned.clear();
         return TRUE;
     }
 
@@ -200,6 +203,7 @@ public:
         const CKvoFunction& stored = m_buttons.GetAt(button - 1);
         if (stored.m_nId != driver.m_nId || stored.m_strName.CompareNoCase(driver.m_strName) != 0)
             m_buttons.SetAt(button - 1, driver);
+        m_assigned[(size_t)button - 1] = true;
         if (m_pController)
             m_pController->OnButtonFunctionChanged(button, driver);
     }
@@ -219,13 +223,17 @@ public:
             m_functions.SetSize(n);
     }
 
-    // The info line (when there is one), then every button from the last to the first.
+    // The info line (when there is one), then every button that was assigned or that
+    // the driver reported, from the last to the first. Fillers stay unsent: the driver
+    // keeps what it has for those buttons.
     void ResendAssignments() override
     {
         if (!m_strInfoLine.IsEmpty())
             this->SendInfoLine(-1, m_strInfoLine);
-        for (int button = m_buttons.GetCount(); button >= 1; --button)
-            SendAssignment(button, m_buttons.GetAt(button - 1));
+        for (int button = m_buttons.GetCount(); button >= 1; --button) {
+            if (IsAssigned(button))
+                SendAssignment(button, m_buttons.GetAt(button - 1));
+        }
     }
 
 protected:
@@ -236,8 +244,11 @@ protected:
             if (!m_buttons.Add(CKvoFunction(-1, _Kvo::CString())))
                 return FALSE;
         }
+        if (m_assigned.size() < (size_t)m_buttons.GetCount())
+            m_assigned.resize((size_t)m_buttons.GetCount(), false);
         return TRUE;
     }
+    bool IsAssigned(int button) const { return (size_t)button - 1 < m_assigned.size() && m_assigned[(size_t)button - 1]; }
 
     BOOL SendAssignment(int button, const CKvoFunction& function)
     {
@@ -257,4 +268,5 @@ protected:
     CKvoFunctionList m_functions;   // the driver's, in its order: position i is function i + 1
     _Kvo::CString m_strInfoLine;
     CKvoFunctionList m_buttons;     // position i is button i + 1; fillers have id -1
+    std::vector<bool> m_assigned;   // position i: button i + 1 holds an assignment, not a filler
 };
