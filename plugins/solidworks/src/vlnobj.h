@@ -3,7 +3,8 @@
 // command and settings messages; a hidden top-level window (CBroadcast) that hears the
 // driver's start broadcast and connects the link again; the full-resolution motion
 // sample of every motion message through the driver's local RPC interface; settings
-// changes to the driver through the send queue (sendqueue.h).
+// changes to the driver through the send queue. The protocol itself is the client core's
+// (client/vwmclientcore): decoding, the RPC fetch, the settings exchange and its send queue.
 //
 // Threads: the host's user-interface thread creates the link, owns both windows and
 // runs every handler, setter and the destruction; the send thread only delivers queued
@@ -24,12 +25,13 @@
 #include "comkit/comptr.h"
 #include "kvolib/kvownd.h"
 #include "ratestep.h"
-#include "zi.h"
+#include "vwmclientdecode.h"
+#include "vwmclientsettings.h"
+#include "vwmrpcbinding.h"
 
 namespace vlnsw {
 
 class CVlnObj;
-class SendChannel;
 
 // Six signed 16-bit values, Tx, Ty, Tz, Rx, Ry, Rz, as the driver's RPC procedure 3
 // gives them.
@@ -71,9 +73,7 @@ struct PartDragState {
 };
 
 // The registered message ids, registered when the module is loaded.
-struct VlnMessages {
-    UINT motion, press, release, command, syncCommand, syncGet, syncSet;
-};
+using VlnMessages = VwmClientMessages;
 const VlnMessages& Messages();
 
 class CBroadcast : public _Kvo::CWnd {
@@ -89,9 +89,9 @@ private:
     CVlnObj* owner_;
 };
 
-class CVlnObj : public _Kvo::CWnd {
+class CVlnObj : public _Kvo::CWnd, private CVwmClientSettings::Listener {
 public:
-    static const int kButtons = 21;
+    static const int kButtons = CVwmClientSettings::kButtons;
 
     explicit CVlnObj(LinkOwner* owner);
     ~CVlnObj() override;
@@ -99,27 +99,27 @@ public:
     int Connect(const wchar_t* title);
     bool Beep(int duration);
 
-    float GetScale() const { return scale_; }
+    float GetScale() const { return settings_.Scale(); }
     void SetScale(float scale);
-    int GetTranslations() const { return translations_; }
-    int GetRotations() const { return rotations_; }
-    int GetDominant() const { return dominant_; }
+    int GetTranslations() const { return settings_.Translations(); }
+    int GetRotations() const { return settings_.Rotations(); }
+    int GetDominant() const { return settings_.Dominant(); }
     void SetTranslations(bool on) { SetFilter(1, on); }
     void SetRotations(bool on) { SetFilter(2, on); }
     void SetDominant(bool on) { SetFilter(3, on); }
     void SetFilter(int filter, bool on);
-    void SetButtonAssignment(int button, DWORD function);
-    void SetButtonName(int button, const std::wstring& name);
-    void SetInfoLine(const std::wstring& text);
+    void SetButtonAssignment(int button, DWORD function) { settings_.SetButtonAssignment(button, static_cast<int32_t>(function)); }
+    void SetButtonName(int button, const std::wstring& name) { settings_.SetButtonName(button, name); }
+    void SetInfoLine(const std::wstring& text) { settings_.SetInfoLine(text); }
 
-    HWND DriverWindow() const { return driverWindow_; }
+    HWND DriverWindow() const { return settings_.Driver(); }
     HWND HostMainWindow() const { return hostMainWindow_; }
     HWND BroadcastWindow() const { return broadcast_ ? broadcast_->GetSafeHwnd() : nullptr; }
-    uint16_t SyncHash() const { return syncHash_; }
-    int FunctionCount() const { return functionCount_; }
-    DWORD ButtonFunction(int button) const { return button >= 1 && button <= kButtons ? buttonFunctions_[button] : 0; }
+    uint16_t SyncHash() const { return settings_.Hash(); }
+    int FunctionCount() const { return settings_.FunctionCount(); }
+    DWORD ButtonFunction(int button) const { return static_cast<DWORD>(settings_.ButtonFunction(button)); }
     // Packets waiting for the send thread (none without one).
-    size_t PendingPackets() const;
+    size_t PendingPackets() const { return settings_.PendingPackets(); }
 
     // The motion handler's part-drag state and its tree scrolling's step counters.
     PartDragState drag;
@@ -137,27 +137,17 @@ protected:
 private:
     LRESULT OnMotionEvent(WPARAM wParam, LPARAM lParam);
     LRESULT OnButtonEvent(int button, bool pressed);
-    LRESULT OnSyncCommandEvent(WPARAM wParam);
-    LRESULT OnSyncSetEvent(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data);
-    void RequestSettings();
-    void PostToDriver(UINT message, WPARAM wParam, LPARAM lParam);
-    void PostSyncGet(uint32_t item, LPARAM lParam);
-    void Queue(const ZiSyncPacket& packet);
+    // CVwmClientSettings::Listener: the driver's functions and assignments, to the owner.
+    void OnFunctionCount(int count) override { owner_->SetFunctionCount(count); }
+    void OnFunctionEntry(const VwmFunctionEntry& e) override { owner_->AddDriverFunction(e.name, e.number, e.code); }
+    void OnButtonFunction(int button, int32_t function) override { owner_->OnButtonFunction(button, function); }
 
     LinkOwner* owner_;
-    uint16_t syncHash_ = 0;
-    int functionCount_ = 0;
-    HWND driverWindow_ = nullptr;
     HWND hostMainWindow_ = nullptr;
     bool closing_ = false;
     CBroadcast* broadcast_ = nullptr;
-    float scale_ = 0.0f;
-    int translations_ = 0, rotations_ = 0, dominant_ = 1;
-    DWORD buttonFunctions_[kButtons + 1] = {};
-    std::wstring buttonNames_[kButtons + 1];
-    std::wstring infoLine_;
-    SendChannel* channel_ = nullptr;
+    CVwmRpcBinding rpc_;
+    CVwmClientSettings settings_{this, false, true};
 };
 
 }  // namespace vlnsw
