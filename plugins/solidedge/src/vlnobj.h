@@ -11,22 +11,22 @@
 // to the owner run on the host's user-interface thread, which created the object. The
 // listener thread only sends queued settings requests (button functions, button labels,
 // the information line) to the driver, so the user-interface thread never waits on the
-// driver; the queue is guarded by a critical section and the listener touches nothing
-// else but the two window handles and the stop flag.
+// driver. The protocol itself is the client core's (client/vwmclientcore): decoding, the
+// settings exchange with its send queue and listener thread (vwmclientsettings.h).
 //
 // Until the driver has sent the application's sync hash (a query command), settings are
 // dropped, not queued.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include <atomic>
 #include <string>
 #include "vlnowner.h"
 #include "vlnrpc.h"
+#include "vwmclientsettings.h"
 
-class CVlnObj {
+class CVlnObj : private CVwmClientSettings::Listener {
 public:
-    static const int kButtons = 21;
+    static const int kButtons = CVwmClientSettings::kButtons;
 
     explicit CVlnObj(CVlnOwner* owner, VlnRpc& rpc = DefaultRpc());
     ~CVlnObj();
@@ -40,61 +40,37 @@ public:
     int Beep(int duration);
     // Queued for the driver unless no hash is known, the button is outside 1 to 21, or
     // the value is the one last sent (or received).
-    void SetButtonAssignment(int button, int function);
-    void SetButtonName(int button, const std::wstring& label);
-    void SetInfoLine(const std::wstring& text);
+    void SetButtonAssignment(int button, int function) { settings_.SetButtonAssignment(button, function); }
+    void SetButtonName(int button, const std::wstring& label) { settings_.SetButtonName(button, label); }
+    void SetInfoLine(const std::wstring& text) { settings_.SetInfoLine(text); }
     // Posts the new overall scale (only with a hash), then asks for it back.
     void SetScaleOverall(DWORD floatBits);
     // Resets the caches and asks the driver for its functions, scale and filters.
-    void QueryDriverState();
+    void QueryDriverState() { settings_.RequestSettings(); }
 
-    float GetScaleOverall() const { return scaleOverall_; }
-    bool TranslationFilter() const { return translations_; }
-    bool RotationFilter() const { return rotations_; }
-    bool DominantFilter() const { return dominant_; }
-    uint16_t SyncHash() const { return hash_; }
-    int FunctionCount() const { return functionCount_; }
-    int ButtonFunction(int button) const { return InRange(button) ? functions_[button - 1] : 0; }
+    float GetScaleOverall() const { return settings_.Scale(); }
+    bool TranslationFilter() const { return settings_.Translations(); }
+    bool RotationFilter() const { return settings_.Rotations(); }
+    bool DominantFilter() const { return settings_.Dominant(); }
+    uint16_t SyncHash() const { return settings_.Hash(); }
+    int FunctionCount() const { return settings_.FunctionCount(); }
+    int ButtonFunction(int button) const { return settings_.ButtonFunction(button); }
     HWND Window() const { return window_; }
-    HWND DriverWindow() const { return driver_; }
+    HWND DriverWindow() const { return settings_.Driver(); }
 
 private:
-    struct Request;
-    static bool InRange(int button) { return button >= 1 && button <= kButtons; }
-
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
     LRESULT OnMotionEvent(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommandEvent(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSyncCommand(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSyncSet(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data);
-
-    bool PostToDriver(UINT message, uint32_t wParam, uint32_t lParam);
-    void RequestGet(uint32_t item, uint32_t index);
-    void QueueText(uint32_t item, int32_t first, const std::wstring& text);
-    void QueueSync(Request* request);
-    Request* TakeRequest();
-    void SendRequest(const Request& request);
-    static DWORD WINAPI ListenerThread(void* self);
-    void Listen();
+    // CVwmClientSettings::Listener: the driver's functions and assignments, to the owner.
+    void OnFunctionCount(int count) override { owner_->OnFunctionCount(count); }
+    void OnFunctionEntry(const VwmFunctionEntry& e) override { owner_->OnFunctionEntry(e.name.c_str(), e.number, e.code); }
+    void OnButtonFunction(int button, int32_t function) override { owner_->OnDriverButtonAssignment(button, function); }
 
     CVlnOwner* owner_;
     VlnRpc& rpc_;
     void* binding_ = nullptr;
     HWND window_ = nullptr;
-    std::atomic<HWND> driver_{nullptr};
-    std::atomic<bool> stop_{false};
-    uint16_t hash_ = 0;
-    int functionCount_ = 0;
-    CRITICAL_SECTION queueLock_;
-    float scaleOverall_ = 0.0f;
-    bool translations_ = false, rotations_ = false, dominant_ = false;
-    int functions_[kButtons] = {};
-    std::wstring labels_[kButtons];
-    std::wstring infoLine_;
-    HANDLE wake_ = nullptr;
-    HANDLE thread_ = nullptr;
-    Request* head_ = nullptr;
-    Request* tail_ = nullptr;
+    CVwmClientSettings settings_{this, true, false};
 };
