@@ -4,6 +4,7 @@
 #include <string>
 #include <string.h>
 #include <wctype.h>
+#include "vwmclientpacket.h"
 #include "vwmprotocol.h"
 #include "wireids.h"
 
@@ -16,8 +17,6 @@ namespace {
 HWND volatile g_timerWindow = NULL;
 
 LPARAM PackHalves(int high, int low) { return (LPARAM)(LONG)VwmPack16(high, low); }
-
-HWND FindDriver() { return ::FindWindowW(VWM_WINDOW_CLASS, NULL); }
 
 // The most functions the driver can offer: the UI layer takes a button's function from
 // an application as the signed 16-bit half of a posted assignment, so it numbers no
@@ -69,7 +68,7 @@ BOOL CKvoVelarion::Connect(HINSTANCE instance, HWND owner, HWND hostWindow)
     m_msgThread.m_bEnabled = TRUE;
     m_bConnected = TRUE;
     g_timerWindow = GetClientWindow();
-    ::PostMessageW(GetClientWindow(), KvoWireIds().command, VWM_CMD_REREGISTER, 0);
+    ::PostMessageW(GetClientWindow(), KvoWireIds().protocol.command, VWM_CMD_REREGISTER, 0);
     return TRUE;
 }
 
@@ -201,7 +200,8 @@ void CKvoVelarion::AskConnected()
 
 void CKvoVelarion::OnDeviceType(LPARAM value)
 {
-    // The type is the low half; types 13, 21 and 27 carry another device value above it.
+    // The type is the low half; the Orbalon ORB4, ORB5 and ORB5A (OV_DEVICE_ORB4000,
+    // OV_DEVICE_ORB5, OV_DEVICE_ORB5A) carry another device value above it.
     const int type = (int)((DWORD)value & 0xFFFFu);
     const int old = m_deviceInfo.GetDeviceType();
     m_deviceInfo.SetType(type);
@@ -269,7 +269,7 @@ void CKvoVelarion::OnTimerMessage(WPARAM kind, LPARAM serial)
 
 BOOL CKvoVelarion::QueuePost(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND driver = FindDriver();
+    HWND driver = VwmClientFindDriver();
     if (driver == NULL)
         return FALSE;
     try {
@@ -288,19 +288,15 @@ BOOL CKvoVelarion::SendTextPacket(int item, int field, const CString& text)
 {
     if (m_pLink == NULL)
         return FALSE;
-    HWND driver = FindDriver();
+    HWND driver = VwmClientFindDriver();
     std::wstring wide;
     if (driver == NULL || !WideText(text, wide))
         return FALSE;
     try {
-        // size, hash, operation, item, field, the text and its terminator, two unused bytes
-        const uint32_t size = 24 + 2 * (uint32_t)wide.size();
-        std::vector<uint8_t> packet(size, 0);
-        const uint32_t head[5] = {size, (uint32_t)GetHashCode(), ZI_SYNC_OP_SET, (uint32_t)item, (uint32_t)field};
-        memcpy(packet.data(), head, sizeof(head));
-        if (!wide.empty())
-            memcpy(packet.data() + 20, wide.data(), 2 * wide.size());
-        COPYDATASTRUCT cds = {VWM_COPYDATA_SYNC, size, packet.data()};
+        // A text too long for the largest packet is cut to fit.
+        ZiSyncPacket packet;
+        VwmClientTextPacket(&packet, (int32_t)GetHashCode(), (uint32_t)item, (uint32_t)field, wide);
+        COPYDATASTRUCT cds = {VWM_COPYDATA_SYNC, packet.size, &packet};
         // The message thread keeps a copy of its own.
         return m_msgThread.SendMessage(driver, WM_COPYDATA, (WPARAM)m_pLink->clientWindow, (LPARAM)&cds);
     } catch (...) {

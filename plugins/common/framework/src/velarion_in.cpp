@@ -2,26 +2,23 @@
 // motion, the handling of sync sets, and what the message hook passes to the plug-in.
 #include <string.h>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvovelarion.h"
+#include "vwmclientmotion.h"
+#include "vwmclientpacket.h"
 #include "vwmprotocol.h"
 #include "wireids.h"
 
 using _Kvo::CSingleLock;
 
 namespace {
-const int kDisplayModel = 29;   // its buttons above 15 belong to the plug-in
+const int kDisplayModel = OV_DEVICE_HELMORA;   // its buttons above 15 belong to the plug-in
 const int kHostButtons = 15;
 
 // The UTF-16 name of a function packet, from byte 24 to its terminator.
 _Kvo::CString FunctionName(const VelarionMessage& m)
 {
-    std::wstring name;
-    for (size_t at = 24; at + 1 < m.sync.size(); at += 2) {
-        wchar_t c = (wchar_t)(m.sync[at] | (m.sync[at + 1] << 8));
-        if (c == 0)
-            break;
-        name += c;
-    }
+    const std::wstring name = VwmClientPacketText(reinterpret_cast<const ZiSyncPacket*>(m.sync.data()), 24);
     return _Kvo::CString(name.c_str());
 }
 }  // namespace
@@ -145,16 +142,10 @@ LRESULT CKvoVelarion::HandleMotion(const MSG* msg)
         }
         // Looking into the queue also runs messages other threads send meanwhile, such
         // as the driver's stop: one that came that way stays pending for the next pass.
-        MSG newer;
-        while (::PeekMessageW(&newer, current.hwnd, current.message, current.message, PM_REMOVE | PM_NOYIELD))
-            current = newer;
+        VwmClientDrainMotion(current.hwnd, current.message, &current);
         result = DeliverMotionMessage(current);
-        bool arrived = false;
         MSG late;
-        while (::PeekMessageW(&newer, current.hwnd, current.message, current.message, PM_REMOVE | PM_NOYIELD)) {
-            late = newer;
-            arrived = true;
-        }
+        const bool arrived = VwmClientDrainMotion(current.hwnd, current.message, &late);
         VelarionMessage m;
         if (arrived && DecodeMessage(m_pLink, &late, m) && m.code == VelarionMessage::MOTION) {
             bool zero = true;
@@ -192,20 +183,22 @@ LRESULT CKvoVelarion::RouteHookedMessage(int code, WPARAM wParam, MSG* msg)
         return 0;
     const WireIds& ids = KvoWireIds();
     const UINT m = msg->message;
-    if (m == 0 || m == ids.motion)
+    if (m == 0 || m == ids.protocol.motion)
         return 0;
-    if (m == ids.press || m == ids.release) {
+    if (m == ids.protocol.press || m == ids.protocol.release) {
         if ((int)(int32_t)(uint32_t)msg->wParam > kHostButtons && m_deviceInfo.GetDeviceType() == kDisplayModel) {
-            msg->message = m == ids.press ? ids.vlnPress : ids.vlnRelease;
+            msg->message = m == ids.protocol.press ? ids.legacy.press : ids.legacy.release;
             msg->hwnd = plugin;
         }
-    } else if (m == ids.command) {
+    } else if (m == ids.protocol.command) {
         if (msg->hwnd == plugin)
-            msg->message = ids.vlnCommand;
+            msg->message = ids.legacy.command;
         else if (wParam == PM_REMOVE)   // once per message, not for every look at it
-            ::PostMessageW(plugin, ids.vlnCommand, msg->wParam, msg->lParam);
-    } else if (m == ids.syncCommand || m == ids.syncGet || m == ids.syncSet) {
-        msg->message = m == ids.syncCommand ? ids.vlnSyncCommand : m == ids.syncGet ? ids.vlnSyncGet : ids.vlnSyncSet;
+            ::PostMessageW(plugin, ids.legacy.command, msg->wParam, msg->lParam);
+    } else if (m == ids.protocol.syncCommand || m == ids.protocol.syncGet || m == ids.protocol.syncSet) {
+        msg->message = m == ids.protocol.syncCommand ? ids.legacy.syncCommand
+                       : m == ids.protocol.syncGet   ? ids.legacy.syncGet
+                                                     : ids.legacy.syncSet;
         msg->hwnd = plugin;
     } else if (m == WM_COPYDATA) {
         // (Sent, never posted: it reaches the hook only if someone queued it by hand.)

@@ -1,12 +1,14 @@
 // The registered message identifiers the link uses inside the host process: the
-// protocol's seven, their legacy synonyms that the hook gives messages belonging to the
-// plug-in, and the link's own timer message. Registered once, on first use.
+// protocol's seven (the client core's, vwmclientlink.h), their legacy synonyms that the
+// hook gives messages belonging to the plug-in, and the link's own timer message.
+// Registered once, on first use.
 #pragma once
 #include <windows.h>
+#include "vwmclientlink.h"
 
 struct WireIds {
-    UINT motion, press, release, command, syncCommand, syncGet, syncSet;
-    UINT vlnMotion, vlnPress, vlnRelease, vlnCommand, vlnSyncCommand, vlnSyncGet, vlnSyncSet;
+    VwmClientMessages protocol;
+    VwmClientMessages legacy;
     UINT timer;
 };
 
