@@ -1,6 +1,8 @@
 #include "link.h"
 #include <wchar.h>
 #include "appstate.h"
+#include "hvtdata.h"
+#include "vwmclientdecode.h"
 #include "vwmprotocol.h"
 
 namespace acadkvo {
@@ -15,15 +17,23 @@ struct DeviceRow {
 };
 
 const DeviceRow kDevices[] = {
-    {13, {L"Orbalon ORB4", 12}},    {14, {L"Tactimo Classic", 9}}, {15, {L"Tactimo Plus", 11}},
-    {16, {L"Orbalon XT", 11}},      {18, {L"Draftel", 4}},         {20, {L"Draftel serial", 4}},
-    {21, {L"Orbalon ORB5", 12}},    {25, {L"Roamett", 8}},         {27, {L"Orbalon ORB5A", 12}},
-    {28, {L"Kestrow", 4}},          {29, {L"Helmora", 21}},
+    {OV_DEVICE_ORB4000, {L"Orbalon ORB4", 12}},
+    {OV_DEVICE_TACTIMO_CLASSIC, {L"Tactimo Classic", 9}},
+    {OV_DEVICE_TACTIMO_PLUS, {L"Tactimo Plus", 11}},
+    {OV_DEVICE_TACTIMO_XT, {L"Orbalon XT", 11}},
+    {OV_DEVICE_DRAFTEL, {L"Draftel", 4}},
+    {OV_DEVICE_SERIAL_DRAFTEL, {L"Draftel serial", 4}},
+    {OV_DEVICE_ORB5, {L"Orbalon ORB5", 12}},
+    {OV_DEVICE_ROAMETT, {L"Roamett", 8}},
+    {OV_DEVICE_ORB5A, {L"Orbalon ORB5A", 12}},
+    {OV_DEVICE_KESTROW, {L"Kestrow", 4}},
+    {OV_DEVICE_HELMORA, {L"Helmora", 21}},
 };
 
-bool Is(UINT message, UINT id) { return id != 0 && message == id; }
-
-HWND FindDriverWindow() { return FindWindowW(VWM_WINDOW_CLASS, nullptr); }
+// The record's ids as the client core reads them.
+VwmClientMessages Ids(const LinkRecord& r) {
+    return {r.motion, r.press, r.release, r.command, r.syncCommand, r.syncGet, r.syncSet};
+}
 
 // The name of a device-type answer, when it differs from the one known: keeps it and
 // prints the "attached" line.
@@ -49,16 +59,13 @@ LinkRecord& TheLinkRecord() { return g_link; }
 LinkRecord* LinkOpen(HWND client) {
     LinkRecord& r = g_link;
     r = LinkRecord();
-    r.driverWindow = FindDriverWindow();
+    r.driverWindow = VwmClientFindDriver();
     if (!r.driverWindow) return nullptr;
     r.clientWindow = client;
-    r.motion = RegisterWindowMessageW(VWM_MSG_MOTION);
-    r.press = RegisterWindowMessageW(VWM_MSG_BUTTON_PRESS);
-    r.release = RegisterWindowMessageW(VWM_MSG_BUTTON_RELEASE);
-    r.command = RegisterWindowMessageW(VWM_MSG_COMMAND);
-    r.syncCommand = RegisterWindowMessageW(VWM_MSG_SYNC_COMMAND);
-    r.syncGet = RegisterWindowMessageW(VWM_MSG_SYNC_GET);
-    r.syncSet = RegisterWindowMessageW(VWM_MSG_SYNC_SET);
+    VwmClientMessages ids;
+    VwmClientRegister(&ids);
+    r.motion = ids.motion, r.press = ids.press, r.release = ids.release, r.command = ids.command;
+    r.syncCommand = ids.syncCommand, r.syncGet = ids.syncGet, r.syncSet = ids.syncSet;
     if (!r.motion || !r.press || !r.release || !r.command) return nullptr;
     return LinkSetClientWindow(&r, client) ? &r : nullptr;
 }
@@ -73,44 +80,42 @@ int LinkClose(LinkRecord* record) {
 int LinkSetClientWindow(LinkRecord* record, HWND window) {
     if (!record) return 0;
     record->clientWindow = window;
-    HWND driver = FindDriverWindow();
-    if (!driver) return 0;
-    PostMessageW(driver, record->command, VWM_CMD_APP_WINDOW, (LPARAM)window);
-    return 1;
+    return LinkPostCommand(record, VWM_CMD_APP_WINDOW, (LPARAM)window);
 }
 
 int LinkPostCommand(LinkRecord* record, WPARAM wParam, LPARAM lParam) {
     if (!record) return 0;
-    HWND driver = FindDriverWindow();
+    HWND driver = VwmClientFindDriver();
     if (!driver) return 0;
-    PostMessageW(driver, record->command, wParam, lParam);
+    VwmClientPost(driver, record->command, wParam, lParam);
     return 1;
 }
 
 int LinkDecode(const LinkRecord* record, const MSG& message, VelarionEvent* event) {
     if (!record) return 0;
-    const UINT m = message.message;
-    if (Is(m, record->motion)) {
+    VwmClientEvent e;
+    switch (VwmClientDecode(Ids(*record), message.message, message.wParam, message.lParam, &e)) {
+    case VWM_EVENT_MOTION:
         event->window = message.hwnd;
-        int32_t* a = event->axes;
-        VwmUnpackTriple((uint32_t)message.wParam, &a[0], &a[1], &a[2]);
-        VwmUnpackTriple((uint32_t)message.lParam, &a[3], &a[4], &a[5]);
+        for (int i = 0; i < 6; ++i) event->axes[i] = e.axes[i];
         event->period = 60;
         return event->kind = kVelarionMotion;
-    }
-    if (Is(m, record->press) || Is(m, record->release)) {
+    case VWM_EVENT_PRESS:
+    case VWM_EVENT_RELEASE:
         event->window = message.hwnd;
         event->button = message.wParam;
-        return event->kind = Is(m, record->press) ? kVelarionButtonPress : kVelarionButtonRelease;
+        return event->kind = e.kind == VWM_EVENT_PRESS ? kVelarionButtonPress : kVelarionButtonRelease;
+    case VWM_EVENT_COMMAND:
+        return kVelarionCommand;
+    default:
+        return kVelarionNone;
     }
-    if (Is(m, record->command)) return kVelarionCommand;
-    return kVelarionNone;
 }
 
 LinkRecord* OpenDriverLink(HWND client) {
-    HWND driver = FindDriverWindow();
+    HWND driver = VwmClientFindDriver();
     if (!driver) return nullptr;
-    const UINT command = RegisterWindowMessageW(VWM_MSG_COMMAND);
+    const UINT command = VwmClientIds().command;
     SendMessageW(driver, command, VWM_CMD_GET_DEVICE_TYPE, (LPARAM)client);
     Sleep(100);
     MSG m;

@@ -1,7 +1,8 @@
-// The application's end of the driver's window-message protocol (vwmprotocol.h): one
-// process-wide link record with the driver's window and the seven registered message
-// ids, the attach routine, the decoding of a received message into an event, and the
-// press and release of a device button posted to the application itself.
+// The application's end of the driver's window-message protocol (vwmprotocol.h, over the
+// client core client/vwmclientcore): one process-wide link record with the driver's window and
+// the seven registered message ids, the attach routine, the decoding of a received message
+// into an event, and the press and release of a device button posted to the application
+// itself.
 //
 // A button posted to the application goes to its event window, where the driver's own
 // buttons arrive: it is handled there as if the device had sent it, once the current

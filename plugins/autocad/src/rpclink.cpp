@@ -1,25 +1,27 @@
 #include "rpclink.h"
-#include "vwmrpcclient.h"
+#include "vwmrpcbinding.h"
 
 namespace acadkvo {
 
 namespace {
-void* g_binding;
+// Never destroyed: the binding is freed by the shutdown, not while the module unloads.
+CVwmRpcBinding& Binding() {
+    static CVwmRpcBinding* binding = new CVwmRpcBinding;
+    return *binding;
 }
+}  // namespace
 
 unsigned long RpcBind() {
-    RpcUnbind();
-    unsigned long status = VwmRpcBind(nullptr, &g_binding);
+    unsigned long status = Binding().Bind();
     if (status) return status;
     HWND window = nullptr;
     return OvRpcGetTargetWindow(&window) ? 5 : 0;
 }
 
-// The binding handle is freed with the string binding: nothing uses it after shutdown.
-void RpcUnbind() { VwmRpcUnbind(&g_binding); }
+void RpcUnbind() { Binding().Unbind(); }
 
-unsigned long OvRpcGetTargetWindow(HWND* window) { return VwmRpcGetDriverWindow(g_binding, window); }
+unsigned long OvRpcGetTargetWindow(HWND* window) { return Binding().GetDriverWindow(window); }
 
-unsigned long OvRpcGetMotion(int16_t motion[6]) { return VwmRpcGetMotion(g_binding, motion); }
+unsigned long OvRpcGetMotion(int16_t motion[6]) { return Binding().GetMotion(motion); }
 
 }  // namespace acadkvo

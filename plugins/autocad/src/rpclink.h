@@ -1,4 +1,4 @@
-// The application's client of the driver's local RPC interface (vwmrpcclient.h): one
+// The application's client of the driver's local RPC interface (vwmrpcbinding.h): one
 // process-wide binding, made at start-up and freed at shutdown, used by the motion loop
 // for the full motion sample. Every call answers 0 or the error of the call (an RPC
 // status or exception code) with its outputs zeroed; none raises. Main thread only.
