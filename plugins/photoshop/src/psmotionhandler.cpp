@@ -1,6 +1,8 @@
 #include "psmotionhandler.h"
 #include <math.h>
 #include "pscontroller.h"
+#include "vwmclientdecode.h"
+#include "vwmclientmotion.h"
 #include "vwmprotocol.h"
 
 int g_portIsUsb = 0;
@@ -18,16 +20,17 @@ CPsMotionHandler::CPsMotionHandler(CPsController& controller)
 
 void CPsMotionHandler::Start(HWND host)
 {
-    msgCommand = (uint16_t)::RegisterWindowMessageW(VWM_MSG_COMMAND);
-    msgMotion = (uint16_t)::RegisterWindowMessageW(VWM_MSG_MOTION);
-    msgPress = (uint16_t)::RegisterWindowMessageW(VWM_MSG_BUTTON_PRESS);
-    msgRelease = (uint16_t)::RegisterWindowMessageW(VWM_MSG_BUTTON_RELEASE);
+    const VwmClientMessages& ids = VwmClientIds();
+    msgCommand = (uint16_t)ids.command;
+    msgMotion = (uint16_t)ids.motion;
+    msgPress = (uint16_t)ids.press;
+    msgRelease = (uint16_t)ids.release;
     msgZoomDone = (uint16_t)::RegisterWindowMessageA("TactimoPhotoshopEvent");
     hostWindow = host;
     scale = 1.0;
     idle = 1;
     zoomSum = panXRest = panYRest = 0;
-    driverWindow = ::FindWindowW(VWM_WINDOW_CLASS, NULL);
+    driverWindow = VwmClientFindDriver();
     if (driverWindow != NULL)
         Register();
 }
@@ -47,41 +50,44 @@ LRESULT CPsMotionHandler::OnMessage(HWND window, UINT message, WPARAM wParam, LP
             m_controller.zoomField->state |= CPsZoomField::ZOOM_DONE;
         return 0;
     }
-    if (message == msgCommand) {
-        if (LOWORD(wParam) == VWM_CMD_REREGISTER) {
-            driverWindow = ::FindWindowW(VWM_WINDOW_CLASS, NULL);
+    const VwmClientMessages ids = {msgMotion, msgPress, msgRelease, msgCommand, 0, 0, 0};
+    VwmClientEvent event;
+    switch (VwmClientDecode(ids, message, wParam, lParam, &event)) {
+    case VWM_EVENT_COMMAND:
+        if (event.command == VWM_CMD_REREGISTER) {
+            driverWindow = VwmClientFindDriver();
             if (driverWindow != NULL) {
                 g_portIsUsb = 0;
                 Register();
             }
-        } else if (LOWORD(wParam) == VWM_CMD_DEVICE_PORT) {
+        } else if (event.command == VWM_CMD_DEVICE_PORT) {
             g_portIsUsb = LOWORD(lParam) == 0 ? 1 : 0;
         }
         return 0;
-    }
-    if (message == msgMotion) {
+    case VWM_EVENT_MOTION:
         if (g_portIsUsb)
             OnMotion(window, wParam, lParam);
         return 1;
-    }
-    if (message == msgPress) {
+    case VWM_EVENT_PRESS:
         if (g_portIsUsb)
             OnButton(wParam);
         return 1;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 void CPsMotionHandler::OnMotion(HWND window, WPARAM translation, LPARAM rotation)
 {
-    MSG queued;
-    while (::PeekMessageA(&queued, window, msgMotion, msgMotion, PM_REMOVE)) {
-        translation = queued.wParam;
-        rotation = queued.lParam;
-    }
-    int32_t xT, yT, zT, xR, yR, zR;
-    VwmUnpackTriple((uint32_t)translation, &xT, &yT, &zT);
-    VwmUnpackTriple((uint32_t)rotation, &xR, &yR, &zR);
+    MSG newest = {};
+    newest.wParam = translation;
+    newest.lParam = rotation;
+    VwmClientDrainMotion(window, msgMotion, &newest);
+    VwmClientEvent motion;
+    const VwmClientMessages ids = {msgMotion, 0, 0, 0, 0, 0, 0};
+    VwmClientDecode(ids, msgMotion, newest.wParam, newest.lParam, &motion);
+    const int32_t xT = motion.axes[0], yT = motion.axes[1], zT = motion.axes[2];
+    const int32_t xR = motion.axes[3], zR = motion.axes[5];
     double panX = -xT, panY = zT;
     const double zoom = -yT;
     if (xT * xT + zT * zT < xR * xR + zR * zR)

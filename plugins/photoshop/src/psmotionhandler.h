@@ -1,7 +1,8 @@
 // The plug-in's handling of the driver's messages in the host's main window: the
 // registration with the driver, the port reply, motion turned into panning (scroll
 // bars) or zooming (the zoom field), and the speed buttons. Works only with a device on
-// USB (port reply 0). On the host's user-interface thread.
+// USB (port reply 0). On the host's user-interface thread. The protocol is the client
+// core's (client/vwmclientcore): the registered messages, the driver window and decoding.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
