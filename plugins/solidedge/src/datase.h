@@ -7,7 +7,7 @@
 // window activations. Host user-interface thread only.
 #pragma once
 #include <windows.h>
-#include <vector>
+#include "cadkit/viewrecords.h"
 
 // The window handle that stands for "no window" (a current record before any selection).
 const HWND kNoWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
@@ -24,7 +24,7 @@ struct CDataSE {
     double Placement[16];    // 4x4 row-major, translation in elements 12 to 14
 };
 
-class CDataSEList {
+class CDataSEList : public cadkit::CViewRecords<CDataSE> {
 public:
     CDataSEList();
 
@@ -32,24 +32,18 @@ public:
     // when in place with a placement, else the origin. Does not look for an existing
     // record of the handle (callers check with Contains).
     int Add(HWND window, int documentType, int inPlace, const double* placement);
-    int Contains(HWND window) const;
+    int Contains(HWND window) const { return CViewRecords::Contains(window) ? 1 : 0; }
     // Writes the current record back, then loads the record of the window; 0 for
     // kNoWindow or a window not in the list (the current record stays as it was).
-    int Select(HWND window);
+    int Select(HWND window) { return SelectRecord(window) ? 1 : 0; }
     // Writes the current record back, then removes the window's record.
-    int Remove(HWND window);
+    int Remove(HWND window) {
+        RemoveRecord(window);
+        return 1;
+    }
     // Removes every record whose window is no longer a window (the current record stays).
-    int Purge();
-
-    CDataSE& Current() { return current_; }
-    const CDataSE& Current() const { return current_; }
-    size_t Count() const { return records_.size(); }
-    const CDataSE& At(size_t i) const { return records_[i]; }
-
-private:
-    void WriteBack();
-    CDataSE* Find(HWND window);
-
-    std::vector<CDataSE> records_;
-    CDataSE current_;
+    int Purge() {
+        PurgeRecords(false);
+        return 1;
+    }
 };

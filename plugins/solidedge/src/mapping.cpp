@@ -1,129 +1,37 @@
 #include "mapping.h"
 #include <windowsx.h>
+#include "cadkit/devicelayout.h"
+#include "cadkit/panelcontrols.h"
+#include "cadkit/renamedialog.h"
 #include "commands.h"
 #include "comkit/guard.h"
 #include "processwide.h"
 #include "resource.h"
 #include "seapp.h"
-#include "uiseams/uiseams.h"
 
 namespace {
 
 const int kTreeGroupImage = 0;
 const int kTreeCommandImage = 3;
-const UINT_PTR kComboSubclass = 1;
 
-struct Layout {
-    const wchar_t* labels[21];
-    UINT picture;
-};
-
-const Layout kTwelve = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"A", L"B", L"C"}, IDB_DEVICE_12A};
-const Layout kNine = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"*"}, IDB_DEVICE_9};
-const Layout kFour = {{L"1", L"2", L"3", L"4"}, IDB_DEVICE_4};
-const Layout kNumbered = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11", L"12"}, IDB_DEVICE_12};
-const Layout kEight = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8"}, IDB_DEVICE_8};
-const Layout kConfig = {{L"1", L"2", L"3", L"4", L"5", L"6", L"T", L"L", L"R", L"F", L"Esc", L"Alt", L"Shift", L"Ctrl",
-                         L"Fit"},
-                        IDB_DEVICE_CONFIG};
-const Layout kOther = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"*", L"+", L"_"}, IDB_DEVICE_OTHER};
-
-const Layout& LayoutOf(int deviceType) {
-    switch (deviceType) {
-    case 13: case 21: case 27: return kTwelve;
-    case 14: case 19: return kNine;
-    case 18: case 20: return kFour;
-    case 23: case 24: return kNumbered;
-    case 25: case 26: return kEight;
-    case 29: return kConfig;
-    default: return kOther;
+// The device picture of each layout.
+UINT PictureOf(cadkit::DevicePicture picture) {
+    switch (picture) {
+    case cadkit::PICTURE_TWELVE_LETTERS: return IDB_DEVICE_12A;
+    case cadkit::PICTURE_NINE: return IDB_DEVICE_9;
+    case cadkit::PICTURE_FOUR: return IDB_DEVICE_4;
+    case cadkit::PICTURE_TWELVE: return IDB_DEVICE_12;
+    case cadkit::PICTURE_EIGHT: return IDB_DEVICE_8;
+    case cadkit::PICTURE_CONFIG: return IDB_DEVICE_CONFIG;
+    default: return IDB_DEVICE_OTHER;
     }
 }
-
-// The picture with its yellow turned into the button face colour (loaded in the
-// display's format, which holds that colour exactly).
-HBITMAP LoadPicture(UINT id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(ResourceInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
-    if (!bitmap) return nullptr;
-    BITMAP info = {};
-    GetObjectW(bitmap, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    for (int y = 0; y < info.bmHeight; ++y)
-        for (int x = 0; x < info.bmWidth; ++x)
-            if (GetPixel(dc, x, y) == RGB(255, 255, 0)) SetPixel(dc, x, y, face);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bitmap;
-}
-
-std::wstring WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(window, &text[0], length + 1);
-    text.resize(wcslen(text.c_str()));
-    return text;
-}
-
-std::wstring ComboText(HWND combo, int index) {
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
-    if (length == CB_ERR) return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-std::wstring TreeText(HWND tree, HTREEITEM item, LPARAM* data) {
-    wchar_t text[260] = {};
-    TVITEMW tv = {};
-    tv.mask = TVIF_TEXT | TVIF_PARAM;
-    tv.hItem = item;
-    tv.pszText = text;
-    tv.cchTextMax = 260;
-    TreeView_GetItem(tree, &tv);
-    *data = tv.lParam;
-    return text;
-}
-
-// The modal rename box: edits one string in place.
-class CRenameDialog {
-public:
-    explicit CRenameDialog(std::wstring* text) : text_(text) {}
-    INT_PTR DoModal(HWND parent) {
-        return DialogBoxParamW(ResourceInstance(), MAKEINTRESOURCEW(IDD_RENAME), parent, Proc, reinterpret_cast<LPARAM>(this));
-    }
-
-private:
-    static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        return comkit::GuardOr<INT_PTR>(FALSE, [&]() -> INT_PTR {
-            if (message == WM_INITDIALOG) {
-                SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-                SetDlgItemTextW(hwnd, IDC_RENAME_EDIT, reinterpret_cast<CRenameDialog*>(lParam)->text_->c_str());
-                return TRUE;
-            }
-            auto* self = reinterpret_cast<CRenameDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-            if (message != WM_COMMAND || !self) return FALSE;
-            if (LOWORD(wParam) == IDOK) {
-                *self->text_ = WindowText(GetDlgItem(hwnd, IDC_RENAME_EDIT));
-                EndDialog(hwnd, IDOK);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(hwnd, IDCANCEL);
-                return TRUE;
-            }
-            return FALSE;
-        });
-    }
-    std::wstring* text_;
-};
 
 }  // namespace
 
 CMapping::CMapping(CSEApp* app, CCommands* commands, int deviceType, int extra)
-    : app_(app), commands_(commands), deviceType_(deviceType), extra_(extra) {}
+    : app_(app), commands_(commands), deviceType_(deviceType), extra_(extra),
+      combo_(ResourceInstance(), IDM_CONFIG_MENU, ID_CONFIG_DELETE) {}
 
 CMapping::~CMapping() {
     *alive_ = false;
@@ -164,41 +72,6 @@ INT_PTR CALLBACK CMapping::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LP
         }
         return self->OnMessage(message, wParam, lParam);
     });
-}
-
-void CConfigComboBox::Attach(HWND combo) {
-    combo_ = combo;
-    SetWindowSubclass(combo, Proc, kComboSubclass, reinterpret_cast<DWORD_PTR>(this));
-}
-
-int CConfigComboBox::SelectedNumber() const {
-    const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
-    if (index == CB_ERR) return -1;
-    return static_cast<int>(SendMessageW(combo_, CB_GETITEMDATA, index, 0));
-}
-
-LRESULT CALLBACK CConfigComboBox::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    return comkit::GuardOr<LRESULT>(0, [&]() -> LRESULT {
-        auto* self = reinterpret_cast<CConfigComboBox*>(data);
-        if (message == WM_CONTEXTMENU) {
-            self->OnContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        }
-        if (message == WM_NCDESTROY) {
-            RemoveWindowSubclass(hwnd, Proc, kComboSubclass);
-            self->combo_ = nullptr;
-        }
-        return DefSubclassProc(hwnd, message, wParam, lParam);
-    });
-}
-
-void CConfigComboBox::OnContextMenu(POINT screen) {
-    HMENU menu = LoadMenuW(ResourceInstance(), MAKEINTRESOURCEW(IDM_CONFIG_MENU));
-    if (!menu) return;
-    HMENU popup = GetSubMenu(menu, 0);
-    if (SelectedNumber() < 2) EnableMenuItem(popup, ID_CONFIG_DELETE, MF_BYCOMMAND | MF_GRAYED);
-    uiseams::Ui().TrackPopupMenuEx(popup, TPM_RIGHTBUTTON, screen.x, screen.y, GetParent(combo_), nullptr);
-    DestroyMenu(menu);
 }
 
 INT_PTR CMapping::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -245,14 +118,15 @@ void CMapping::OnInit() {
 }
 
 void CMapping::ApplyLayout() {
-    const Layout& layout = LayoutOf(deviceType_);
-    UINT pictureId = layout.picture;
+    const cadkit::DeviceLayout& layout = cadkit::DeviceLayoutOf(deviceType_);
+    UINT pictureId = PictureOf(layout.picture);
     if (pictureId == IDB_DEVICE_12A && extra_ != 0) pictureId = IDB_DEVICE_12B;
     if (picture_) DeleteObject(picture_);
-    picture_ = LoadPicture(pictureId);
+    // Loaded in the display's format, which holds the face colour exactly.
+    picture_ = cadkit::LoadFacePicture(ResourceInstance(), pictureId, 0);
     SendMessageW(Item(IDC_MAP_PICTURE), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
     for (int n = 1; n <= CCommands::kButtons; ++n) {
-        const wchar_t* label = layout.labels[n - 1] ? layout.labels[n - 1] : L"";
+        const wchar_t* label = cadkit::ButtonLabel(layout, n);
         if (HWND text = Item(IDC_MAP_LABEL_FIRST + n - 1)) {
             SetWindowTextW(text, label);
             ShowWindow(text, label[0] ? SW_SHOW : SW_HIDE);
@@ -277,14 +151,8 @@ void CMapping::OnShow() {
     const int current = commands_->GetCurrentConfiguration(type);
     int number = 0;
     std::wstring title;
-    for (DWORD index = 0; commands_->EnumConfiguration(type, index, &number, &title); ++index) {
-        const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-        int at = -1;
-        for (int i = 0; i < count && at < 0; ++i)
-            if (static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, i, 0)) > number) at = i;
-        const LRESULT item = SendMessageW(combo, CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(title.c_str()));
-        SendMessageW(combo, CB_SETITEMDATA, item, number);
-    }
+    for (DWORD index = 0; commands_->EnumConfiguration(type, index, &number, &title); ++index)
+        cadkit::ComboInsertByNumber(combo, number, title);
     SelectConfiguration(current);
 }
 
@@ -314,11 +182,7 @@ void CMapping::FillTree() {
 
 void CMapping::SelectConfiguration(int number) {
     HWND combo = Item(IDC_MAP_CONFIG);
-    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    int found = -1;
-    for (int i = 0; i < count && found < 0; ++i)
-        if (static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, i, 0)) == number) found = i;
-    SendMessageW(combo, CB_SETCURSEL, found, 0);
+    SendMessageW(combo, CB_SETCURSEL, cadkit::ComboFind(combo, number), 0);
     OnSelectionChange();
 }
 
@@ -396,17 +260,14 @@ void CMapping::OnNew() {
     std::wstring title;
     const int number = commands_->NewConfiguration(app_->seDocumentType, &title);
     if (number < 2) return;
-    HWND combo = Item(IDC_MAP_CONFIG);
-    const LRESULT item = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.c_str()));
-    SendMessageW(combo, CB_SETITEMDATA, item, number);
-    SendMessageW(combo, CB_SETCURSEL, item, 0);
+    cadkit::ComboAppendSelected(Item(IDC_MAP_CONFIG), number, title);
     OnSelectionChange();
 }
 
 void CMapping::OnDelete() {
     HWND combo = Item(IDC_MAP_CONFIG);
-    const int index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    const int index = cadkit::ComboSelection(combo);
+    const int count = cadkit::ComboCount(combo);
     const int number = combo_.SelectedNumber();
     if (number < 2 || count < 2) return;
     SendMessageW(combo, CB_SETCURSEL, index == 0 ? count - 1 : index - 1, 0);
@@ -417,18 +278,14 @@ void CMapping::OnDelete() {
 
 void CMapping::OnRename() {
     HWND combo = Item(IDC_MAP_CONFIG);
-    const int index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    const int index = cadkit::ComboSelection(combo);
     if (index == CB_ERR) return;
-    const int number = combo_.SelectedNumber();
-    std::wstring text = ComboText(combo, index);
-    CRenameDialog dialog(&text);
+    std::wstring text = cadkit::ComboItemText(combo, index);
+    cadkit::CRenameDialog dialog(ResourceInstance(), IDD_RENAME, IDC_RENAME_EDIT, &text);
     const comkit::ComPtr<CSEApp> hold(app_);
     const std::shared_ptr<bool> alive = alive_;
     if (dialog.DoModal(window_) != IDOK || !*alive) return;
-    SendMessageW(combo, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(combo, CB_SETITEMDATA, index, number);
-    SendMessageW(combo, CB_SETCURSEL, index, 0);
-    SendMessageW(combo, CB_DELETESTRING, index + 1, 0);
+    cadkit::ComboRetitle(combo, index, text);
     commands_->SetTitle(app_->seDocumentType, text);
     app_->SendInfoLine(text);
 }
@@ -439,22 +296,13 @@ void CMapping::OnBeginDrag(const NMTREEVIEWW& info) {
     HTREEITEM parent = TreeView_GetParent(tree, item);
     if (!parent) return;
     LPARAM kind = 0, cmdId = 0;
-    dragGroup_ = TreeText(tree, parent, &kind);
-    dragCommand_ = TreeText(tree, item, &cmdId);
+    dragGroup_ = cadkit::TreeItemText(tree, parent, &kind, 260);
+    dragCommand_ = cadkit::TreeItemText(tree, item, &cmdId, 260);
     dragKind_ = static_cast<int>(kind);
     dragCmdId_ = static_cast<int>(cmdId);
 
-    // The drag image in a smoothed copy of the tree's font.
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0));
-    LOGFONTW logFont = {};
-    GetObjectW(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
-    logFont.lfQuality = ANTIALIASED_QUALITY;
-    HFONT smooth = CreateFontIndirectW(&logFont);
-    SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(smooth), FALSE);
     if (dragImage_) ImageList_Destroy(dragImage_);
-    dragImage_ = TreeView_CreateDragImage(tree, item);
-    SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    DeleteObject(smooth);
+    dragImage_ = cadkit::SmoothDragImage(tree, item);
 
     ImageList_BeginDrag(dragImage_, 0, 40, -12);
     ImageList_DragEnter(window_, info.ptDrag.x + 40, info.ptDrag.y - 12);
@@ -464,10 +312,7 @@ void CMapping::OnBeginDrag(const NMTREEVIEWW& info) {
 }
 
 void CMapping::OnDrop(POINT client) {
-    ImageList_DragLeave(window_);
-    ImageList_EndDrag();
-    ReleaseCapture();
-    uiseams::Ui().ShowCursor(TRUE);
+    cadkit::EndImageDrag(window_);
     dragging_ = 0;
     if (dragImage_) ImageList_Destroy(dragImage_);
     dragImage_ = nullptr;

@@ -16,25 +16,10 @@
 #include <commctrl.h>
 #include <memory>
 #include <string>
+#include "cadkit/configcombo.h"
 
 class CCommands;
 class CSEApp;
-
-// The configuration combo box of the dialog: its context menu (rename, delete, next,
-// previous, new) sends its commands to the dialog. Attached at the dialog's start,
-// detached when the combo goes.
-class CConfigComboBox {
-public:
-    void Attach(HWND combo);
-    HWND Window() const { return combo_; }
-    // The configuration number of the selected item; -1 with none.
-    int SelectedNumber() const;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
-    void OnContextMenu(POINT screen);
-    HWND combo_ = nullptr;
-};
 
 class CMapping {
 public:
@@ -82,7 +67,7 @@ private:
     HIMAGELIST dragImage_ = nullptr;
     HBITMAP picture_ = nullptr;
     HIMAGELIST treeImages_ = nullptr;
-    CConfigComboBox combo_;
+    cadkit::CConfigComboBox combo_;
     // False once the object is deleted; kept by a modal run inside it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

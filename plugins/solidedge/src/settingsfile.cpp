@@ -2,6 +2,7 @@
 #include "hivebackend.h"
 #include <strsafe.h>
 #include <string>
+#include "cadkit/settingsfile.h"
 #include "processwide.h"
 #include "resource.h"
 #include "seapp.h"
@@ -17,35 +18,6 @@ class SystemHiveBackend : public HiveBackend {
 public:
     LONG Save(HKEY key, const wchar_t* file) override { return RegSaveKeyW(key, file, nullptr); }
     LONG Restore(HKEY key, const wchar_t* file) override { return RegRestoreKeyW(key, file, 0); }
-};
-
-// Enables one privilege of the process token while it lives, then puts back the state
-// it had. Failures are ignored (the save or restore then reports its own).
-class PrivilegeScope {
-public:
-    explicit PrivilegeScope(const wchar_t* name) {
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token_)) {
-            token_ = nullptr;
-            return;
-        }
-        TOKEN_PRIVILEGES enable = {};
-        enable.PrivilegeCount = 1;
-        enable.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (!LookupPrivilegeValueW(nullptr, name, &enable.Privileges[0].Luid)) return;
-        DWORD size = sizeof previous_;
-        adjusted_ = AdjustTokenPrivileges(token_, FALSE, &enable, sizeof previous_, &previous_, &size) && GetLastError() == ERROR_SUCCESS;
-    }
-    ~PrivilegeScope() {
-        if (adjusted_) AdjustTokenPrivileges(token_, FALSE, &previous_, 0, nullptr, nullptr);
-        if (token_) CloseHandle(token_);
-    }
-    PrivilegeScope(const PrivilegeScope&) = delete;
-    PrivilegeScope& operator=(const PrivilegeScope&) = delete;
-
-private:
-    HANDLE token_ = nullptr;
-    TOKEN_PRIVILEGES previous_ = {};
-    bool adjusted_ = false;
 };
 
 // The message of the string with the code, and the system's text for it when asked.
@@ -67,33 +39,10 @@ void ShowError(HWND owner, UINT id, DWORD code, bool systemText) {
 
 // The file dialog; false (with the error shown when there is one) on failure or cancel.
 bool AskFile(bool save, HWND owner, std::wstring* path) {
-    wchar_t file[260] = {};
-    wchar_t title[128] = {};
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = 260;
-    dialog.lpstrFileTitle = title;
-    dialog.nMaxFileTitle = 128;
-    dialog.lpstrDefExt = kExtension;
-    BOOL chosen;
-    if (save) {
-        dialog.lpstrTitle = L"Export Steerline Settings";
-        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;
-        chosen = uiseams::Ui().GetSaveFileNameW(&dialog);
-    } else {
-        dialog.lpstrTitle = L"Import Steerline Settings";
-        chosen = uiseams::Ui().GetOpenFileNameW(&dialog);
-    }
-    if (!chosen) {
-        const DWORD error = uiseams::Ui().CommDlgExtendedError();
-        if (error) ShowError(owner, IDS_FILE_NAME_ERROR, error, false);
-        return false;
-    }
-    *path = file;
-    return true;
+    DWORD error = 0;
+    if (cadkit::AskSettingsFile(save, owner, kFilter, kExtension, path, &error)) return true;
+    if (error) ShowError(owner, IDS_FILE_NAME_ERROR, error, false);
+    return false;
 }
 
 // The settings tree opened for the save or restore; null with the error shown.
@@ -147,7 +96,7 @@ void CSEApp::ExportSettings() {
     const HWND owner = HostOwnerWindow();
     std::wstring path;
     if (!AskFile(true, owner, &path) || detached_) return;
-    PrivilegeScope privilege(SE_BACKUP_NAME);
+    cadkit::CPrivilegeScope privilege(SE_BACKUP_NAME);
     HKEY tree = OpenTree(owner);
     if (!tree) return;
     // Written beside the chosen file first, under a name of its own: an existing file is
@@ -169,7 +118,7 @@ void CSEApp::ImportSettings() {
     const HWND owner = HostOwnerWindow();
     std::wstring path;
     if (!AskFile(false, owner, &path) || detached_) return;
-    PrivilegeScope privilege(SE_RESTORE_NAME);
+    cadkit::CPrivilegeScope privilege(SE_RESTORE_NAME);
     HKEY tree = OpenTree(owner);
     if (!tree) return;
     const LONG result = hive->Restore(tree, path.c_str());

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <thread>
 #include "addinfixture.h"
+#include "cadkit/panelprobe.h"
 #include "commands.h"
 #include "linkfixture.h"
 #include "mapping.h"
@@ -24,16 +25,7 @@ std::wstring Text(HWND window) {
     return text;
 }
 
-std::wstring ItemText(HWND tree, HTREEITEM item) {
-    wchar_t buffer[260] = {};
-    TVITEMW tv = {};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = buffer;
-    tv.cchTextMax = 260;
-    TreeView_GetItem(tree, &tv);
-    return buffer;
-}
+std::wstring ItemText(HWND tree, HTREEITEM item) { return cadkit::TreeText(tree, item); }
 
 HTREEITEM FindItem(HWND tree, HTREEITEM first, const std::wstring& text) {
     for (HTREEITEM item = first; item; item = TreeView_GetNextSibling(tree, item))
@@ -170,21 +162,9 @@ TEST_F(Mapping, TheConfigurationDeviceGetsFifteenLabelledButtonsAndItsCommands) 
     // The device picture: its yellow is the button face colour now.
     HBITMAP picture = reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_MAP_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0));
     ASSERT_NE(nullptr, picture);
-    BITMAP info = {};
-    GetObjectW(picture, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, picture);
-    size_t yellow = 0, face = 0;
-    for (int y = 0; y < info.bmHeight; y += 2)
-        for (int x = 0; x < info.bmWidth; x += 2) {
-            const COLORREF c = GetPixel(dc, x, y);
-            yellow += c == RGB(255, 255, 0);
-            face += c == GetSysColor(COLOR_BTNFACE);
-        }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    EXPECT_EQ(0u, yellow);
-    EXPECT_GT(face, 100u);
+    const cadkit::PictureColours colours = cadkit::CountPictureColours(picture);
+    EXPECT_EQ(0u, colours.yellow);
+    EXPECT_GT(colours.face, 100u);
 
     // The device's mapping button closes it again, saving.
     App().OnButtonPress(30);

@@ -10,7 +10,7 @@
 #pragma once
 #include <windows.h>
 #include <oaidl.h>
-#include <vector>
+#include "cadkit/viewrecords.h"
 
 namespace vlnsw {
 
@@ -25,35 +25,29 @@ struct DocViewRecord {
     double autoCentre[3] = {0, 0, 0};
 };
 
-class CDataSW {
+class CDataSW : public cadkit::CViewRecords<DocViewRecord> {
 public:
     // Empty, the working copy on no window and type 0; with an active view of the host
     // (app may be null), a record for its window and type, selected.
     explicit CDataSW(IDispatch* app);
     virtual ~CDataSW() = default;
 
-    bool Contains(HWND window) const;
     // Appends a record of that window and type, every other field 0. Always 1.
     int Add(HWND window, DWORD documentType);
     // The working copy back into the entry of its window (when there is one), then the
     // entry of window into the working copy; false (working copy unchanged) when window
     // has no entry.
-    bool Select(HWND window);
+    bool Select(HWND window) { return SelectRecord(window); }
     // The working copy back as in Select, then the entry of window erased. Always 1.
-    int Remove(HWND window);
+    int Remove(HWND window) {
+        RemoveRecord(window);
+        return 1;
+    }
     // Removes every entry whose window no longer exists. Always 1.
-    int Purge();
-
-    DocViewRecord& Current() { return current_; }
-    const DocViewRecord& Current() const { return current_; }
-    size_t Count() const { return records_.size(); }
-
-private:
-    DocViewRecord* Find(HWND window);
-    void WriteBack();
-
-    DocViewRecord current_;
-    std::vector<DocViewRecord> records_;
+    int Purge() {
+        PurgeRecords(true);
+        return 1;
+    }
 };
 
 }  // namespace vlnsw

@@ -1,11 +1,12 @@
 #include "mapping.h"
+#include "cadkit/devicelayout.h"
+#include "cadkit/panelcontrols.h"
+#include "cadkit/renamedialog.h"
 #include "commands.h"
 #include "comkit/guard.h"
 #include "comkit/object.h"
 #include "mappingres.h"
-#include "renamedialog.h"
 #include "swapp.h"
-#include "uiseams/uiseams.h"
 
 namespace vlnsw {
 
@@ -18,81 +19,24 @@ const POINT kHotSpot = {40, -12};
 // A tree item's text is read into this many characters.
 const int kTreeText = 64;
 
-struct Device {
-    const wchar_t* labels[kButtons];  // button n's label is entry n - 1; none: no field
-    UINT picture;
-};
-
-const Device kLetters = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"A", L"B", L"C"}, IDB_DEVICE_LETTERS};
-const Device kNine = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"*"}, IDB_DEVICE_NINE};
-const Device kFour = {{L"1", L"2", L"3", L"4"}, IDB_DEVICE_FOUR};
-const Device kTwelve = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11", L"12"},
-                        IDB_DEVICE_TWELVE};
-const Device kEight = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8"}, IDB_DEVICE_EIGHT};
-const Device kConfig = {{L"1", L"2", L"3", L"4", L"5", L"6", L"T", L"L", L"R", L"F", L"Esc", L"Alt", L"Shift",
-                         L"Ctrl", L"Fit"},
-                        IDB_DEVICE_CONFIG};
-const Device kOther = {{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"*", L"+", L"_"}, IDB_DEVICE_OTHER};
-
-const Device& DeviceOf(int type) {
-    switch (type) {
-    case 13: case 21: case 27: return kLetters;
-    case 14: case 19: return kNine;
-    case 18: case 20: return kFour;
-    case 23: case 24: return kTwelve;
-    case 25: case 26: return kEight;
-    case 29: return kConfig;
-    default: return kOther;
+// The device picture of each layout.
+UINT PictureOf(cadkit::DevicePicture picture) {
+    switch (picture) {
+    case cadkit::PICTURE_TWELVE_LETTERS: return IDB_DEVICE_LETTERS;
+    case cadkit::PICTURE_NINE: return IDB_DEVICE_NINE;
+    case cadkit::PICTURE_FOUR: return IDB_DEVICE_FOUR;
+    case cadkit::PICTURE_TWELVE: return IDB_DEVICE_TWELVE;
+    case cadkit::PICTURE_EIGHT: return IDB_DEVICE_EIGHT;
+    case cadkit::PICTURE_CONFIG: return IDB_DEVICE_CONFIG;
+    default: return IDB_DEVICE_OTHER;
     }
 }
-
-// The picture with every pure-yellow pixel in the colour of 3-D faces.
-HBITMAP LoadDevicePicture(UINT id) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageW(comkit::ThisModule(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bitmap) return nullptr;
-    BITMAP info = {};
-    GetObjectW(bitmap, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF face = GetSysColor(COLOR_3DFACE);
-    for (int y = 0; y < info.bmHeight; ++y)
-        for (int x = 0; x < info.bmWidth; ++x)
-            if (GetPixel(dc, x, y) == RGB(255, 255, 0)) SetPixel(dc, x, y, face);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bitmap;
-}
-
-std::wstring TreeItemText(HWND tree, HTREEITEM item, LPARAM* data) {
-    wchar_t text[kTreeText] = {};
-    TVITEMW query = {};
-    query.mask = TVIF_TEXT | TVIF_PARAM;
-    query.hItem = item;
-    query.pszText = text;
-    query.cchTextMax = kTreeText;
-    TreeView_GetItem(tree, &query);
-    *data = query.lParam;
-    return text;
-}
-
-std::wstring ComboItemText(HWND combo, int index) {
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
-    if (length == CB_ERR) return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
-int ComboCount(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0)); }
-int ComboSelection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
-int ComboData(HWND combo, int index) { return static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, index, 0)); }
 
 }  // namespace
 
 CMapping::CMapping(CSwtestApp* app, CCommands* commands, int deviceType, int deviceData)
-    : app_(app), commands_(commands), deviceType_(deviceType), deviceData_(deviceData) {}
+    : app_(app), commands_(commands), deviceType_(deviceType), deviceData_(deviceData),
+      combo_(comkit::ThisModule(), IDM_CONFIGURATION, ID_CONFIG_DELETE) {}
 
 CMapping* CMapping::Create(CSwtestApp* app, CCommands* commands, int deviceType, int deviceData, UINT templateId) {
     if (!app || !commands) return nullptr;
@@ -192,15 +136,15 @@ void CMapping::OnInit() {
 void CMapping::SetDevice(int deviceType, int deviceData) {
     deviceType_ = deviceType;
     deviceData_ = deviceData;
-    const Device& device = DeviceOf(deviceType);
-    UINT pictureId = device.picture;
+    const cadkit::DeviceLayout& device = cadkit::DeviceLayoutOf(deviceType);
+    UINT pictureId = PictureOf(device.picture);
     if (pictureId == IDB_DEVICE_LETTERS && deviceData != 0) pictureId = IDB_DEVICE_LETTERS_ALT;
-    HBITMAP picture = LoadDevicePicture(pictureId);
+    HBITMAP picture = cadkit::LoadFacePicture(comkit::ThisModule(), pictureId, LR_CREATEDIBSECTION);
     SendMessageW(Item(IDC_DEVICE_PICTURE), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
     if (picture_) DeleteObject(picture_);
     picture_ = picture;
     for (int n = 1; n <= kButtons; ++n) {
-        const wchar_t* label = device.labels[n - 1] ? device.labels[n - 1] : L"";
+        const wchar_t* label = cadkit::ButtonLabel(device, n);
         const bool used = label[0] != L'\0';
         SetDlgItemTextW(window_, IDC_LABEL_BASE + n, label);
         ShowWindow(Item(IDC_LABEL_BASE + n), used ? SW_SHOW : SW_HIDE);
@@ -222,22 +166,13 @@ void CMapping::Reload() {
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     int number = 0;
     std::wstring title;
-    for (int index = 0; commands_->EnumConfiguration(type, index, &number, &title); ++index) {
-        int before = -1;
-        for (int i = 0, count = ComboCount(combo); i < count && before < 0; ++i)
-            if (ComboData(combo, i) > number) before = i;
-        const LRESULT item = SendMessageW(combo, CB_INSERTSTRING, before, reinterpret_cast<LPARAM>(title.c_str()));
-        SendMessageW(combo, CB_SETITEMDATA, item, number);
-    }
+    for (int index = 0; commands_->EnumConfiguration(type, index, &number, &title); ++index)
+        cadkit::ComboInsertByNumber(combo, number, title);
     SelectConfigurationNumber(commands_->GetCurrentConfiguration(type));
 }
 
 void CMapping::SelectConfigurationNumber(int number) {
-    HWND combo = combo_.Window();
-    int found = -1;
-    for (int i = 0, count = ComboCount(combo); i < count && found < 0; ++i)
-        if (ComboData(combo, i) == number) found = i;
-    SendMessageW(combo, CB_SETCURSEL, found, 0);
+    SendMessageW(combo_.Window(), CB_SETCURSEL, cadkit::ComboFind(combo_.Window(), number), 0);
     OnConfigurationSelected();
 }
 
@@ -303,21 +238,12 @@ void CMapping::BeginDrag(HTREEITEM item, POINT treePoint) {
     HTREEITEM parent = item ? TreeView_GetParent(tree_, item) : nullptr;
     if (!parent || dragging_) return;
     LPARAM id = 0;
-    dragGroup_ = TreeItemText(tree_, parent, &dragGroupData_);
-    dragCommand_ = TreeItemText(tree_, item, &id);
+    dragGroup_ = cadkit::TreeItemText(tree_, parent, &dragGroupData_, kTreeText);
+    dragCommand_ = cadkit::TreeItemText(tree_, item, &id, kTreeText);
     dragId_ = static_cast<DWORD>(id);
 
-    // The tree draws the drag image of the item in a smoothed copy of its font.
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(tree_, WM_GETFONT, 0, 0));
-    LOGFONTW description = {};
-    GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
-    description.lfQuality = ANTIALIASED_QUALITY;
-    HFONT smooth = CreateFontIndirectW(&description);
-    SendMessageW(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(smooth), FALSE);
     if (dragImage_) ImageList_Destroy(dragImage_);
-    dragImage_ = TreeView_CreateDragImage(tree_, item);
-    SendMessageW(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (smooth) DeleteObject(smooth);
+    dragImage_ = cadkit::SmoothDragImage(tree_, item);
 
     POINT at = treePoint;
     MapWindowPoints(tree_, window_, &at, 1);
@@ -344,10 +270,7 @@ POINT CMapping::InWindow(POINT client) const {
 }
 
 void CMapping::EndDrag() {
-    ImageList_DragLeave(window_);
-    ImageList_EndDrag();
-    ReleaseCapture();
-    uiseams::Ui().ShowCursor(TRUE);
+    cadkit::EndImageDrag(window_);
     dragging_ = false;
     if (dragImage_) ImageList_Destroy(dragImage_);
     dragImage_ = nullptr;
@@ -378,19 +301,16 @@ void CMapping::NewConfiguration() {
     std::wstring title;
     const int number = commands_->NewConfiguration(DocType(), &title);
     if (number <= 1) return;
-    HWND combo = combo_.Window();
-    const LRESULT item = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.c_str()));
-    SendMessageW(combo, CB_SETITEMDATA, item, number);
-    SendMessageW(combo, CB_SETCURSEL, item, 0);
+    cadkit::ComboAppendSelected(combo_.Window(), number, title);
     OnConfigurationSelected();
 }
 
 void CMapping::DeleteConfiguration() {
     HWND combo = combo_.Window();
     const int number = combo_.SelectedNumber();
-    const int count = ComboCount(combo);
+    const int count = cadkit::ComboCount(combo);
     if (number < 2 || count < 2) return;
-    const int index = ComboSelection(combo);
+    const int index = cadkit::ComboSelection(combo);
     SendMessageW(combo, CB_SETCURSEL, index == 0 ? count - 1 : index - 1, 0);
     OnConfigurationSelected();
     SendMessageW(combo, CB_DELETESTRING, index, 0);
@@ -399,15 +319,11 @@ void CMapping::DeleteConfiguration() {
 
 void CMapping::RenameConfiguration() {
     HWND combo = combo_.Window();
-    const int index = combo ? ComboSelection(combo) : CB_ERR;
+    const int index = combo ? cadkit::ComboSelection(combo) : CB_ERR;
     if (index == CB_ERR) return;
-    std::wstring text = ComboItemText(combo, index);
-    if (CRenameDialog(&text).DoModal(window_) != IDOK) return;
-    const int number = ComboData(combo, index);
-    SendMessageW(combo, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(combo, CB_SETITEMDATA, index, number);
-    SendMessageW(combo, CB_SETCURSEL, index, 0);
-    SendMessageW(combo, CB_DELETESTRING, index + 1, 0);
+    std::wstring text = cadkit::ComboItemText(combo, index);
+    if (cadkit::CRenameDialog(comkit::ThisModule(), IDD_RENAME, IDC_RENAME_EDIT, &text).DoModal(window_) != IDOK) return;
+    cadkit::ComboRetitle(combo, index, text);
     app_->SetConfigurationTitle(text);
 }
 

@@ -16,7 +16,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
-#include "configcombo.h"
+#include "cadkit/configcombo.h"
 
 namespace vlnsw {
 
@@ -74,7 +74,7 @@ private:
     LPARAM dragGroupData_ = 0;
     HBITMAP picture_ = nullptr;
     HIMAGELIST images_ = nullptr;
-    CConfigComboBox combo_;
+    cadkit::CConfigComboBox combo_;
     HWND tree_ = nullptr;
     HIMAGELIST dragImage_ = nullptr;
 };

@@ -1,8 +1,11 @@
 #include "ratestep.h"
 #include <math.h>
 #include <atomic>
+#include "cadkit/ratesteps.h"
 
 namespace vlnsw {
+
+static_assert(CRateAccumulator::kMaxSteps == cadkit::kMaxRateSteps, "one bound of the steps");
 
 namespace {
 
@@ -45,19 +48,7 @@ int CRateAccumulator::Step(int32_t value) {
         accumulator_ = value;
     } else {
         const double weighted = static_cast<double>(now - last_) / frequency_ / 0.04 * value + 0.5;
-        const double sum = static_cast<double>(accumulator_) + trunc(weighted);
-        const double size = fabs(sum);
-        if (size > threshold_) {
-            // Each threshold taken off toward zero is a step, until at most one is left.
-            double rest = fmod(size, threshold_);
-            if (rest == 0) rest = threshold_;
-            const double whole = (size - rest) / threshold_;
-            steps = whole < kMaxSteps ? static_cast<int>(whole) : kMaxSteps;
-            if (sum < 0) steps = -steps;
-            accumulator_ = static_cast<int32_t>(sum < 0 ? -rest : rest);
-        } else {
-            accumulator_ = static_cast<int32_t>(sum);
-        }
+        steps = cadkit::RateSteps(static_cast<double>(accumulator_) + trunc(weighted), threshold_, &accumulator_);
     }
     last_ = now;
     return steps;

@@ -30,7 +30,7 @@ PerformanceCounter* SetPerformanceCounter(PerformanceCounter* counter);
 
 class CRateAccumulator {
 public:
-    static constexpr int kMaxSteps = 32;
+    static constexpr int kMaxSteps = 32;   // cadkit::kMaxRateSteps
 
     explicit CRateAccumulator(int32_t threshold);
 

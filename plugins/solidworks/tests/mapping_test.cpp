@@ -4,6 +4,7 @@
 // the combo box's context menu and the rename dialog, Default, and device button 30.
 #include "hostfixture.h"
 #include <commctrl.h>
+#include "cadkit/panelprobe.h"
 #include "mappingres.h"
 #include "treetext.h"
 
@@ -190,21 +191,9 @@ TEST_F(Panel, FourButtonDeviceShowsFieldsOneToFourOnItsPicture) {
     // The picture: the yellow around the device is the face colour now.
     HBITMAP picture = reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_DEVICE_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0));
     ASSERT_NE(nullptr, picture);
-    BITMAP info = {};
-    GetObjectW(picture, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, picture);
-    size_t yellow = 0, face = 0;
-    for (int y = 0; y < info.bmHeight; y += 2)
-        for (int x = 0; x < info.bmWidth; x += 2) {
-            const COLORREF c = GetPixel(dc, x, y);
-            yellow += c == RGB(255, 255, 0);
-            face += c == GetSysColor(COLOR_3DFACE);
-        }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    EXPECT_EQ(0u, yellow);
-    EXPECT_GT(face, 100u);
+    const cadkit::PictureColours colours = cadkit::CountPictureColours(picture);
+    EXPECT_EQ(0u, colours.yellow);
+    EXPECT_GT(colours.face, 100u);
 
     // OK: saved and gone, and the add-in forgot it.
     Click(IDOK);
