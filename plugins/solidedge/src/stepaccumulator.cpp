@@ -1,6 +1,7 @@
 #include "stepaccumulator.h"
 #include <windows.h>
-#include <stdlib.h>
+#include <math.h>
+#include "cadkit/ratesteps.h"
 
 CStepAccumulator::Counter CStepAccumulator::PerformanceCounter() {
     LARGE_INTEGER f;
@@ -25,17 +26,9 @@ int CStepAccumulator::Step(int value) {
         return 0;
     }
     const double elapsed = static_cast<double>(now - last_) / counter_.frequency;
-    accumulated_ += static_cast<int>(elapsed * 25.0 * value + 0.5);
-    int steps = 0;
-    while (abs(accumulated_) > threshold_) {
-        if (accumulated_ > 0) {
-            accumulated_ -= threshold_;
-            ++steps;
-        } else {
-            accumulated_ += threshold_;
-            --steps;
-        }
-    }
+    // In double: a stream that goes on after a long pause must not overflow the sum.
+    const double sum = static_cast<double>(accumulated_) + trunc(elapsed * 25.0 * value + 0.5);
+    const int steps = cadkit::RateSteps(sum, threshold_, &accumulated_);
     last_ = now;
     return steps;
 }

@@ -1,6 +1,8 @@
 // Paced steps from a signed rate: the time since the previous step times 25 times the
 // value accumulates, and each full threshold of it is one step (used for list
-// scrolling). The counter is the performance counter unless a test gives its own.
+// scrolling), at most 32 steps per value (cadkit/ratesteps.h: a stream whose reset was
+// lost and that goes on after a long pause gives no flood). The counter is the
+// performance counter unless a test gives its own.
 //
 // Lifecycle: construct (reads the counter's frequency) -> Step per sample -> Reset when
 // the motion ends (the next Step only starts the clock). One thread.
@@ -29,6 +31,6 @@ private:
     Counter counter_;
     bool started_ = false;
     int64_t last_ = 0;
-    int accumulated_ = 0;
+    int32_t accumulated_ = 0;
     int threshold_;
 };

@@ -135,6 +135,31 @@ TEST(StepAccumulator, StepsComeFromElapsedTimeTimesTheValue) {
     EXPECT_EQ(0, steps.Accumulated());
 }
 
+TEST(StepAccumulator, AStreamThatGoesOnAfterALongPauseGivesAtMost32Steps) {
+    // A rest event was lost: no reset came, and the next values find the clock far behind.
+    const struct {
+        int64_t pauseMs;
+        int value;
+        int steps;
+    } cases[] = {
+        {10000, 100, 32},                // 25,000 accumulated: 312 steps' worth
+        {10000, -100, -32},
+        {864000000, 1000, 32},           // ten days: beyond what an int can hold
+        {864000000, -1000, -32},
+        {2000, 10, 6},                   // below the bound: every step
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pauseMs);
+        ManualClock clock;
+        CStepAccumulator steps(80, clock.Counter());
+        steps.Step(c.value);
+        clock.now += c.pauseMs;
+        EXPECT_EQ(c.steps, steps.Step(c.value));
+        EXPECT_LE(steps.Accumulated(), 80);
+        EXPECT_GE(steps.Accumulated(), -80);
+    }
+}
+
 TEST(HostObjects, TheTypePropertyIsFoundByNameUnderLocale1024) {
     comhost::CallLog log;
     auto typed = comkit::Make<comhost::FakeDispatch>("typed", &log);
