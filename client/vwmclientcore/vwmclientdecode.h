@@ -37,6 +37,9 @@ struct VwmClientEvent {
 // field another kind does not use is 0.
 int VwmClientDecode(const VwmClientMessages& ids, UINT message, WPARAM wParam, LPARAM lParam, VwmClientEvent* out);
 
+// One of the three sync messages.
+inline bool VwmClientIsSync(int kind) { return kind >= VWM_EVENT_SYNC_COMMAND && kind <= VWM_EVENT_SYNC_SET; }
+
 // A motion notification whose parameters are both 0: the device came to rest.
 inline bool VwmClientIsRest(WPARAM wParam, LPARAM lParam) {
     return static_cast<uint32_t>(wParam) == 0 && static_cast<uint32_t>(lParam) == 0;

@@ -109,6 +109,16 @@ void CVwmClientSettings::OnSyncSet(const VwmClientEvent& e) {
     }
 }
 
+LRESULT CVwmClientSettings::OnSyncEvent(const VwmClientEvent& e, bool listening) {
+    if (e.kind == VWM_EVENT_SYNC_COMMAND) {
+        OnSyncCommand(e);
+    } else if (e.kind == VWM_EVENT_SYNC_SET) {
+        if (!listening) return 1;
+        OnSyncSet(e);
+    }
+    return 0;
+}
+
 bool CVwmClientSettings::OnCopyData(WPARAM sender, LPARAM copyData) {
     const ZiSyncPacket* packet = VwmClientDriverPacket(driver_, sender, copyData, ZI_SYNC_OP_SET);
     VwmFunctionEntry entry;

@@ -65,6 +65,10 @@ public:
     void RequestSettings();
     // A "SyncSetEvent" of the driver.
     void OnSyncSet(const VwmClientEvent& event);
+    // Any of the three sync messages of the driver, as the client window answers it: a
+    // command as OnSyncCommand, a set as OnSyncSet while the client listens (else it is
+    // answered 1 and dropped), a get is the driver's own. The answer.
+    LRESULT OnSyncEvent(const VwmClientEvent& event, bool listening);
     // A WM_COPYDATA: a function entry from the driver window is replied to at once (the
     // driver need not wait while the listener takes it) and handed on. False when the
     // message carried no such entry.

@@ -99,7 +99,9 @@ LRESULT CVlnObj::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* han
         return 1;
     }
     VwmClientEvent e;
-    switch (VwmClientDecode(g_messages, message, wParam, lParam, &e)) {
+    const int kind = VwmClientDecode(g_messages, message, wParam, lParam, &e);
+    if (VwmClientIsSync(kind)) return settings_.OnSyncEvent(e, owner_ != nullptr);
+    switch (kind) {
     case VWM_EVENT_MOTION:
         return OnMotionEvent(wParam, lParam);
     case VWM_EVENT_PRESS:
@@ -110,15 +112,6 @@ LRESULT CVlnObj::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* han
         return 0;
     case VWM_EVENT_COMMAND:
         return OnCommandEvent(wParam, lParam);
-    case VWM_EVENT_SYNC_COMMAND:
-        settings_.OnSyncCommand(e);
-        return 0;
-    case VWM_EVENT_SYNC_GET:
-        return 0;
-    case VWM_EVENT_SYNC_SET:
-        if (!owner_) return 1;
-        settings_.OnSyncSet(e);
-        return 0;
     default:
         *handled = false;
         return 0;

@@ -146,7 +146,9 @@ BOOL CVlnObj::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 BOOL CVlnObj::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = comkit::GuardOr<LRESULT>(0, [&]() -> LRESULT {
         VwmClientEvent e;
-        switch (VwmClientDecode(g_messages, message, wParam, lParam, &e)) {
+        const int kind = VwmClientDecode(g_messages, message, wParam, lParam, &e);
+        if (VwmClientIsSync(kind)) return settings_.OnSyncEvent(e, owner_ != nullptr);
+        switch (kind) {
         case VWM_EVENT_MOTION:
             return OnMotionEvent(wParam, lParam);
         case VWM_EVENT_PRESS:
@@ -155,13 +157,6 @@ BOOL CVlnObj::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         case VWM_EVENT_COMMAND:
             if (e.command == VWM_CMD_REREGISTER) return 0;   // the broadcast listener's
             return !OnCommandEvent(wParam, lParam);
-        case VWM_EVENT_SYNC_COMMAND:
-            settings_.OnSyncCommand(e);
-            return 0;
-        case VWM_EVENT_SYNC_SET:
-            if (!owner_) return 1;
-            settings_.OnSyncSet(e);
-            return 0;
         default:
             return 0;
         }
