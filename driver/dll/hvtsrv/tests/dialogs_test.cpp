@@ -162,22 +162,6 @@ TEST_P(EachLanguageTemplates, ButtonPagesHoldTheirBoxesAndPictures) {
     }
 }
 
-INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// Creates the template hidden, as a child of a message-only window: nothing of the test
-// reaches the desktop, the foreground or other processes' broadcasts.
-HWND CreateHidden(HMODULE module, const DlgTemplate& t, HWND parent) {
-    std::vector<BYTE> copy = t.raw;
-    DWORD* style = (DWORD*)(copy.data() + (t.extended ? 12 : 0));
-    *style = (*style & ~(WS_VISIBLE | WS_POPUP | DS_SETFOREGROUND)) | WS_CHILD;
-    return CreateDialogIndirectParamW(module, (LPCDLGTEMPLATEW)copy.data(), parent, QuietProc, 0);
-}
-
-void DrainMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 int BitmapWidth(int id) {
     for (const ExpectedBitmap& b : Bitmaps())
         if (b.id == id) return b.width;
@@ -194,7 +178,7 @@ TEST_P(EachLanguageTemplates, EveryTemplateCreatesWithItsControlsAndPictures) {
         SCOPED_TRACE("template " + std::to_string(id));
         DlgTemplate t;
         ASSERT_TRUE(ReadDlgTemplate(lib_.Module(), id, &t));
-        HWND dialog = CreateHidden(lib_.Module(), t, host);
+        HWND dialog = CreateHiddenDialog(lib_.Module(), t, host);
         ASSERT_NE(nullptr, dialog) << GetLastError();
         EXPECT_FALSE(IsWindowVisible(dialog));
         for (const DlgItem& item : t.items) {

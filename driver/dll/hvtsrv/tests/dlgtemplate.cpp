@@ -124,3 +124,19 @@ bool ReadDlgTemplate(HMODULE module, int id, DlgTemplate* out) {
     }
     return r.ok();
 }
+
+namespace {
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+}  // namespace
+
+HWND CreateHiddenDialog(HMODULE module, const DlgTemplate& t, HWND parent) {
+    std::vector<BYTE> copy = t.raw;
+    DWORD* style = (DWORD*)(copy.data() + (t.extended ? 12 : 0));
+    *style = (*style & ~(WS_VISIBLE | WS_POPUP | DS_SETFOREGROUND)) | WS_CHILD;
+    return CreateDialogIndirectParamW(module, (LPCDLGTEMPLATEW)copy.data(), parent, QuietProc, 0);
+}
+
+void DrainMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}

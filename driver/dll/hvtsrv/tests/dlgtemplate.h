@@ -28,3 +28,10 @@ struct DlgTemplate {
 
 // False when the module has no such template or it cannot be read.
 bool ReadDlgTemplate(HMODULE module, int id, DlgTemplate* out);
+
+// The template created hidden, as a child of `parent` (a message-only window keeps
+// nothing of a test on the desktop, in the foreground or in other processes'
+// broadcasts), with a dialog procedure that does nothing; null when it fails.
+HWND CreateHiddenDialog(HMODULE module, const DlgTemplate& t, HWND parent);
+// Dispatches what this thread's queue holds (after destroying such dialogs).
+void DrainMessages();
