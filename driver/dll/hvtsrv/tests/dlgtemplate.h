@@ -1,6 +1,7 @@
 // Reads dialog templates (standard and extended form) of a resource module.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ struct DlgTemplate {
 // False when the module has no such template or it cannot be read.
 bool ReadDlgTemplate(HMODULE module, int id, DlgTemplate* out);
 
-// The template created hidden, as a child of `parent` (a message-only window keeps
-// nothing of a test on the desktop, in the foreground or in other processes'
-// broadcasts), with a dialog procedure that does nothing; null when it fails.
-HWND CreateHiddenDialog(HMODULE module, const DlgTemplate& t, HWND parent);
-// Dispatches what this thread's queue holds (after destroying such dialogs).
-void DrainMessages();
+// Creates each template of `ids` in turn, hidden, as a child of a message-only window
+// (nothing of a test reaches the desktop, the foreground or other processes'
+// broadcasts) with a dialog procedure that does nothing, hands it to `visit` and
+// destroys it. A template that cannot be read or created is a test failure.
+typedef std::function<void(int id, const DlgTemplate& t, HWND dialog)> DialogVisit;
+void ForEachHiddenDialog(HMODULE module, const std::vector<int>& ids, const DialogVisit& visit);

@@ -11,18 +11,16 @@
 //   each side (one pixel more for the default button's border);
 // - a group box: its caption between 7-pixel insets.
 #include <windows.h>
-#include <commctrl.h>
-#include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include "dlgtemplate.h"
 #include "expected.h"
-#include "library.h"
+#include "languagetest.h"
 
 using namespace hvtcheck;
 
 namespace {
 
+// The text for a failure message, letters beyond ASCII as '?'.
 std::string Narrow(const std::wstring& s) {
     std::string out;
     for (wchar_t c : s) out += c < 128 ? (char)c : '?';
@@ -87,28 +85,11 @@ bool Measure(HWND control, Room* room) {
     return shown;
 }
 
-class EachLanguageTexts : public ::testing::TestWithParam<const wchar_t*> {
-protected:
-    void SetUp() override {
-        ASSERT_NE(nullptr, lib_.Module()) << Narrow(lib_.Path());
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
-    Library lib_{GetParam()};
-};
+typedef EachLanguageDialogs EachLanguageTexts;
 
 TEST_P(EachLanguageTexts, EveryTextFitsItsControl) {
-    HWND host = CreateWindowExW(0, L"Static", L"host", 0, 0, 0, 1200, 900, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, host);
-    std::vector<int> ids;
-    for (const ExpectedTemplate& e : Templates()) ids.push_back(e.id);
-    for (const ExpectedPage& p : Pages()) ids.push_back(p.id);
     int measured = 0;
-    for (int id : ids) {
-        DlgTemplate t;
-        ASSERT_TRUE(ReadDlgTemplate(lib_.Module(), id, &t)) << id;
-        HWND dialog = CreateHiddenDialog(lib_.Module(), t, host);
-        ASSERT_NE(nullptr, dialog) << id;
+    ForEachHiddenDialog(lib_.Module(), TemplateIds(), [&measured](int id, const DlgTemplate&, HWND dialog) {
         for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
             Room room;
             if (!Measure(control, &room)) continue;
@@ -120,17 +101,10 @@ TEST_P(EachLanguageTexts, EveryTextFitsItsControl) {
                                      << room.need.bottom - room.need.top << " pixels, has " << room.width << " x "
                                      << room.height;
         }
-        DestroyWindow(dialog);
-        DrainMessages();
-    }
+    });
     EXPECT_GT(measured, 50);
-    DestroyWindow(host);
-    DrainMessages();
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, EachLanguageTexts, ::testing::ValuesIn(kLanguages),
-                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
-                             return Narrow(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, EachLanguageTexts, ::testing::ValuesIn(kLanguages), LanguageName);
 
 }  // namespace
