@@ -3,7 +3,8 @@ family's device picture with the cap and the buttons painted where the panel put
 cap highlight and the button pictures, and the cap, button and number pictures cut out
 of that device picture with the one thing they stand for drawn lit. What lights up is
 therefore what is painted under it, on the background it sits on, and each button and
-number picture carries the number of the button it stands for.
+number picture carries the number of the button it stands for. The caption pictures get
+the background they sit on too (their words are the language's, pictures.py writes them).
 
     draw(families, sizes) -> {bitmap: Canvas}
 
@@ -254,6 +255,8 @@ def draw(families, sizes):
         if cap in out and out[cap].px != lit.px:
             raise ValueError("cap picture %d would differ between the pages that show it" % cap)
         out.setdefault(cap, lit)
+        caption = page.controls[pages.CAPTION_PICTURE]
+        out.setdefault(caption, page.crop(f.caption + sizes[caption]))
         for k, p in enumerate(f.placements):
             for control, make in ((p.button, lambda: page.lit_button(k)),
                                   (p.number, lambda: page.lit_number(k, sizes[page.controls[p.number]]))):

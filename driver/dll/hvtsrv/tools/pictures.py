@@ -195,8 +195,11 @@ def _curve(c, bitmap):
     c.fill_rect(ox + 1, oy - 3, dead, 3, (170, 200, 240))
 
 
-def _caption(c, words):
-    c.fill_rect(0, 0, c.w, c.h, PANEL_GREY)
+def _caption(c, words, background):
+    if background:
+        c.px[:] = background.px
+    else:
+        c.fill_rect(0, 0, c.w, c.h, PANEL_GREY)
     c.centred_text(words, DARK, (2, 0, c.w - 4, c.h), max_scale=2)
 
 
@@ -211,7 +214,8 @@ PLACED_KINDS = ("device", "cap", "button", "label")
 
 def draw(bitmap, w, h, kind, words, placed=None):
     """The picture of one bitmap; words: the language's words for pictures that carry them;
-    placed: the pictures of the button pages, drawn by devices.draw."""
+    placed: the pictures of the button pages and the backgrounds of their caption pictures,
+    drawn by devices.draw."""
     if kind in PLACED_KINDS and placed and bitmap in placed:
         c = placed[bitmap]
         if (c.w, c.h) != (w, h):
@@ -231,7 +235,7 @@ def draw(bitmap, w, h, kind, words, placed=None):
     elif kind == "curve":
         _curve(c, bitmap)
     elif kind == "caption":
-        _caption(c, words["caption"])
+        _caption(c, words["caption"], (placed or {}).get(bitmap))
     else:
         # Held for later families, or a page picture no family places: never shown.
         _plain(c, bitmap)
