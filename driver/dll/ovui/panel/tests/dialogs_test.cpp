@@ -91,14 +91,9 @@ TEST_F(About, TextsSitOnALightPartOfThePicture) {
     ASSERT_TRUE(g_about.found);
     ASSERT_EQ(6u, g_about.texts.size());
     HBITMAP picture = LoadBitmapW(resources, MAKEINTRESOURCEW(IDB_ABOUT));
-    SIZE size = PictureSize(IDB_ABOUT);
-    Canvas pixels(size.cx, size.cy, RGB(0, 0, 0));
-    HDC source = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(source, picture);
-    BitBlt(pixels.dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    Canvas pixels(picture);
     DeleteObject(picture);
+    SIZE size = {pixels.width, pixels.height};
     for (const RECT& r : g_about.texts) {
         SCOPED_TRACE(testing::Message() << "text at " << r.left << "," << r.top << " to " << r.right << "," << r.bottom);
         ASSERT_GT(r.right, r.left);

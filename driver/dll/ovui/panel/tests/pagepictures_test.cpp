@@ -47,17 +47,9 @@ struct Pixels {
 
 Pixels Read(HBITMAP bitmap) {
     Pixels out;
-    BITMAP info = {};
-    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return out;
-    Canvas canvas(info.bmWidth, info.bmHeight, RGB(0, 0, 0));
-    HDC source = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(canvas.dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-    GdiFlush();
-    out.width = info.bmWidth;
-    out.height = info.bmHeight;
+    Canvas canvas(bitmap);
+    out.width = canvas.width;
+    out.height = canvas.height;
     for (int i = 0; i < out.width * out.height; ++i) {
         uint32_t p = canvas.bits[i];
         out.px.push_back(RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF));
