@@ -7,6 +7,7 @@
 #include "movers.h"
 #include "plugin.h"
 #include "resource.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvolib/kvoregistry.h"
 
@@ -97,7 +98,7 @@ bool CKvoStudio::LoadSettings(Interface* core)
         return true;
     m_pCore = core;
     m_nState = STATE_IDLE;
-    if (!CKvoDeviceInterface::Open(m_hInstance, HostWindow(), NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hInstance, HostWindow(), NULL))
         return false;
     m_editor.SetHost(core);
     ApplyDeviceType();
@@ -317,7 +318,7 @@ double CKvoStudio::GetTranslationSensitivity() { return CKvoDeviceInterface::Get
 
 BOOL CKvoStudio::IsMotionSuspended()
 {
-    CKvoDevice* device = CKvoDeviceInterface::GetDevice();
+    CKvoDevice* device = CKvoDeviceInterface::GetDevice<CKvoDevice>();
     return device != NULL && device->IsSuspended();
 }
 

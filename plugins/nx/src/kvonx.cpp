@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include "kvoframework/kvobannerdialog.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoframeworkres.h"
 #include "kvolib/kvothread.h"
@@ -172,7 +173,7 @@ int CKvoNX::Connect()
     CBannerDialog banner;
     banner.Create(host, kBannerMs);
     m_connected.ResetEvent();
-    if (!CKvoDeviceInterface::Open(m_hModule, host, NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hModule, host, NULL))
         return 0;
     if (!CKvoDeviceInterface::SetController(this)) {
         CKvoDeviceInterface::Close();

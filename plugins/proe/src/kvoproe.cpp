@@ -10,6 +10,7 @@
 #include "kvolib/kvothread.h"
 #include "builtins.h"
 #include "hostcommand.h"
+#include "kvozidevice.h"
 #include "proecommands.h"
 #include "proekinds.h"
 #include "protoolkit.h"
@@ -287,7 +288,7 @@ int CKvoProE::Init()
         ::RegCloseKey(key);
     }
     ::ResetEvent(m_hConnected);
-    if (!CKvoDeviceInterface::Open(m_hModule, m_hHostWindow, NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hModule, m_hHostWindow, NULL))
         return 0;
     if (!CKvoDeviceInterface::SetController(this)) {
         CKvoDeviceInterface::Close();

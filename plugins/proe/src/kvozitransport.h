@@ -1,6 +1,6 @@
 // The Pro/ENGINEER plug-in's driver link: the framework's link (CKvoTransport) over the
 // client input shim and the client library ziappdll behind it, in the place of the
-// window-message link. The framework's device sits on it (kvodevice.h with KVO_ZI_LINK).
+// window-message link. The framework's device sits on it (kvozidevice.h).
 //
 // Lifecycle: construct -> Connect (creates the message window or subclasses a host
 // window, and posts it "CommandEvent" 27704) -> on that message Reconnect = Close, then
