@@ -2,6 +2,7 @@
 #include <math.h>
 #include <algorithm>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvobannerdialog.h"
 #include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
@@ -14,7 +15,6 @@ namespace {
 
 const DWORD kBannerMs = 3000;
 const DWORD kConnectWaitMs = 3000;
-const int kNXDeviceType = 29;
 // NX's application module in which the plug-in keeps rotations off.
 const int kRotationlessModule = 79;
 const char kHomePage[] = "https://www.marovin.example/nx";
@@ -180,7 +180,7 @@ int CKvoNX::Connect()
         return 0;
     }
     WaitWithMessages(m_connected.m_hObject, kConnectWaitMs);
-    if (CKvoDeviceInterface::GetDeviceType() == kNXDeviceType) {
+    if (CKvoDeviceInterface::GetDeviceType() == OV_DEVICE_HELMORA) {
         m_hHostCache = host;
         m_hConnectedHost = host;
         return 1;

@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 #include <knownfolders.h>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoevent.h"
 #include "kvolib/kvothread.h"
@@ -21,7 +22,6 @@ CKvoProE* g_current = nullptr;
 
 const wchar_t kMessageFile[] = L"kvoproengineer.txt";
 const char kMenu[] = "KvoProE";
-const int kHelmora = 29;
 
 std::wstring Wide(const _Kvo::CString& text)
 {
@@ -295,7 +295,7 @@ int CKvoProE::Init()
         return 0;
     }
     WaitWithMessages(m_hConnected, 3000);
-    if (CKvoDeviceInterface::GetDeviceType() != kHelmora) {
+    if (CKvoDeviceInterface::GetDeviceType() != OV_DEVICE_HELMORA) {
         CKvoDeviceInterface::Close();
         return 0;
     }
