@@ -6,6 +6,7 @@
 #include "fwtest.h"
 #include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
+#include "kvoframework/kvodevicelink.h"
 #include "testcontroller.h"
 
 using _Kvo::CString;
@@ -14,7 +15,7 @@ using fwtest::Narrow;
 namespace {
 
 // A link that records the requests it gets; Connect succeeds as the test says.
-class RecordingLink : public CKvoTransport {
+class RecordingLink : public CKvoDeviceLink {
 public:
     static std::vector<std::string> log;
     static bool connects;
@@ -53,17 +54,6 @@ public:
     {
         return Log("SetButtonAbsolute " + std::to_string(button) + " " + std::to_string(value));
     }
-
-    // What the device implements.
-    virtual void OnButtonFunction(int button, int function) = 0;
-    virtual void SetFunction(int index, const CKvoFunction& function) = 0;
-    virtual void SetFunctionCount(int n) = 0;
-    virtual void OnDominantChanged(bool on) = 0;
-    virtual void OnRotationsChanged(bool on) = 0;
-    virtual void OnTranslationsChanged(bool on) = 0;
-    virtual void ResendAssignments() = 0;
-    virtual void OnSensitivityChanged(float scale) = 0;
-    virtual bool NotifyResumed() { return true; }
 
 protected:
     volatile LONG m_nSuspended;

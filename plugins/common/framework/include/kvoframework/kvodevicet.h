@@ -5,12 +5,10 @@
 // The device is written once, over the link the plug-in supplies as the template
 // argument: CKvoDeviceT<Link> derives from the link and implements CKvoDeviceBase
 // (kvodevicebase.h), through which the device interface reaches it. A link is a
-// CKvoTransport that also declares what the device implements -- OnButtonFunction,
-// SetFunction, SetFunctionCount, OnDominantChanged, OnRotationsChanged,
-// OnTranslationsChanged, ResendAssignments, OnSensitivityChanged and NotifyResumed -- and
-// offers SetButtonAbsolute (button, value) and the suspension counter m_nSuspended, above
-// 0 while it drops motion. CKvoDevice (kvodevice.h) is the device over the
-// window-message link.
+// CKvoTransport that also declares the reports the device implements (those of
+// CKvoDeviceLink, kvodevicelink.h) and offers SetButtonAbsolute (button, value) and the
+// suspension counter m_nSuspended, above 0 while it drops motion. CKvoDevice
+// (kvodevice.h) is the device over the window-message link.
 //
 // Lifecycle: construct -> Connect (the link's) -> SetController -> events and requests
 // -> Shutdown (also run by the destructor): disconnected, both lists empty. The device
