@@ -123,7 +123,8 @@ TEST(KofBoundedCall, TheCallRunsOnItsThreadAndMessagesSentMeanwhileAreServed)
     wchar_t text[16] = L"";
     GetWindowTextW(window, text, 16);
     EXPECT_STREQ(L"sent", text);
-    EXPECT_EQ(E_UNEXPECTED, calls.run([]() -> HRESULT { throw 1; }));
+    // A first exception unwinds slowly on a loaded machine: the wait is not what this checks.
+    EXPECT_EQ(E_UNEXPECTED, calls.run([]() -> HRESULT { throw 1; }, 30000));
     DestroyWindow(window);
     EXPECT_TRUE(calls.stop());
 }

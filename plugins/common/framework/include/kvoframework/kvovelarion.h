@@ -31,9 +31,9 @@
 #include "kvolib/kvohandle.h"
 #include "kvolib/kvomsgthread.h"
 #include "kvolib/kvosync.h"
+#include "kvodevicelink.h"
 #include "kvomsgwindow.h"
 #include "kvorecords.h"
-#include "kvotransport.h"
 
 // The process-wide link record, zero-filled when opened and when closed.
 struct VelarionLink {
@@ -76,7 +76,7 @@ struct VelarionMessage {
     int SyncItem() const { return (int)SyncField(12); }
 };
 
-class CKvoVelarion : public CKvoTransport, public CKvoMsgWindow {
+class CKvoVelarion : public CKvoDeviceLink, public CKvoMsgWindow {
 public:
     CKvoVelarion();
     ~CKvoVelarion() override;
@@ -108,16 +108,7 @@ public:
     // the link closes or a query command brings another.
     DWORD GetHashCode();
 
-    // --- what the device implements
-    virtual void OnButtonFunction(int button, int function) = 0;
-    virtual void SetFunction(int index, const CKvoFunction& function) = 0;
-    virtual void SetFunctionCount(int n) = 0;
-    virtual void OnDominantChanged(bool on) = 0;
-    virtual void OnRotationsChanged(bool on) = 0;
-    virtual void OnTranslationsChanged(bool on) = 0;
-    virtual void ResendAssignments() = 0;
-    virtual void OnSensitivityChanged(float scale) = 0;
-    virtual bool NotifyResumed() { return true; }
+    // The device implements the reports of CKvoDeviceLink.
 
     // --- CKvoMsgWindow
     LRESULT OnWindowMessage(MSG* msg) override;
