@@ -2,6 +2,7 @@
 #include <math.h>
 #include <stdarg.h>
 #include <strsafe.h>
+#include "hvtdata.h"
 #include "kofconfig.h"
 #include "mappingpage.h"
 #include "pluginmanager.h"
@@ -215,14 +216,15 @@ int CQfoProxy::getDeviceType()
 void CQfoProxy::computeScaleFactors()
 {
     int type = getDeviceType();
-    m_nonlinearInfo.linear = type == 21 ? 0 : 1;
-    m_nonlinearInfo.exponent = type == 21 ? 1.7f : 1.0f;
+    m_nonlinearInfo.linear = type == OV_DEVICE_ORB5 ? 0 : 1;
+    m_nonlinearInfo.exponent = type == OV_DEVICE_ORB5 ? 1.7f : 1.0f;
     m_inverseExponent = m_nonlinearInfo.exponent != 0.0f ? 1.0f / m_nonlinearInfo.exponent : 1.0f;
     switch (type) {
-    case 14: case 15: case 16: case 19:
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT:
+    case OV_DEVICE_TACTIMO_CLASSIC_PROMO:
         m_linearFactor = 1.2f;
         break;
-    case 21:
+    case OV_DEVICE_ORB5:
         m_linearFactor = (float)(700.0 / pow(2000.0, (double)m_inverseExponent));
         break;
     default:

@@ -34,7 +34,6 @@ const LONG kChecked = 2;
 
 const UINT kHelpDisplayTopic = 0;  // HH_DISPLAY_TOPIC
 const int kSensitivityBeep = 40;
-const int kConfigurationDevice = 29;
 
 const float kMaxScale = 64.0f;
 const float kMinScale = 1.0f / 64.0f;
@@ -127,7 +126,7 @@ HRESULT CSEApp::OnCommandUpdateUI(LONG id, LONG* flags) {
         break;
     case kCmdNextConfiguration:
     case kCmdPreviousConfiguration:
-        if (deviceType != kConfigurationDevice) *flags = 0;
+        if (deviceType != CCommands::kConfigDevice) *flags = 0;
         break;
     default:
         break;

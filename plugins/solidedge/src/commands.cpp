@@ -3,6 +3,7 @@
 #include "commands.h"
 #include <shlwapi.h>
 #include <wchar.h>
+#include "cadkit/devicelayout.h"
 #include "commandsowner.h"
 #include "settingskey.h"
 
@@ -199,13 +200,7 @@ void CCommands::ApplyDefaults(int type, int configuration) {
         a[5].name = kDecrease;
         a[6].name = kIncrease;
         a[7].name = kReset;
-        int fit = 0;
-        switch (deviceType_) {
-        case 13: case 21: case 27: fit = 12; break;
-        case 14: case 15: case 16: case 19: case 25: case 26: fit = 8; break;
-        default: break;
-        }
-        if (fit) a[fit].name = L"Steerline Device\nFit View";
+        if (const int fit = cadkit::FitViewButton(deviceType_)) a[fit].name = L"Steerline Device\nFit View";
     } else if (configuration == 1) {
         for (int b = 1; b <= 4; ++b) a[b].cmdId = kSecondDefaults[index][b - 1];
         if (!draft) {

@@ -18,6 +18,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
+#include "hvtdata.h"
 
 class CCommandsOwner;
 
@@ -60,7 +61,7 @@ public:
     static const wchar_t kRootKey[];
     static const int kButtons = 21;        // stored buttons
     static const int kAssignable = 15;     // buttons the user and the driver assign
-    static const int kConfigDevice = 29;   // the device type with configurations
+    static const int kConfigDevice = OV_DEVICE_HELMORA;   // the device type with configurations
     static const wchar_t kDriverGroup[];   // "Tarnvik Functions"
 
     explicit CCommands(CCommandsOwner* owner);

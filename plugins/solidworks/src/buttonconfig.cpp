@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 #include "commands.h"
+#include "cadkit/devicelayout.h"
+#include "hvtdata.h"
 #include "regkey.h"
 
 namespace vlnsw {
@@ -279,7 +281,7 @@ void CCommands::ApplyDefaults(int docType, int number) {
 void CCommands::ResetToDefaults(int docType) { ApplyDefaults(docType, GetCurrentConfiguration(docType)); }
 
 void CCommands::DefaultSet0(int t, ButtonRecord* table) {
-    const bool t29 = deviceType_ == 29;
+    const bool t29 = deviceType_ == OV_DEVICE_HELMORA;
     const int part = 0, assembly = 1, drawing = 2;
     const int column = t == 1 ? part : t == 2 ? assembly : drawing;
     if (t29) {
@@ -297,11 +299,7 @@ void CCommands::DefaultSet0(int t, ButtonRecord* table) {
         SetText(table, 6, kIncrease);
         SetText(table, 7, kReset);
     }
-    switch (deviceType_) {
-    case 14: case 15: case 16: case 19: case 25: case 26: SetId(table, 8, 34100); break;
-    case 13: case 21: case 27: SetId(table, 12, 34100); break;
-    default: break;
-    }
+    if (const int fit = cadkit::FitViewButton(deviceType_)) SetId(table, fit, 34100);
 }
 
 void CCommands::DefaultSet1(int t, ButtonRecord* table) {
@@ -320,7 +318,7 @@ void CCommands::DefaultSet1(int t, ButtonRecord* table) {
 }
 
 void CCommands::CommonDefaults(int t, ButtonRecord* table) {
-    if (deviceType_ == 29) {
+    if (deviceType_ == OV_DEVICE_HELMORA) {
         if (t != 3) {
             const DWORD ids[4] = {33581, 33582, 33583, 33579};
             for (int b = 7; b <= 10; ++b) SetId(table, b, ids[b - 7]);

@@ -5,6 +5,7 @@
 #include "comkit/guard.h"
 #include "commands.h"
 #include "mapping.h"
+#include "mappingres.h"
 #include "messages.h"
 #include "resource.h"
 #include "uiseams/uiseams.h"
@@ -201,7 +202,7 @@ void CSwtestApp::ToggleMapping() {
 void CSwtestApp::OpenMapping() {
     if (mapping_ || !commands_) return;
     commands_->Rebuild();
-    mapping_ = CMapping::Create(this, commands_, deviceType_, deviceData_, deviceType_ == 29 ? 162 : 161);
+    mapping_ = CMapping::Create(this, commands_, deviceType_, deviceData_, IsDeviceType29() ? IDD_MAPPING_CONFIG : IDD_MAPPING);
 }
 
 void CSwtestApp::CloseMappingPanel() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "comkit/comptr.h"
+#include "hvtdata.h"
 #include "datasw.h"
 #include "options.h"
 #include "vlnobj.h"
@@ -115,7 +116,7 @@ public:
     void RemoveToolbar();
     bool GetToolbarState(long* state);
     bool GetActiveDocType(long* type);
-    bool IsDeviceType29() const { return deviceType_ == 29; }
+    bool IsDeviceType29() const { return deviceType_ == OV_DEVICE_HELMORA; }
     float GetScale() const { return link_ ? link_->GetScale() : 0.0f; }
     void SetScale(float scale) {
         if (link_) link_->SetScale(scale);

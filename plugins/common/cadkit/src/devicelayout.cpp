@@ -49,4 +49,22 @@ const wchar_t* ButtonLabel(const DeviceLayout& layout, int button) {
     return label ? label : L"";
 }
 
+int FitViewButton(int deviceType) {
+    switch (deviceType) {
+    case OV_DEVICE_ORB4000:
+    case OV_DEVICE_ORB5:
+    case OV_DEVICE_ORB5A:
+        return 12;
+    case OV_DEVICE_TACTIMO_CLASSIC:
+    case OV_DEVICE_TACTIMO_PLUS:
+    case OV_DEVICE_TACTIMO_XT:
+    case OV_DEVICE_TACTIMO_CLASSIC_PROMO:
+    case OV_DEVICE_ROAMETT:
+    case OV_DEVICE_ROAMETT1:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace cadkit

@@ -58,6 +58,23 @@ TEST(DeviceLayout, FamiliesDrawnWithTheirButtons) {
     EXPECT_STREQ(L"", cadkit::ButtonLabel(cadkit::DeviceLayoutOf(OV_DEVICE_HELMORA), 22));
 }
 
+TEST(DeviceLayout, TheFitViewButtonOfEachFamily) {
+    const struct {
+        int type;
+        int button;
+    } cases[] = {
+        {OV_DEVICE_ORB4000, 12},          {OV_DEVICE_ORB5, 12},        {OV_DEVICE_ORB5A, 12},
+        {OV_DEVICE_TACTIMO_CLASSIC, 8},   {OV_DEVICE_TACTIMO_PLUS, 8}, {OV_DEVICE_TACTIMO_XT, 8},
+        {OV_DEVICE_TACTIMO_CLASSIC_PROMO, 8}, {OV_DEVICE_ROAMETT, 8},  {OV_DEVICE_ROAMETT1, 8},
+        {OV_DEVICE_HELMORA, 0},           {OV_DEVICE_DRAFTEL, 0},      {OV_DEVICE_WAYVANE, 0},
+        {OV_DEVICE_UNKNOWN, 0},           {-1, 0},                     {1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(c.button, cadkit::FitViewButton(c.type));
+    }
+}
+
 TEST(ConfigurationCombo, KeptInNumberOrderFoundAndRetitled) {
     HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_POPUP | CBS_DROPDOWNLIST, 0, 0, 100, 200, nullptr, nullptr,
                                  nullptr, nullptr);
