@@ -105,14 +105,7 @@ protected:
         ASSERT_NE(nullptr, item) << comkit::Utf8(group);
         if (!command.empty()) item = FindItem(tree, TreeView_GetChild(tree, item), command);
         ASSERT_NE(nullptr, item) << comkit::Utf8(command);
-        NMTREEVIEWW info = {};
-        info.hdr.hwndFrom = tree;
-        info.hdr.idFrom = IDC_MAP_TREE;
-        info.hdr.code = TVN_BEGINDRAGW;
-        info.action = TVC_BYMOUSE;
-        info.itemNew.hItem = item;
-        info.ptDrag = {10, 10};
-        SendMessageW(dialog, WM_NOTIFY, IDC_MAP_TREE, reinterpret_cast<LPARAM>(&info));
+        cadkit::BeginTreeDrag(dialog, tree, IDC_MAP_TREE, item, {10, 10});
         dragging = GetCapture() == dialog;
         RECT r;
         GetWindowRect(target, &r);

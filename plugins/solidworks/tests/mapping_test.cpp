@@ -111,14 +111,7 @@ protected:
         HTREEITEM item = TreeChild(tree, TVI_ROOT, group);
         if (item && !command.empty()) item = TreeChild(tree, item, command);
         EXPECT_NE(nullptr, item) << Narrow(group + L"/" + command);
-        NMTREEVIEWW info = {};
-        info.hdr.hwndFrom = tree;
-        info.hdr.idFrom = IDC_COMMAND_TREE;
-        info.hdr.code = TVN_BEGINDRAGW;
-        info.action = TVC_BYMOUSE;
-        info.itemNew.hItem = item;
-        info.ptDrag = {20, 20};
-        SendMessageW(dialog, WM_NOTIFY, IDC_COMMAND_TREE, reinterpret_cast<LPARAM>(&info));
+        cadkit::BeginTreeDrag(dialog, tree, IDC_COMMAND_TREE, item, {20, 20});
         // A drag holds the mouse until the drop. (Wine's tree makes drag images without
         // a picture, so the image list's drag itself does not start here.)
         const bool began = GetCapture() == dialog;

@@ -1,5 +1,5 @@
-// What the add-ins' panel tests read back from a button-mapping panel: the pixels of its
-// device picture and the texts of its command tree.
+// What the add-ins' panel tests read back from a button-mapping panel (the pixels of its
+// device picture, the texts of its command tree) and how they start a drag from its tree.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -36,6 +36,18 @@ inline PictureColours CountPictureColours(HBITMAP picture) {
 inline std::wstring TreeText(HWND tree, HTREEITEM item) {
     LPARAM data = 0;
     return TreeItemText(tree, item, &data, 260);
+}
+
+// Tells the panel that the mouse starts dragging a tree item, at a point of the tree.
+inline void BeginTreeDrag(HWND dialog, HWND tree, int treeId, HTREEITEM item, POINT at) {
+    NMTREEVIEWW info = {};
+    info.hdr.hwndFrom = tree;
+    info.hdr.idFrom = treeId;
+    info.hdr.code = TVN_BEGINDRAGW;
+    info.action = TVC_BYMOUSE;
+    info.itemNew.hItem = item;
+    info.ptDrag = at;
+    SendMessageW(dialog, WM_NOTIFY, treeId, reinterpret_cast<LPARAM>(&info));
 }
 
 }  // namespace cadkit
