@@ -37,7 +37,7 @@ COvuiApp& TheApp() {
 }
 
 COvuiApp::COvuiApp()
-    : presenter_(model_, server_, texts_, *this),
+    : presenter_(model_, *this),
       catalogue_(model_, server_, texts_, *this),
       shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
       buttons_(model_, server_, texts_, *this),

@@ -69,3 +69,9 @@ void COvuiApp::UpdateLogFileMenu() {
     if (server_.table.OvCtlGetFlags) server_.table.OvCtlGetFlags(&server_.flags);
     model_.SetMenuMark(IDM_PANEL_LOG, server_.flags.logMask != 0);
 }
+
+void COvuiApp::SetLogFile(bool on) {
+    if (server_.table.OvCtlGetFlags) server_.table.OvCtlGetFlags(&server_.flags);
+    server_.flags.logMask = on ? 0xFFFFFFFFu : 0;
+    if (server_.table.OvCtlSetFlags) server_.table.OvCtlSetFlags(&server_.flags);
+}

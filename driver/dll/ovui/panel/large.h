@@ -15,9 +15,9 @@
 #include <windows.h>
 #include <stdint.h>
 #include <string>
+#include "panelhost.h"
 #include "uiwin.h"
 
-class COvuiApp;
 class LargeBut;
 
 // The layout of the device's text display and its one stored value.
@@ -41,7 +41,7 @@ struct LcdLayout {
 class Large : public UiWindow {
 public:
     // Reads the stored display layout (a failed read keeps the defaults).
-    explicit Large(COvuiApp& app);
+    explicit Large(OvPanelHost& host);
     ~Large() override;
 
     // The frame under the tray window, sized to the page (none: the template's size).
@@ -89,7 +89,7 @@ private:
     void OnAbout();
     void OnNewCommand();
 
-    COvuiApp& app_;
+    OvPanelHost& host_;
     HINSTANCE resources_ = nullptr;
     HWND page_ = nullptr;
     HMENU menu_ = nullptr;

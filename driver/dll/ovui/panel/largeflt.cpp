@@ -4,7 +4,6 @@
 #include <string>
 #include "hvtini.h"
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 #include "uiprompt.h"
 
 namespace {
@@ -75,7 +74,7 @@ int LargeFlt::PrecisionPosition(const float* precisions, float factor) {
     return 4;
 }
 
-LargeFlt::LargeFlt(COvuiApp& app) : OvSettingsForm(app, IDD_MOTION_LARGE), graph(app) {}
+LargeFlt::LargeFlt(OvPanelHost& host) : OvSettingsForm(host, IDD_MOTION_LARGE), graph(host) {}
 
 INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
@@ -102,7 +101,7 @@ INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         case IDC_ORIENTATION:
             if (orientation_) orientation_->Show(SW_SHOWNORMAL);
             return TRUE;
-        case IDC_RESET_DEFAULTS: app_.RestoreMotionDefaults(); return TRUE;
+        case IDC_RESET_DEFAULTS: host_.RestoreMotionDefaults(); return TRUE;
         default: break;
         }
         break;
@@ -115,7 +114,7 @@ INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 
 BOOL LargeFlt::OnInitDialog() {
     HWND dialog = Hwnd();
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     OvSetUpTrackbar(dialog, IDC_SPEED_SLIDER, TL_SPEED_STEPS - 1, 1, kMiddleStep);
     for (int a = 0; a < TL_AXES; ++a) OvSetUpTrackbar(dialog, IDC_AXIS_SLIDER_TX + a, TL_SPEED_STEPS - 1, 1, kMiddleStep);
     int32_t deadBand = 0;
@@ -130,7 +129,7 @@ BOOL LargeFlt::OnInitDialog() {
     int32_t value = 0;
     if (OvInitGetDisableLEDs(&value) == 0) {
         model.ledsDisabled = value;
-        app_.UpdateLedsMenu();
+        host_.UpdateLedsMenu();
     }
     if (OvInitGetLinear(&value) == 0) {
         model.linear = value;
@@ -150,7 +149,7 @@ BOOL LargeFlt::OnInitDialog() {
     case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 25: case 28: case 29:
         break;
     default:
-        app_.LogText(L"LargeFlt.OnInitDialog: Unknown device type.\n");
+        host_.LogText(L"LargeFlt.OnInitDialog: Unknown device type.\n");
         break;
     }
 
@@ -161,7 +160,7 @@ BOOL LargeFlt::OnInitDialog() {
 
 void LargeFlt::OnHScroll(int code) {
     HWND dialog = Hwnd();
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     // The model takes what the sliders show.
     model.SetSliderPosition(OV_SLIDER_SPEED, TrackbarPosition(dialog, IDC_SPEED_SLIDER));
     for (int a = 0; a < TL_AXES; ++a) model.SetSliderPosition(OV_SLIDER_TX + a, TrackbarPosition(dialog, IDC_AXIS_SLIDER_TX + a));
@@ -170,14 +169,13 @@ void LargeFlt::OnHScroll(int code) {
     float* sens = model.RowValid() ? model.config->sensBegUser[model.deviceRow] : nullptr;
     if (sens) memcpy(earlier, sens, sizeof(earlier));
     model.SetSliderPosition(OV_SLIDER_SMALL_SPEED, model.SliderPosition(OV_SLIDER_SPEED));
-    app_.GuiSlidersToConfig();
+    host_.GuiSlidersToConfig();
     if (sens) {
-        for (int clicks = g_clicks.Step(code, earlier, sens, TL_AXES); clicks > 0; --clicks) app_.BeepClick();
+        for (int clicks = g_clicks.Step(code, earlier, sens, TL_AXES); clicks > 0; --clicks) host_.BeepClick();
         // Every scale that changed goes out once more.
-        UiServices& sync = app_.Services();
         for (int p = 0; p < TL_AXES; ++p)
-            if (sens[p] != earlier[p]) sync.SyncScaleAxis(p, sens[app_.GetAxisMapPosition(p)]);
-        if (sens[TL_SENS_VALUES - 1] != earlier[TL_SENS_VALUES - 1]) sync.SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
+            if (sens[p] != earlier[p]) host_.SyncScaleAxis(p, sens[model.GetAxisMapPosition(p)]);
+        if (sens[TL_SENS_VALUES - 1] != earlier[TL_SENS_VALUES - 1]) host_.SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
     }
 
     int zeroZone = TrackbarPosition(dialog, IDC_ZEROZONE_SLIDER);
@@ -195,43 +193,42 @@ void LargeFlt::OnHScroll(int code) {
 }
 
 void LargeFlt::OnAxisBox(int axis) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     int state = (int)SendDlgItemMessageW(Hwnd(), kAxisBoxes[axis], BM_GETCHECK, 0, 0);
     model.SetCheck(kAxisChecks[axis], state);
-    if (state == BST_CHECKED) app_.BeepClick();
+    if (state == BST_CHECKED) host_.BeepClick();
     bool anyOn = false;
     for (int a = 0; a < TL_AXES; ++a) anyOn = anyOn || model.Check(kAxisChecks[a]) == 1;
     if (anyOn) {
-        app_.GuiChecksToConfig();
-        app_.SetSingleAxisMode(0);
+        host_.GuiChecksToConfig();
+        host_.SetSingleAxisMode(0);
     } else {
         // The last axis stays on.
         model.SetCheck(kAxisChecks[axis], 1);
-        std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-        std::wstring text = app_.LoadText(IDS_MOTION_NEEDS_AXES);
-        UiCurrentPrompt().Message(app_.PanelFrame(), text.c_str(), caption.c_str(),
+        std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+        std::wstring text = host_.LoadText(IDS_MOTION_NEEDS_AXES);
+        UiCurrentPrompt().Message(host_.PanelFrame(), text.c_str(), caption.c_str(),
                                   MB_OK | MB_TOPMOST | MB_TASKMODAL | MB_ICONWARNING);
     }
-    app_.Services().SendSyncAxesState();
+    host_.SendSyncAxesState();
 }
 
 void LargeFlt::OnFilterBox(int id) {
     int state = (int)SendDlgItemMessageW(Hwnd(), id, BM_GETSTATE, 0, 0) & 3;
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     if (id == IDC_DOMINANT) {
         model.SetCheck(OV_CHECK_DOMINANT, state);
-        app_.OnDominantChanged(false);
+        host_.OnDominantChanged(false);
         return;
     }
     bool translations = id == IDC_TRANSLATIONS;
     model.SetCheck(translations ? OV_CHECK_TRANSLATIONS : OV_CHECK_ROTATIONS, state);
-    app_.OnFilterGroupChanged(translations, false);
+    host_.OnFilterGroupChanged(translations, false);
 }
 
 void LargeFlt::OnRezero() {
-    OvServerLink& server = app_.Server();
-    if (server.table.OvCtlRezero) server.table.OvCtlRezero();
-    app_.BeepClick();
+    host_.Rezero();
+    host_.BeepClick();
 }
 
 void LargeFlt::OnClose() {
@@ -248,16 +245,16 @@ void LargeFlt::ResetControls() {
 }
 
 void LargeFlt::SetAxisLabels() {
-    const OvModel& model = app_.Model();
+    const OvModel& model = host_.Model();
     if (!Exists() || !model.config) return;
     for (int a = 0; a < TL_AXES; ++a)
-        SetDlgItemTextW(Hwnd(), IDC_MOTION_LABEL_TX + a, model.config->motionLabelPos[app_.GetAxisMapPosition(a)]);
+        SetDlgItemTextW(Hwnd(), IDC_MOTION_LABEL_TX + a, model.config->motionLabelPos[model.GetAxisMapPosition(a)]);
 }
 
 void LargeFlt::ResetZeroZoneAndPrecision() {
     if (!Exists()) return;
     SetTrackbarPosition(Hwnd(), IDC_ZEROZONE_SLIDER, 0);
-    SetTrackbarPosition(Hwnd(), IDC_PRECISION_SLIDER, PrecisionPosition(app_.Model().precisions, kDefaultFactor));
+    SetTrackbarPosition(Hwnd(), IDC_PRECISION_SLIDER, PrecisionPosition(host_.Model().precisions, kDefaultFactor));
     InvalidateGraph();
 }
 

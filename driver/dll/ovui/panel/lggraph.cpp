@@ -1,5 +1,4 @@
 #include "lggraph.h"
-#include "ovuiapp.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ const int kSteps = 5;        // inputs 0 .. 400
 }  // namespace
 
 void LgGraph::Draw(HDC dc, const RECT& r) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     SetBkColor(dc, 0x00FFFFFF);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
     RoundRect(dc, r.left, r.top, r.right, r.bottom, 10, 10);
@@ -36,7 +35,7 @@ void LgGraph::Draw(HDC dc, const RECT& r) {
     int values[kSteps];
     for (int i = 0; i < kSteps; ++i) {
         int32_t axes[TL_AXES] = {i * kStep, 0, 0, 0, 0, 0};
-        if (k > 1.0f) app_.ApplyNonlinearResponse(axes);
+        if (k > 1.0f) host_.ApplyNonlinearResponse(axes);
         values[i] = axes[0];
     }
     SelectObject(dc, blue);

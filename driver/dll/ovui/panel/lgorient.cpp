@@ -1,6 +1,5 @@
 #include "lgorient.h"
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ const OvFormPicture kPictures[4] = {{IDC_ZOOM_HORIZONTAL_PICTURE, IDB_ZOOM_HORIZ
 
 }  // namespace
 
-LgOrient::LgOrient(COvuiApp& app) : OvSettingsForm(app, IDD_ORIENTATION) {}
+LgOrient::LgOrient(OvPanelHost& host) : OvSettingsForm(host, IDD_ORIENTATION) {}
 
 INT_PTR LgOrient::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
@@ -40,7 +39,7 @@ INT_PTR LgOrient::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 }
 
 void LgOrient::ConfigToControls() {
-    const OvModel& model = app_.Model();
+    const OvModel& model = host_.Model();
     if (!Exists() || !model.RowValid()) return;
     const TlConfig* c = model.config;
     HWND dialog = Hwnd();
@@ -60,7 +59,7 @@ void LgOrient::ConfigToControls() {
 }
 
 void LgOrient::OnZoom(int orientation) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     if (!model.RowValid()) return;
     TlConfig* c = model.config;
     if ((c->orientation != 0) == (orientation != 0)) return;
@@ -80,7 +79,7 @@ void LgOrient::OnZoom(int orientation) {
 }
 
 void LgOrient::OnScroll(bool inverted) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     if ((inverted ? scrollInverted : scrollStandard) || !model.RowValid()) return;
     scrollInverted = inverted ? 1 : 0;
     scrollStandard = inverted ? 0 : 1;
@@ -90,6 +89,6 @@ void LgOrient::OnScroll(bool inverted) {
 }
 
 void LgOrient::Changed() {
-    app_.ConfigToGUI();
-    app_.SendSyncOrientation();
+    host_.ConfigToGUI();
+    host_.SendSyncOrientation();
 }

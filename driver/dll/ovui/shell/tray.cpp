@@ -14,12 +14,7 @@ enum {
     kPanelFunction = 58, kPanelButtonBit = 30, kPanelButtonPeriod = 50,
 };
 
-UINT SystemTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
-    return (UINT)TrackPopupMenu(menu, flags | TPM_RETURNCMD, x, y, 0, owner, nullptr);
-}
-
 OvShellNotifyFn g_shellNotify = Shell_NotifyIconW;
-OvTrackPopupFn g_trackPopup = SystemTrackPopup;
 
 NOTIFYICONDATAW IconData(HWND window, HICON icon, const wchar_t* tip) {
     NOTIFYICONDATAW data = {};
@@ -36,8 +31,6 @@ NOTIFYICONDATAW IconData(HWND window, HICON icon, const wchar_t* tip) {
 }  // namespace
 
 void OvSetShellNotify(OvShellNotifyFn fn) { g_shellNotify = fn ? fn : Shell_NotifyIconW; }
-void OvSetTrackPopup(OvTrackPopupFn fn) { g_trackPopup = fn ? fn : SystemTrackPopup; }
-UINT OvTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) { return g_trackPopup(menu, flags, x, y, owner); }
 
 int SysTray::AddIcon(HICON icon, const wchar_t* tip) {
     icon_ = icon;
@@ -94,7 +87,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
         if (panel) SetForegroundWindow(panel);
         HMENU submenu = menu_ ? GetSubMenu(menu_, panelShown ? 1 : 0) : nullptr;
         if (!submenu) break;
-        UINT command = g_trackPopup(submenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, Hwnd());
+        UINT command = OvTrackPopup(submenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, Hwnd());
         // Lets the menu close properly when the user clicks elsewhere.
         if (Hwnd()) PostMessageW(Hwnd(), WM_USER, 0, 0);
         if (command) OnMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0, nullptr);
