@@ -64,17 +64,20 @@ if [ -z "${DISPLAY:-}" ] || [ $check = 1 ]; then
 fi
 
 # The prefix: made once, with Wine's X11 driver, no crash dialog and no host serial ports.
+# Its windows are unmanaged: with no window manager on the display, Wine would wait 2 s
+# for one each time a captioned window is hidden (the panel's forms switching).
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-if [ ! -f "$WINEPREFIX/.tarnvik-x11-1" ]; then
+if [ ! -f "$WINEPREFIX/.tarnvik-x11-2" ]; then
   echo "demo: making the Wine prefix $WINEPREFIX (once)"
   rm -rf "$WINEPREFIX"; mkdir -p "$WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1
   "$wineserver" -w
   "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   "$wine" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   "$wineserver" -w
-  touch "$WINEPREFIX/.tarnvik-x11-1"
+  touch "$WINEPREFIX/.tarnvik-x11-2"
 fi
 "$wineserver" -p </dev/null >/dev/null 2>&1
 rm -f "$WINEPREFIX"/dosdevices/com*

@@ -11,7 +11,6 @@ namespace {
 const wchar_t kClassName[] = L"KvoInventor Event Wnd";
 const wchar_t kTitle[] = L"Marovin Interface";
 const char kApplicationName[] = "KvoInventor";
-const LONG kQueryingDevice = 29;
 const int kFirstNameLength = 50;
 const int kNameBufferMinimum = 100;
 const size_t kLongestName = ZI_SYNC_DATA_BYTES / sizeof(wchar_t);
@@ -161,7 +160,7 @@ void CKvoEventWindow::OpenDevice() {
     if (!m_connection) return;
     memset(&m_device, 0, sizeof m_device);
     ZiGetDeviceInfo(m_connection, &m_device);
-    if (m_device.type == kQueryingDevice) ZiSyncSendQuery(m_connection);
+    if (m_device.type == OV_DEVICE_HELMORA) ZiSyncSendQuery(m_connection);
 }
 
 int32_t OVAPI CKvoEventWindow::EventCallback(const ZiHvtEvent* event, void* context) {

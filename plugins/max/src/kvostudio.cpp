@@ -7,6 +7,8 @@
 #include "movers.h"
 #include "plugin.h"
 #include "resource.h"
+#include "hvtdata.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvolib/kvoregistry.h"
 
@@ -97,7 +99,7 @@ bool CKvoStudio::LoadSettings(Interface* core)
         return true;
     m_pCore = core;
     m_nState = STATE_IDLE;
-    if (!CKvoDeviceInterface::Open(m_hInstance, HostWindow(), NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hInstance, HostWindow(), NULL))
         return false;
     m_editor.SetHost(core);
     ApplyDeviceType();
@@ -261,7 +263,8 @@ INT_PTR CALLBACK CKvoStudio::RollupDialogProc(HWND window, UINT message, WPARAM 
 void CKvoStudio::ApplyDeviceType()
 {
     const int type = CKvoDeviceInterface::GetDeviceType();
-    const bool small = type == 14 || type == 15 || type == 16 || type == 19;
+    const bool small = type == OV_DEVICE_TACTIMO_CLASSIC || type == OV_DEVICE_TACTIMO_PLUS ||
+                       type == OV_DEVICE_TACTIMO_XT || type == OV_DEVICE_TACTIMO_CLASSIC_PROMO;
     CKvoDeviceInterface::SetOverallScale(small ? 0.25 : 1.0);   // the sensitivities stay as they were
     if (type != m_nMappingType)
         LoadDefaultMappings();
@@ -317,7 +320,7 @@ double CKvoStudio::GetTranslationSensitivity() { return CKvoDeviceInterface::Get
 
 BOOL CKvoStudio::IsMotionSuspended()
 {
-    CKvoDevice* device = CKvoDeviceInterface::GetDevice();
+    CKvoDevice* device = CKvoDeviceInterface::GetDevice<CKvoDevice>();
     return device != NULL && device->IsSuspended();
 }
 

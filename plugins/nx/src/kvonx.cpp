@@ -2,7 +2,9 @@
 #include <math.h>
 #include <algorithm>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvobannerdialog.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoframeworkres.h"
 #include "kvolib/kvothread.h"
@@ -13,7 +15,6 @@ namespace {
 
 const DWORD kBannerMs = 3000;
 const DWORD kConnectWaitMs = 3000;
-const int kNXDeviceType = 29;
 // NX's application module in which the plug-in keeps rotations off.
 const int kRotationlessModule = 79;
 const char kHomePage[] = "https://www.marovin.example/nx";
@@ -172,14 +173,14 @@ int CKvoNX::Connect()
     CBannerDialog banner;
     banner.Create(host, kBannerMs);
     m_connected.ResetEvent();
-    if (!CKvoDeviceInterface::Open(m_hModule, host, NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hModule, host, NULL))
         return 0;
     if (!CKvoDeviceInterface::SetController(this)) {
         CKvoDeviceInterface::Close();
         return 0;
     }
     WaitWithMessages(m_connected.m_hObject, kConnectWaitMs);
-    if (CKvoDeviceInterface::GetDeviceType() == kNXDeviceType) {
+    if (CKvoDeviceInterface::GetDeviceType() == OV_DEVICE_HELMORA) {
         m_hHostCache = host;
         m_hConnectedHost = host;
         return 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "driverfixture.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoframeworkres.h"
 #include "kvonx.h"
@@ -40,7 +41,7 @@ protected:
     void Open()
     {
         ASSERT_NO_FATAL_FAILURE(StartDriver());
-        ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+        ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
         ASSERT_TRUE(CKvoDeviceInterface::SetController(&nx));
         ASSERT_TRUE(fwtest::PumpUntil(
             [&] {

@@ -5,11 +5,13 @@
 #include <shlwapi.h>
 #include <knownfolders.h>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoevent.h"
 #include "kvolib/kvothread.h"
 #include "builtins.h"
 #include "hostcommand.h"
+#include "kvozidevice.h"
 #include "proecommands.h"
 #include "proekinds.h"
 #include "protoolkit.h"
@@ -20,7 +22,6 @@ CKvoProE* g_current = nullptr;
 
 const wchar_t kMessageFile[] = L"kvoproengineer.txt";
 const char kMenu[] = "KvoProE";
-const int kHelmora = 29;
 
 std::wstring Wide(const _Kvo::CString& text)
 {
@@ -287,14 +288,14 @@ int CKvoProE::Init()
         ::RegCloseKey(key);
     }
     ::ResetEvent(m_hConnected);
-    if (!CKvoDeviceInterface::Open(m_hModule, m_hHostWindow, NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hModule, m_hHostWindow, NULL))
         return 0;
     if (!CKvoDeviceInterface::SetController(this)) {
         CKvoDeviceInterface::Close();
         return 0;
     }
     WaitWithMessages(m_hConnected, 3000);
-    if (CKvoDeviceInterface::GetDeviceType() != kHelmora) {
+    if (CKvoDeviceInterface::GetDeviceType() != OV_DEVICE_HELMORA) {
         CKvoDeviceInterface::Close();
         return 0;
     }

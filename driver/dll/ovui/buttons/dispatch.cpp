@@ -54,9 +54,9 @@ HvtErrorCode OvButtons::FilterButtons(ZiHvtEvent* e) {
     int& type = model_.device.type;
     // The models of this family tell apart by their buttons: the ones with the extra
     // keys send bits 0x7000.
-    if (OvIsTactimoFamily(type) || type == 25 || type == 26) {
-        if (e->u.motion.buttonsCurrent & 0x7000u) type = 15;
-        else if (type == 17) type = 14;
+    if (OvIsTactimoFamily(type) || type == OV_DEVICE_ROAMETT || type == OV_DEVICE_ROAMETT1) {
+        if (e->u.motion.buttonsCurrent & 0x7000u) type = OV_DEVICE_TACTIMO_PLUS;
+        else if (type == OV_DEVICE_JOLTRAM) type = OV_DEVICE_TACTIMO_CLASSIC;
     }
     // The function keys of these models are reported by their own events.
     if (OvIsTactimoFamily(type)) e->u.motion.buttonsCurrent &= ~0x4000u;

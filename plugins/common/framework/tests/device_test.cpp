@@ -221,14 +221,14 @@ TEST_F(Device, TheInterfaceOpensOneDevice)
     EXPECT_EQ(1.0, CKvoDeviceInterface::GetRotationScale());
 
     // a connection that fails leaves no device
-    EXPECT_FALSE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), (HWND)(LONG_PTR)0x7FFF0001, NULL));
+    EXPECT_FALSE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), (HWND)(LONG_PTR)0x7FFF0001, NULL));
     EXPECT_EQ(nullptr, CKvoDeviceInterface::GetDevice());
 
     ASSERT_NO_FATAL_FAILURE(StartDriver());
-    ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
-    CKvoDevice* opened = CKvoDeviceInterface::GetDevice();
+    ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    CKvoDevice* opened = CKvoDeviceInterface::GetDevice<CKvoDevice>();
     ASSERT_NE(nullptr, opened);
-    EXPECT_FALSE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    EXPECT_FALSE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
     EXPECT_EQ(opened, CKvoDeviceInterface::GetDevice());
     ASSERT_TRUE(CKvoDeviceInterface::SetController(&controller));
     ASSERT_TRUE(WaitCall("OnConnected"));

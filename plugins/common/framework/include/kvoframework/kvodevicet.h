@@ -2,13 +2,13 @@
 // receiver (a CKvoMotionController), the driver's function list, the function or host
 // command assigned to each button, an information line and the scales of motion.
 //
-// The device is written once, over whichever link the build uses: CKvoDeviceT<Link>
-// derives from the link. A link is a CKvoTransport that also declares what the device
-// implements -- OnButtonFunction, SetFunction, SetFunctionCount, OnDominantChanged,
-// OnRotationsChanged, OnTranslationsChanged, ResendAssignments, OnSensitivityChanged
-// and NotifyResumed -- and offers SetButtonAbsolute (button, value) and the suspension
-// counter m_nSuspended, above 0 while it drops motion. CKvoDevice (kvodevice.h) names
-// this build's device.
+// The device is written once, over the link the plug-in supplies as the template
+// argument: CKvoDeviceT<Link> derives from the link and implements CKvoDeviceBase
+// (kvodevicebase.h), through which the device interface reaches it. A link is a
+// CKvoTransport that also declares the reports the device implements (those of
+// CKvoDeviceLink, kvodevicelink.h) and offers SetButtonAbsolute (button, value) and the
+// suspension counter m_nSuspended, above 0 while it drops motion. CKvoDevice
+// (kvodevice.h) is the device over the window-message link.
 //
 // Lifecycle: construct -> Connect (the link's) -> SetController -> events and requests
 // -> Shutdown (also run by the destructor): disconnected, both lists empty. The device
@@ -25,47 +25,47 @@
 #pragma once
 #include <type_traits>
 #include <vector>
-#include "kvomotioncontroller.h"
-#include "kvorecords.h"
-#include "kvotransport.h"
+#include "kvodevicebase.h"
 
 template <class Link>
-class CKvoDeviceT : public Link {
+class CKvoDeviceT : public Link, public CKvoDeviceBase {
     static_assert(std::is_base_of<CKvoTransport, Link>::value, "a device sits on a CKvoTransport");
 
 public:
     CKvoDeviceT() : m_dOverallScale(1.0), m_dTranslationScale(0.5), m_dRotationScale(0.5), m_pController(NULL) {}
     ~CKvoDeviceT() override { Shutdown(); }
 
+    CKvoTransport& GetLink() override { return *this; }
+
     // A non-null controller replaces the current one; null is refused (false).
-    BOOL SetController(CKvoMotionController* controller)
+    BOOL SetController(CKvoMotionController* controller) override
     {
         if (controller == NULL)
             return FALSE;
         m_pController = controller;
         return TRUE;
     }
-    BOOL ClearController()
+    BOOL ClearController() override
     {
         m_pController = NULL;
         return TRUE;
     }
-    CKvoMotionController* GetController() const { return m_pController; }
+    CKvoMotionController* GetController() const override { return m_pController; }
 
     // Driver function index (from 0); false when there is none.
-    BOOL GetFunction(int index, CKvoFunction& out)
+    BOOL GetFunction(int index, CKvoFunction& out) override
     {
         if (index < 0 || index >= m_functions.GetCount())
             return FALSE;
         out = m_functions.GetAt(index);
         return TRUE;
     }
-    int GetFunctionCount() const { return m_functions.GetCount(); }
+    int GetFunctionCount() const override { return m_functions.GetCount(); }
 
     // Stores the function (id and name) for button (from 1) and sends it. Buttons the
     // device does not have are refused (false) and change nothing; buttons below
     // without an entry get fillers (id -1), which are never sent.
-    BOOL AssignButton(int button, const CKvoFunction& function)
+    BOOL AssignButton(int button, const CKvoFunction& function) override
     {
         if (button < 1 || button > this->GetDeviceInfo().GetButtonCount())
             return FALSE;
@@ -77,7 +77,7 @@ public:
     }
 
     // Sends the text with duration -1 unless it equals the last one (then true).
-    BOOL SetInfoLine(const _Kvo::CString& text)
+    BOOL SetInfoLine(const _Kvo::CString& text) override
     {
         if (m_strInfoLine.Compare(text) == 0)
             return TRUE;
@@ -85,7 +85,7 @@ public:
         return this->SendInfoLine(-1, m_strInfoLine);
     }
 
-    BOOL Shutdown()
+    BOOL Shutdown() override
     {
         this->Disconnect();
         m_functions.RemoveAll();
@@ -96,7 +96,7 @@ public:
 
     // Scales relative to the overall scale: changing the overall scale changes both
     // applied factors in proportion; the getters and setters see them relative to it.
-    BOOL SetOverallScale(double x)
+    BOOL SetOverallScale(double x) override
     {
         if (!(x > 0.0))
             return FALSE;
@@ -105,16 +105,16 @@ public:
         m_dOverallScale = x;
         return TRUE;
     }
-    double GetTranslationScale() const { return m_dTranslationScale / m_dOverallScale; }
-    double GetRotationScale() const { return m_dRotationScale / m_dOverallScale; }
-    BOOL SetTranslationScale(double x)
+    double GetTranslationScale() const override { return m_dTranslationScale / m_dOverallScale; }
+    double GetRotationScale() const override { return m_dRotationScale / m_dOverallScale; }
+    BOOL SetTranslationScale(double x) override
     {
         if (!(x > 0.0))
             return FALSE;
         m_dTranslationScale = x * m_dOverallScale;
         return TRUE;
     }
-    BOOL SetRotationScale(double x)
+    BOOL SetRotationScale(double x) override
     {
         if (!(x > 0.0))
             return FALSE;
@@ -125,13 +125,13 @@ public:
     // Motion is dropped while suspended; the first Suspend and the Resume that ends the
     // last one tell the controller. Resume is true exactly when the counter reached 0
     // (never below it).
-    BOOL Suspend()
+    BOOL Suspend() override
     {
         if (::InterlockedIncrement(&this->m_nSuspended) == 1)
             NotifySuspended();
         return TRUE;
     }
-    BOOL Resume()
+    BOOL Resume() override
     {
         const LONG n = ::InterlockedDecrement(&this->m_nSuspended);
         if (n < 0) {
@@ -145,7 +145,7 @@ public:
     }
 
     // The driver's "no function" for the button.
-    BOOL ClearButtonFunction(int button) { return this->SetButtonFunction(button, -1); }
+    BOOL ClearButtonFunction(int button) override { return this->SetButtonFunction(button, -1); }
 
     // --- what the link calls: forwarded to the controller; nothing (0) without one
     int DeliverMotion(CKvoEvent& event) override { return m_pController ? m_pController->OnMotion(event) : 0; }
