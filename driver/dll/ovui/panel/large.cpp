@@ -1,6 +1,7 @@
 #include "large.h"
 #include <string>
 #include "hvtini.h"
+#include "hvtdata.h"
 #include "hvtsrvres.h"
 #include "aboutbox.h"
 #include "largebut.h"
@@ -16,14 +17,17 @@ enum DeviceMenu { kGrayLedsAndDisplay, kGrayDisplay, kGrayBeepsAndDisplay, kDisp
 
 DeviceMenu MenuForDevice(int type) {
     switch (type) {
-    case 1: case 2: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 17: case 19: case 21:
-    case 27:
+    case OV_DEVICE_ORB2: case OV_DEVICE_ORB3: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C:
+    case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C: case OV_DEVICE_ORB4000:
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_JOLTRAM: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_ORB5:
+    case OV_DEVICE_ORB5A:
         return kGrayLedsAndDisplay;
-    case 15: case 16: case 18: case 20: case 28:
+    case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_DRAFTEL: case OV_DEVICE_SERIAL_DRAFTEL:
+    case OV_DEVICE_KESTROW:
         return kGrayDisplay;
-    case 25:
+    case OV_DEVICE_ROAMETT:
         return kGrayBeepsAndDisplay;
-    case 29:
+    case OV_DEVICE_HELMORA:
         return kDisplayModel;
     default:
         return kUnknown;
