@@ -88,6 +88,7 @@ public:
     // other, the device and the application hear of the result.
     void ConfigToGUI() override;
     void GuiChecksToConfig() override;
+    void ShowDeviceFilterState(int state) override;   // -1: none
     void GuiSlidersToConfig() override;
     void ResetZeroZoneAndPrecision() override;
     int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
@@ -145,7 +146,9 @@ public:
     void ReloadConfiguration() { catalogue_.ReloadConfiguration(); }
     void RestoreSensitivityDefaults() override { catalogue_.RestoreSensitivityDefaults(); }
     void ShowDeviceMessage(const wchar_t* text) { buttons_.ShowDeviceMessage(text); }
-    void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
+    void SendMacroEvent(const TlMacro& macro) {
+        if (const TlConfig* config = model_.Config().Get()) services_->SendMacroEvent(*config, macro);
+    }
     void ShowDeviceText(int tenths, const wchar_t* text) { shell_.ShowDeviceText(tenths, text); }
     void RefreshDeviceDisplay(int flags) { shell_.RefreshDeviceDisplay(flags); }
 
@@ -164,7 +167,6 @@ public:
 
 private:
     // OvSyncHost
-    void SetFilter(int filter, int on) override;
     void InvokeAbsoluteFunction(int number) override { buttons_.InvokeAbsoluteFunction(number); }
     // OvMotionHost
     void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) override {

@@ -39,7 +39,7 @@ BOOL AboutBox::OnInitDialog() {
     wchar_t text[64];
     StringCchPrintfW(text, ARRAYSIZE(text), L"%d.%d.%d", kVersion[0], kVersion[1], kVersion[2]);
     SetDlgItemTextW(Hwnd(), IDC_ABOUT_VERSION, text);
-    const OvDeviceInfo& device = host_.Model().device;
+    const OvDeviceInfo& device = host_.Model().Device();
     StringCchPrintfW(text, ARRAYSIZE(text), L"%d.%d", device.major, device.minor);
     SetDlgItemTextW(Hwnd(), IDC_ABOUT_FIRMWARE, text);
     wchar_t name[ARRAYSIZE(device.name) + 1] = {};

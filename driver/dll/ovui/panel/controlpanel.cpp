@@ -249,8 +249,8 @@ private:
     }
 
     // AppBoxOwner
-    int DeviceRow() const override { return host_->Model().deviceRow; }
-    const wchar_t* ExecutableName() const override { return host_->Model().currentApp; }
+    int DeviceRow() const override { return host_->Model().DeviceRow(); }
+    const wchar_t* ExecutableName() const override { return host_->Model().CurrentApp(); }
     void EntryEnabled(int index, bool enabled) override {
         int added = AddedIndex(index);
         if (added < 0) return;

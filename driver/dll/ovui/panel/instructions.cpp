@@ -31,7 +31,7 @@ INT_PTR CInstructions::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
 }
 
 void CInstructions::OnDontShowAgain() {
-    TlConfig* config = host_.Model().config;
+    TlConfig* config = host_.Model().Config().Get();
     if (!config) return;
     config->showInstructions =
         IsDlgButtonChecked(Hwnd(), IDC_INSTRUCTIONS_DONT_SHOW) == BST_CHECKED ? TL_SHOW_NEVER : TL_SHOW_TRUE;

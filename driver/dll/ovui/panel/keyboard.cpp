@@ -97,7 +97,7 @@ void Keyboard::OnInitDialog() {
     keys_.SubclassDlgItem(Hwnd(), IDC_MACRO_TEXT);
     // The display name holds no more.
     SendDlgItemMessageW(Hwnd(), IDC_MACRO_NAME, EM_SETLIMITTEXT, TL_NAME - 1, 0);
-    const TlConfig* c = host_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     if (c && macroNumber >= 0 && macroNumber < c->macroCount) {
         SetDlgItemTextW(Hwnd(), IDC_MACRO_NAME, c->macros[macroNumber].label);
         keys_.LoadEvents(c->macros[macroNumber].events);
@@ -126,7 +126,7 @@ void Keyboard::OnOK() {
     if (name.empty()) return Warn(IDS_MACRO_NAME_MISSING, IDC_MACRO_NAME);
     // Compared as the display name will hold it.
     const std::wstring stored = name.substr(0, TL_NAME - 1);
-    const TlConfig* c = host_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     for (int i = 0; c && i < c->macroCount; ++i)
         if (i != macroNumber && stored == c->macros[i].label) return Warn(IDS_MACRO_NAME_IN_USE, IDC_MACRO_NAME);
     if (keys_.Recorder().Count() == 0) return Warn(IDS_MACRO_KEYS_MISSING, IDC_MACRO_TEXT);

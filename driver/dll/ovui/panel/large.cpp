@@ -136,9 +136,9 @@ BOOL Large::OnInitDialog() {
 
     OvModel& model = host_.Model();
     int32_t value = 0;
-    if (OvInitGetDisableBeeps(&value) == 0) model.beepsDisabled = value;
+    if (OvInitGetDisableBeeps(&value) == 0) model.SetBeepsDisabled(value);
     if (OvInitGetAutoSave(&value) == 0) {
-        model.autoSave = value;
+        model.SetAutoSave(value);
         host_.UpdateAutoSaveMenu();
     } else {
         ShowAutoSaveMark();   // nothing stored yet: the flag's default
@@ -179,7 +179,7 @@ void Large::SetMenuForDevice() {
         for (int item : items)
             if (menu_) EnableMenuItem(menu_, item, MF_BYCOMMAND | MF_GRAYED);
     };
-    switch (MenuForDevice(host_.Model().device.type)) {
+    switch (MenuForDevice(host_.Model().Device().type)) {
     case kGrayLedsAndDisplay:
         gray({IDM_PANEL_LEDS, IDM_PANEL_SHORT_STRINGS, IDM_PANEL_LONG_STRINGS, IDM_PANEL_BLACK_ON_WHITE});
         break;
@@ -205,12 +205,12 @@ void Large::OnDestroy() {
     RECT frame;
     if (GetWindowRect(Hwnd(), &frame)) OvInitSetWndCoordinate(kLargeWindow, frame.left, frame.top);
     const OvModel& model = host_.Model();
-    OvInitSetAutoSave(model.autoSave);
-    OvInitSetDisableBeeps(model.beepsDisabled);
-    OvInitSetDisableLEDs(model.ledsDisabled);
-    OvInitSetLinear(model.linear);
-    OvInitSetNonlinearFactor(model.nonlinearFactor);
-    host_.Model().windowsCreated = 0;
+    OvInitSetAutoSave(model.AutoSave());
+    OvInitSetDisableBeeps(model.BeepsDisabled());
+    OvInitSetDisableLEDs(model.LedsDisabled());
+    OvInitSetLinear(model.Linear());
+    OvInitSetNonlinearFactor(model.NonlinearFactor());
+    host_.Model().SetWindowsCreated(false);
     menu_ = nullptr;   // goes with the window
 }
 
@@ -251,32 +251,32 @@ void Large::OnSaveAs() {
                               MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
 }
 
-void Large::Toggle(int item, int* flag, int onValue) {
+void Large::Toggle(int item, void (OvModel::*set)(int), int onValue) {
     bool on = !MenuChecked(item);
-    *flag = on ? onValue : !onValue;
+    (host_.Model().*set)(on ? onValue : !onValue);
     if (on) host_.BeepClick();   // after the change: turning beeps on clicks too
 }
 
 void Large::ShowAutoSaveMark() {
     OvModel& model = host_.Model();
-    model.SetMenuMark(IDM_PANEL_AUTOSAVE, model.autoSave != 0);
+    model.SetMenuMark(IDM_PANEL_AUTOSAVE, model.AutoSave() != 0);
 }
 
 void Large::OnAutoSave() {
-    Toggle(IDM_PANEL_AUTOSAVE, &host_.Model().autoSave, 1);
+    Toggle(IDM_PANEL_AUTOSAVE, &OvModel::SetAutoSave, 1);
     host_.UpdateAutoSaveMenu();
 }
 
 void Large::OnLeds() {
     OvModel& model = host_.Model();
-    Toggle(IDM_PANEL_LEDS, &model.ledsDisabled, 0);
-    OvInitSetDisableLEDs(model.ledsDisabled);
+    Toggle(IDM_PANEL_LEDS, &OvModel::SetLedsDisabled, 0);
+    OvInitSetDisableLEDs(model.LedsDisabled());
     host_.UpdateLedsMenu();
 }
 
 void Large::OnBeeps() {
     // Stored when the frame goes.
-    Toggle(IDM_PANEL_BEEPS, &host_.Model().beepsDisabled, 0);
+    Toggle(IDM_PANEL_BEEPS, &OvModel::SetBeepsDisabled, 0);
     host_.UpdateBeepsMenu();
 }
 
@@ -317,7 +317,7 @@ void Large::OnAbout() {
 
 void Large::OnNewCommand() {
     if (!buttonPage_ || buttonPage_->NewMacro() <= 0) return;
-    const TlConfig* c = host_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     if (c && c->appControlsButtons) host_.SyncNumberOfFunctions();
 }
 

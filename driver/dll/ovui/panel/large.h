@@ -73,9 +73,9 @@ private:
     void OnDestroy();
     bool OnCommand(int id);
     bool MenuChecked(int item) const;
-    // A switch item chosen: `flag` becomes `onValue` when the item was unchecked (then
-    // a click sounds), the other value when it was checked.
-    void Toggle(int item, int* flag, int onValue);
+    // A switch item chosen: the model's switch (`set`) becomes `onValue` when the item
+    // was unchecked (then a click sounds), the other value when it was checked.
+    void Toggle(int item, void (OvModel::*set)(int), int onValue);
     void OnSaveAs();
     // The auto-save item's mark from the layer's flag, as it is now.
     void ShowAutoSaveMark();

@@ -303,7 +303,7 @@ void LargeBut::AssignFromCombo(int comboId) {
 void LargeBut::OnCancel() { host_.HidePanel(); }
 
 int LargeBut::MacroNumber(int entry) const {
-    const TlConfig* c = host_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     if (!c) return -1;
     int base = c->buttonNumberCount + c->buttonMaskCount;
     if (entry < base || entry - base >= c->macroCount) return -1;
@@ -336,18 +336,19 @@ void SetLabel(TlMacro* macro, const std::wstring& name) {
 }  // namespace
 
 // The editor's or the prompt's loop may have replaced or ended the configuration: the
-// change is dropped unless the one opened is still current and still has macro `number`
-// (-1: none needed). Returns the configuration to change, else null.
-TlConfig* LargeBut::StillOpen(const OvConfigStamp& opened, int number, const wchar_t* what) {
-    TlConfig* c = host_.Model().config;
-    if (host_.Model().StillCurrent(opened) && number < c->macroCount) return c;
+// record is taken again from the handle of the one opened, and the change is dropped
+// unless it is still current and still has macro `number` (-1: none needed). Returns
+// the configuration to change, else null.
+TlConfig* LargeBut::StillOpen(const OvConfigHandle& opened, int number, const wchar_t* what) {
+    TlConfig* c = opened.Get();
+    if (c && number < c->macroCount) return c;
     host_.LogFormat(L"OvUi->LargeBut: The configuration was replaced while the macro was open, %s dropped\n", what);
     return nullptr;
 }
 
 int LargeBut::NewMacro() {
-    if (!host_.Model().config) return 0;
-    const OvConfigStamp opened = host_.Model().ConfigStamp();
+    const OvConfigHandle opened = host_.Model().Config();
+    if (!opened.Valid()) return 0;
     if (RunEditor(-1) != IDOK) return 0;
     TlConfig* c = StillOpen(opened, -1, L"new macro");
     if (!c) return 0;
@@ -379,7 +380,8 @@ int LargeBut::NewMacro() {
 void LargeBut::EditMacro(int entry) {
     int number = MacroNumber(entry);
     if (number < 0) return;
-    const TlConfig* c = host_.Model().config;
+    const OvConfigHandle opened = host_.Model().Config();
+    const TlConfig* c = opened.Get();
     const TlMacroEvent* old = c->macros[number].events;
     if (old && old[0].kind == TL_EVENT_HEADER && old[0].value > KBD_MAX_EVENTS) {
         std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
@@ -389,7 +391,6 @@ void LargeBut::EditMacro(int entry) {
         return;
     }
     macroName_ = c->macros[number].label;
-    const OvConfigStamp opened = host_.Model().ConfigStamp();
     if (RunEditor(number) != IDOK) return;
     TlConfig* current = StillOpen(opened, number, L"edit");
     if (!current) return;
@@ -404,10 +405,10 @@ void LargeBut::EditMacro(int entry) {
 int LargeBut::DeleteMacro(int entry) {
     int number = MacroNumber(entry);
     if (number < 0) return 0;
-    const OvConfigStamp opened = host_.Model().ConfigStamp();
+    const OvConfigHandle opened = host_.Model().Config();
     std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
     std::wstring text = host_.LoadText(IDS_DELETE_MACRO_CONFIRM);
-    text += host_.Model().config->macros[number].label;
+    text += opened.Get()->macros[number].label;
     if (UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                                   MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST) != IDYES)
         return 0;

@@ -69,7 +69,7 @@ public:
     // "USER_nnn" no macro has. EditMacro: a macro from a file with more events than the editor
     // holds is not opened (message 63). DeleteMacro asks first; 1 when deleted.
     // Each change rebuilds the function lists. A change is dropped when the editor's or
-    // the question's loop replaced the configuration (see OvModel::ConfigStamp).
+    // the question's loop replaced the configuration: the handle taken before it is stale.
     int NewMacro();
     void EditMacro(int entry);
     int DeleteMacro(int entry);
@@ -90,7 +90,7 @@ private:
     void CreateToolTips();
     BOOL OnToolTipNeedText(NMHDR* header);
     int MacroNumber(int entry) const;   // -1 when the entry is not a macro
-    TlConfig* StillOpen(const OvConfigStamp& opened, int number, const wchar_t* what);
+    TlConfig* StillOpen(const OvConfigHandle& opened, int number, const wchar_t* what);
     INT_PTR RunEditor(int macroNumber);
 
     OvPanelHost& host_;

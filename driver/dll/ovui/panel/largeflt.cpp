@@ -124,28 +124,28 @@ BOOL LargeFlt::OnInitDialog() {
     float factor = kDefaultFactor;
     bool stored = OvInitGetNonlinearFactor(&factor) == 0;
     if (!stored) OvInitSetNonlinearFactor(kDefaultFactor);
-    OvSetUpTrackbar(dialog, IDC_PRECISION_SLIDER, TL_SPEED_STEPS - 1, 1, PrecisionPosition(model.precisions, factor));
+    OvSetUpTrackbar(dialog, IDC_PRECISION_SLIDER, TL_SPEED_STEPS - 1, 1, PrecisionPosition(model.Precisions(), factor));
 
     int32_t value = 0;
     if (OvInitGetDisableLEDs(&value) == 0) {
-        model.ledsDisabled = value;
+        model.SetLedsDisabled(value);
         host_.UpdateLedsMenu();
     }
     if (OvInitGetLinear(&value) == 0) {
-        model.linear = value;
+        model.SetLinear(value);
         if (value == 1) {
-            model.nonlinearFactor = 1.0f;
-            model.linear = 0;
+            model.SetNonlinearFactor(1.0f);
+            model.SetLinear(0);
         }
-    } else if (model.device.type == OV_DEVICE_ORB5) {
-        model.linear = 0;
+    } else if (model.Device().type == OV_DEVICE_ORB5) {
+        model.SetLinear(0);
     }
-    if (stored) model.nonlinearFactor = factor;
+    if (stored) model.SetNonlinearFactor(factor);
 
-    switch (model.device.type) {
+    switch (model.Device().type) {
     case OV_DEVICE_ORB2: case OV_DEVICE_ORB3: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C:
     case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C: case OV_DEVICE_ORB4000: case OV_DEVICE_ORB5A:
-        model.linear = 0;
+        model.SetLinear(0);
         break;
     case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_JOLTRAM:
     case OV_DEVICE_DRAFTEL: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_SERIAL_DRAFTEL: case OV_DEVICE_ORB5:
@@ -169,7 +169,8 @@ void LargeFlt::OnHScroll(int code) {
     for (int a = 0; a < TL_AXES; ++a) model.SetSliderPosition(OV_SLIDER_TX + a, TrackbarPosition(dialog, IDC_AXIS_SLIDER_TX + a));
 
     float earlier[TL_SENS_VALUES] = {};
-    float* sens = model.RowValid() ? model.config->sensBegUser[model.deviceRow] : nullptr;
+    // Not kept past this message: the handlers below run no modal loop.
+    float* sens = model.RowValid() ? model.Config().Get()->sensBegUser[model.DeviceRow()] : nullptr;
     if (sens) memcpy(earlier, sens, sizeof(earlier));
     model.SetSliderPosition(OV_SLIDER_SMALL_SPEED, model.SliderPosition(OV_SLIDER_SPEED));
     host_.GuiSlidersToConfig();
@@ -182,16 +183,16 @@ void LargeFlt::OnHScroll(int code) {
     }
 
     int zeroZone = TrackbarPosition(dialog, IDC_ZEROZONE_SLIDER);
-    if (zeroZone != model.deadBand) {
-        model.deadBand = zeroZone;
+    if (zeroZone != model.DeadBand()) {
+        model.SetDeadBand(zeroZone);
         OvInitSetDeadBand(zeroZone);
         InvalidateGraph();
     }
     int precision = TrackbarPosition(dialog, IDC_PRECISION_SLIDER);
     if (precision < 0) precision = 0;
     if (precision >= TL_SPEED_STEPS) precision = TL_SPEED_STEPS - 1;
-    model.nonlinearFactor = model.precisions[precision];
-    OvInitSetNonlinearFactor(model.nonlinearFactor);
+    model.SetNonlinearFactor(model.Precisions()[precision]);
+    OvInitSetNonlinearFactor(model.NonlinearFactor());
     InvalidateGraph();
 }
 
@@ -249,15 +250,16 @@ void LargeFlt::ResetControls() {
 
 void LargeFlt::SetAxisLabels() {
     const OvModel& model = host_.Model();
-    if (!Exists() || !model.config) return;
+    const TlConfig* config = model.Config().Get();
+    if (!Exists() || !config) return;
     for (int a = 0; a < TL_AXES; ++a)
-        SetDlgItemTextW(Hwnd(), IDC_MOTION_LABEL_TX + a, model.config->motionLabelPos[model.GetAxisMapPosition(a)]);
+        SetDlgItemTextW(Hwnd(), IDC_MOTION_LABEL_TX + a, config->motionLabelPos[model.GetAxisMapPosition(a)]);
 }
 
 void LargeFlt::ResetZeroZoneAndPrecision() {
     if (!Exists()) return;
     SetTrackbarPosition(Hwnd(), IDC_ZEROZONE_SLIDER, 0);
-    SetTrackbarPosition(Hwnd(), IDC_PRECISION_SLIDER, PrecisionPosition(host_.Model().precisions, kDefaultFactor));
+    SetTrackbarPosition(Hwnd(), IDC_PRECISION_SLIDER, PrecisionPosition(host_.Model().Precisions(), kDefaultFactor));
     InvalidateGraph();
 }
 

@@ -79,7 +79,7 @@ int CLgComboBox::SelectedData() const {
 
 void CLgComboBox::OnNewCommand() {
     int n = page_->NewMacro();
-    TlConfig* c = page_->Host().Model().config;
+    TlConfig* c = page_->Host().Model().Config().Get();
     if (n <= 0 || !c || n > c->macroCount) return;
     LargeBut::SelectExactString(Hwnd(), -1, c->macros[n - 1].label);
     if (c->appControlsButtons) page_->Host().SyncNumberOfFunctions();
@@ -89,20 +89,21 @@ void CLgComboBox::OnNewCommand() {
 void CLgComboBox::OnDeleteCommand() {
     if (!page_->DeleteMacro(SelectedData())) return;
     OnResetDefault();
-    TlConfig* c = page_->Host().Model().config;
+    TlConfig* c = page_->Host().Model().Config().Get();
     if (c && c->appControlsButtons) page_->Host().SyncNumberOfFunctions();
 }
 
 void CLgComboBox::OnUnassigned() {
     OvModel& model = page_->Host().Model();
     if (!model.RowValid() || buttonIndex < 0 || buttonIndex >= TL_BUTTONS) return;
-    model.config->buttonMapUser[model.deviceRow][buttonIndex].type = TL_UNDEFINED;
+    model.Config().Get()->buttonMapUser[model.DeviceRow()][buttonIndex].type = TL_UNDEFINED;
     page_->Host().ConfigToGUI();
 }
 
 void CLgComboBox::OnResetDefault() {
     OvModel& model = page_->Host().Model();
     if (!model.RowValid() || buttonIndex < 0 || buttonIndex >= TL_BUTTONS) return;
-    model.config->buttonMapUser[model.deviceRow][buttonIndex] = model.config->buttonMapDflt[model.deviceRow][buttonIndex];
+    TlConfig* c = model.Config().Get();
+    c->buttonMapUser[model.DeviceRow()][buttonIndex] = c->buttonMapDflt[model.DeviceRow()][buttonIndex];
     page_->Host().Model().RebuildButtonList();
 }

@@ -29,9 +29,9 @@ void LgGraph::Draw(HDC dc, const RECT& r) {
 
     int w = r.right - r.left - 10, h = r.bottom - r.top - 10;
     float xScale = (float)w / kHalfSpan / 2, yScale = (float)h / kHalfSpan / 2;
-    float k = model.nonlinearFactor;
+    float k = model.NonlinearFactor();
     int position = model.SliderPosition(OV_SLIDER_SPEED);
-    float s = model.speeds[position < 0 ? 0 : position >= TL_SPEED_STEPS ? TL_SPEED_STEPS - 1 : position];
+    float s = model.Speeds()[position < 0 ? 0 : position >= TL_SPEED_STEPS ? TL_SPEED_STEPS - 1 : position];
     int values[kSteps];
     for (int i = 0; i < kSteps; ++i) {
         int32_t axes[TL_AXES] = {i * kStep, 0, 0, 0, 0, 0};
@@ -50,7 +50,7 @@ void LgGraph::Draw(HDC dc, const RECT& r) {
     DeleteObject(grey);
     DeleteObject(blue);
 
-    int d = model.deadBand;
+    int d = model.DeadBand();
     if (d != 0) {
         int half = (int)(d * xScale);
         RECT band = {cx - half, cy - h / 2, cx + half, cy + h / 2};

@@ -41,13 +41,13 @@ INT_PTR LgOrient::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 void LgOrient::ConfigToControls() {
     const OvModel& model = host_.Model();
     if (!Exists() || !model.RowValid()) return;
-    const TlConfig* c = model.config;
+    const TlConfig* c = model.Config().Get();
     HWND dialog = Hwnd();
     CheckDlgButton(dialog, IDC_ZOOM_VERTICAL, c->orientation != 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_ZOOM_HORIZONTAL, c->orientation != 0 ? BST_UNCHECKED : BST_CHECKED);
     bool twoD = c->twoDOnly != 0;
     if (twoD) {
-        const TlAxisMap* map = c->currentAxisMap[model.deviceRow];
+        const TlAxisMap* map = c->currentAxisMap[model.DeviceRow()];
         bool inverted = map && map->negate[0] != 0;
         scrollInverted = inverted ? 1 : 0;
         scrollStandard = inverted ? 0 : 1;
@@ -61,9 +61,9 @@ void LgOrient::ConfigToControls() {
 void LgOrient::OnZoom(int orientation) {
     OvModel& model = host_.Model();
     if (!model.RowValid()) return;
-    TlConfig* c = model.config;
+    TlConfig* c = model.Config().Get();
     if ((c->orientation != 0) == (orientation != 0)) return;
-    int row = model.deviceRow;
+    int row = model.DeviceRow();
     c->orientation = orientation;
     TlAxisMap* user = orientation ? &c->axisMapVrtUser[row] : &c->axisMapHrzUser[row];
     const TlAxisMap& factory = orientation ? c->axisMapVrtDflt[row] : c->axisMapHrzDflt[row];
@@ -83,7 +83,7 @@ void LgOrient::OnScroll(bool inverted) {
     if ((inverted ? scrollInverted : scrollStandard) || !model.RowValid()) return;
     scrollInverted = inverted ? 1 : 0;
     scrollStandard = inverted ? 0 : 1;
-    if (TlAxisMap* map = model.config->currentAxisMap[model.deviceRow])
+    if (TlAxisMap* map = model.Config().Get()->currentAxisMap[model.DeviceRow()])
         for (int p = 0; p < TL_AXES; ++p) map->negate[p] = !map->negate[p];
     Changed();
 }

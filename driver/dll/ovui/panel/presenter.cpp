@@ -72,7 +72,8 @@ void OvPresenter::BringFrameToFront() { panel_->BringFrameToFront(); }
 void OvPresenter::DestroyFrame() { panel_->DestroyFrame(); }
 void OvPresenter::HideSettingsDialogs() { panel_->HideSettingsDialogs(); }
 void OvPresenter::ShowInstructions(const TlStringList& lines) {
-    panel_->ShowInstructions(lines, model_.config && model_.config->showInstructions != TL_SHOW_TRUE);
+    const TlConfig* config = model_.Config().Get();
+    panel_->ShowInstructions(lines, config && config->showInstructions != TL_SHOW_TRUE);
 }
 int OvPresenter::RunSaveDialog() { return panel_->RunSaveDialog(); }
 void OvPresenter::ResetControls(int dialog) { panel_->ResetControls(dialog); }

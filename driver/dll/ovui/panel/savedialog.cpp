@@ -16,10 +16,10 @@ INT_PTR Save::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handle
         if (HICON icon = LoadIconW(host_.Resources(), MAKEINTRESOURCEW(kLayerIcon)))
             SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, (LPARAM)icon);
         // Only a user configuration's name is proposed.
-        if (host_.IsUserConfiguration(host_.Model().displayName))
-            SetDlgItemTextW(Hwnd(), IDC_SAVE_NAME, host_.Model().displayName);
+        if (host_.IsUserConfiguration(host_.Model().DisplayName()))
+            SetDlgItemTextW(Hwnd(), IDC_SAVE_NAME, host_.Model().DisplayName());
         HWND frame = host_.PanelFrame();
-        if (host_.Model().panelShown && frame) {
+        if (host_.Model().PanelShown() && frame) {
             RECT f, d;
             GetWindowRect(frame, &f);
             GetWindowRect(Hwnd(), &d);

@@ -66,7 +66,7 @@ INT_PTR SmallFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 void SmallFlt::OnHScroll(int code) {
     OvModel& model = host_.Model();
     model.SetSliderPosition(OV_SLIDER_SMALL_SPEED, (int)SendDlgItemMessageW(Hwnd(), IDC_SPEED_SLIDER, TBM_GETPOS, 0, 0));
-    float* sens = model.RowValid() ? model.config->sensBegUser[model.deviceRow] : nullptr;
+    float* sens = model.RowValid() ? model.Config().Get()->sensBegUser[model.DeviceRow()] : nullptr;
     float earlier[3] = {}, overall = 0;
     if (sens) {
         for (int i = 0; i < 3; ++i) earlier[i] = sens[kWatched[i]];

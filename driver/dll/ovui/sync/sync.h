@@ -18,10 +18,11 @@
 class OvSyncHost {
 public:
     virtual ~OvSyncHost() = default;
-    // A filter (ZI_SYNC_FILTER_*) set by the application: both forms' boxes already show
-    // the value (`on` is it as a switch); the large form's box handler does the rest.
-    virtual void SetFilter(int filter, int on) = 0;
     virtual void GuiChecksToConfig() = 0;                  // after the model's axis boxes changed
+    // What a filter the application set led to: the click of a switch turned on, the
+    // device's filter state (OvFilterChange; -1 none).
+    virtual void BeepClick() = 0;
+    virtual void ShowDeviceFilterState(int state) = 0;
     virtual void InvokeAbsoluteFunction(int number) = 0;   // a driver function by its number
     virtual UiServices& Services() = 0;                    // the device display's text line
 };
