@@ -41,6 +41,8 @@ int OvCatalogue::Box(HWND owner, UINT text, UINT style) {
 
 int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     enum { kStayOpen = 1 };
+    // The question below runs a message loop that can read another configuration or end
+    // the layer: the configuration is taken again after it, and a replaced one refused.
     const OvConfigHandle saving = model_.Config();
     if (!saving.Valid()) return -1;
     std::wstring name = typed ? typed : L"";
@@ -73,6 +75,12 @@ int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     int existing = userNames.IndexOf(name.c_str());
     if (existing >= 0) {
         if (Box(owner, IDS_SAVE_USER_NAME_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES) return kStayOpen;
+        // The lists may have been built again (or emptied by the layer's end) too.
+        existing = userNames.IndexOf(name.c_str());
+        if (!saving.Valid() || existing < 0 || existing >= userFiles.count) {
+            server_.Log(L"OvUi->Save: The configuration was replaced while asking, nothing saved\n");
+            return -1;
+        }
         StringCchCopyW(path, MAX_PATH, userFiles[existing]);
     } else if (!userProfiles[0]) {
         server_.Log(L"OvUi->Save: ERROR no Application Data folder\n");
@@ -81,7 +89,7 @@ int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     } else if (!FreeUserFile(userProfiles, path)) {
         return Box(owner, IDS_CONFIG_TOO_MANY, MB_OK | MB_ICONERROR), kStayOpen;
     }
-    TlConfig* config = model_.Config().Get();
+    TlConfig* config = saving.Get();
     StringCchCopyW(config->applicationName, TL_TEXT, name.c_str());
     // Written beside the old file, which is replaced only after a complete write.
     if (TlWriteConfigFile(config, path) != 0) {

@@ -259,6 +259,37 @@ TEST_F(SavingUnderName, OtherUserNameAsks) {
     EXPECT_FALSE(Exists(user_ + L"user02.scg"));
 }
 
+// The replace question's loop read another configuration or ended the layer: Yes then
+// saves nothing -- the configuration now current is not renamed or written under the
+// typed name, the file of that name keeps its own -- and the dialog reports a failure.
+TEST_F(SavingUnderName, AQuestionWhoseLoopReplacedOrEndedTheConfigurationSavesNothing) {
+    for (bool ends : {false, true}) {
+        SCOPED_TRACE(ends ? "the layer ends" : "another file is read");
+        ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user03.scg").c_str()));
+        app->Model().SetInitialised(true);
+        g_logLines.clear();
+        prompt.answer = IDYES;
+        prompt.inside = [&] {
+            if (!ends) {
+                ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user00.scg").c_str()));
+                return;
+            }
+            app->Texts().resources = nullptr;   // the fixture's to free
+            app->TermDLL();
+        };
+        EXPECT_EQ(-1, app->Catalogue().SaveUnderName(nullptr, L"One"));
+        EXPECT_TRUE(Logged(L"OvUi->Save: The configuration was replaced while asking, nothing saved"));
+        EXPECT_NE(std::wstring::npos, NameIn(L"user01.scg").find(L"\"One\""));
+        EXPECT_EQ(std::wstring::npos, NameIn(L"user01.scg").find(L"\"Zero\""));
+        if (ends) {
+            EXPECT_EQ(nullptr, app->Model().Config().Get());
+        } else {
+            EXPECT_STREQ(L"Zero", app->Model().Config().Get()->applicationName);
+            EXPECT_STREQ(L"Zero", app->Model().DisplayName());
+        }
+    }
+}
+
 // Failures: 100 files ask for nothing more; no profile folder and a failed write give
 // -1 with the old name kept.
 TEST_F(SavingUnderName, Failures) {
