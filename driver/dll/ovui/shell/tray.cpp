@@ -66,9 +66,9 @@ void SysTray::LoadTrayMenu(HINSTANCE resources) {
 
 int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     if (!owner) return 0;
-    const int& panelShown = owner->model_.PanelShown();
+    const OvModel& model = owner->model_;
     OvShellHost& host = owner->host_;
-    HWND panel = panelShown ? host.PanelFrame() : nullptr;
+    HWND panel = model.PanelShown() ? host.PanelFrame() : nullptr;
     switch (mouseMessage) {
     case WM_LBUTTONDOWN:
         if (id == OV_TRAY_ICON_ID && panel) SetFocus(panel);
@@ -76,7 +76,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     case WM_LBUTTONDBLCLK:
         if (id != OV_TRAY_ICON_ID) break;
         OnOpenPanel();
-        if (panelShown && (panel = host.PanelFrame()) != nullptr) {
+        if (model.PanelShown() && (panel = host.PanelFrame()) != nullptr) {   // shown now
             SetForegroundWindow(panel);
             SetFocus(panel);
         }
@@ -85,7 +85,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
         POINT cursor = {};
         GetCursorPos(&cursor);
         if (panel) SetForegroundWindow(panel);
-        HMENU submenu = menu_ ? GetSubMenu(menu_, panelShown ? 1 : 0) : nullptr;
+        HMENU submenu = menu_ ? GetSubMenu(menu_, model.PanelShown() ? 1 : 0) : nullptr;
         if (!submenu) break;
         UINT command = OvTrackPopup(submenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, Hwnd());
         // Lets the menu close properly when the user clicks elsewhere.
