@@ -2,7 +2,9 @@
 // (commands, gets and sets of every item) and the packets the layer sends when the user
 // changes something the application keeps in step. Sync reads and changes the model
 // (the configuration, the Motion settings boxes and sliders, the function lists) and
-// never the panel, which shows the model's changes through the presenter.
+// never the panel, which shows the model's changes through the presenter. What a set
+// led to (a filter's group rules, say) goes back to the application from here, not
+// through the services.
 //
 // Lifecycle and threads: one per layer object. The server's transports hand packets to
 // the layer's sync entry points (after checking the application's hash); the layer's
