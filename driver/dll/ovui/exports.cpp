@@ -37,7 +37,7 @@ HvtErrorCode OVAPI OvUiFilter(ZiHvtEvent* event) { return TheApp().FilterEvent(e
 
 HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
     COvuiApp& app = TheApp();
-    if (!app.Model().initialised) return HVT_OK;
+    if (!app.Model().Initialised()) return HVT_OK;
     if (mode == ZI_UI_NO_CONTROLS) {
         app.HidePanel();
         app.uiMode = ZI_UI_NO_CONTROLS;
@@ -54,7 +54,7 @@ HvtErrorCode OVAPI OvUiSetMode(int32_t mode) {
 }
 
 HvtErrorCode OVAPI OvUiServiceRequest(MSG* message) {
-    if (!TheApp().Model().initialised) return HVT_OK;
+    if (!TheApp().Model().Initialised()) return HVT_OK;
     return UiWindow::PreTranslate(message) ? HVT_EVENT_SKIP : HVT_OK;
 }
 

@@ -37,7 +37,7 @@ COvuiApp& TheApp() {
 }
 
 COvuiApp::COvuiApp()
-    : presenter_(model_, server_, texts_, *this),
+    : presenter_(model_, *this),
       catalogue_(model_, server_, texts_, *this),
       shell_(model_, server_, texts_, *this, CatiaLog, CatiaDisplay),
       buttons_(model_, server_, texts_, *this),
@@ -47,7 +47,9 @@ COvuiApp::COvuiApp()
     model_.SetLog([this](const wchar_t* text) { server_.Log(text); });
     model_.AddListener(&presenter_);
     model_.AddListener(&shell_);
-    OvInitGetDeadBand(&model_.deadBand);
+    int32_t deadBand = model_.DeadBand();
+    OvInitGetDeadBand(&deadBand);
+    model_.SetDeadBand(deadBand);
     server_.flags.eventsPerSecond = 0;
     server_.flags.beepsDisabled = 1;
     TlSetLogSink(ConfigLog);
@@ -62,36 +64,37 @@ COvuiApp::~COvuiApp() {
 void COvuiApp::SetServices(UiServices* services) { services_.reset(services ? services : CreateLayerServices(*this)); }
 
 HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* const* commandLine) {
-    if (model_.initialised) {
+    if (model_.Initialised()) {
         if (given && given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: UI already initialized.");
         return HVT_FAILED;
     }
     if (!given) return HVT_FAILED;
     server_.table = *given;
     server_.tableReceived = 1;
-    if (!server_.table.OvCtlGetDeviceInfo || server_.table.OvCtlGetDeviceInfo(&model_.device) != 0) {
+    OvDeviceInfo device = model_.Device();
+    if (!server_.table.OvCtlGetDeviceInfo || server_.table.OvCtlGetDeviceInfo(&device) != 0) {
         if (given->OvCtlLog) given->OvCtlLog(L"OvUi->OvUiInit: Unable to get device information");
         return HVT_FAILED;
     }
-    model_.deviceRow = OvDeviceRowFromType(model_.device.type);
-    model_.orientation = model_.device.orientation;
+    model_.SetDevice(device, OvDeviceRowFromType(device.type));
+    model_.SetOrientation(device.orientation);
 
     // The switches are found anywhere in an upper-cased copy of the server's command line.
     std::wstring upper = commandLine && *commandLine ? *commandLine : L"";
     for (wchar_t& c : upper) c = (wchar_t)towupper(c);
-    model_.orientationFixed = 0;
+    model_.SetOrientationFixed(false);
     if (FindSwitch(upper.c_str(), L"RIGHT")) {
-        model_.orientation = 1;
-        model_.orientationFixed = 1;
+        model_.SetOrientation(1);
+        model_.SetOrientationFixed(true);
         LogText(L"OvUi->OvUiInit: UI Will remain in RIGHT orientation by command line -right\n");
     }
     if (FindSwitch(upper.c_str(), L"LEFT")) {
-        model_.orientation = 0;
-        model_.orientationFixed = 1;
+        model_.SetOrientation(0);
+        model_.SetOrientationFixed(true);
         LogText(L"OvUi->OvUiInit: UI Will remain in LEFT orientation by command line -left\n");
     }
     if (FindSwitch(upper.c_str(), L"NOBEEP")) {
-        model_.beepsDisabled = 1;
+        model_.SetBeepsDisabled(1);
         LogText(L"OvUi->OvUiInit: Beeping disabled by command line -nobeep\n");
     }
     if (const wchar_t* eps = FindSwitch(upper.c_str(), L"EPS")) {
@@ -118,9 +121,9 @@ HvtErrorCode COvuiApp::Init(const OvCtlFunctionTable* given, const wchar_t* cons
 }
 
 int COvuiApp::InitDLL() {
-    if (model_.initialised) return 1;
+    if (model_.Initialised()) return 1;
     LogText(L"OvUi->InitDLL: UI DLL Initializing\n");
-    model_.initialised = 1;
+    model_.SetInitialised(true);
     texts_.resources = LoadResourceDll();
     if (!texts_.resources) {
         LogText(L"OvUi->InitDLL: Unable to load resource DLL.\n");
@@ -136,48 +139,42 @@ int COvuiApp::InitDLL() {
         LogText(L"OvUi->InitDLL: Unable to create system tray window.\n");
         return 1;
     }
-    model_.panelShown = 0;
+    model_.SetPanelShown(false);
 
     if (!catalogue_.BuildAppNameLists()) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Unable to build application name list.\n");
         return 1;
     }
-    if (!model_.config) model_.config = TlNewConfig();
-    if (!model_.savedConfig) model_.savedConfig = TlNewConfig();
-    if (!model_.config || !model_.savedConfig) {
+    if (!model_.ResetConfiguration()) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Not enough memory.\n");
         return 1;
     }
-    TlInitConfig(model_.config);
-    TlInitConfig(model_.savedConfig);
 
-    model_.configFileName[0] = 0;
-    if (model_.KnownApplication() && OvInitGetCurrentConfigExW(model_.currentApp, model_.configFileName, MAX_PATH) != 0)
-        catalogue_.FindDefaultConfig();
-    model_.configFileName[MAX_PATH - 1] = 0;
-    if (!model_.configFileName[0]) catalogue_.FindDefaultConfig();
+    model_.SetConfigFileName(L"");
+    if (model_.KnownApplication() && catalogue_.ReadConfigChoice() != 0) catalogue_.FindDefaultConfig();
+    if (!model_.ConfigFileName()[0]) catalogue_.FindDefaultConfig();
     catalogue_.ReadCurrentConfigFile();
     catalogue_.ResetAppNameBox();
     SetOrientation();   // the panel windows exist from here on
-    if (!model_.windowsCreated) {
+    if (!model_.WindowsCreated()) {
         LogText(L"OvUi->InitDLL: Unable to create the windows.\n");
         return 1;
     }
-    if (model_.config->showInstructions == TL_SHOW_TRUE) presenter_.ShowInstructions(model_.config->instructions);
+    catalogue_.OfferInstructions();
     return 0;
 }
 
 void COvuiApp::TermDLL() {
-    if (!model_.initialised) return;
-    model_.initialised = 0;
+    if (!model_.Initialised()) return;
+    model_.SetInitialised(false);
     LogText(L"OvUi->TermDLL: TermDLL About to uninitialize.\n");
     catalogue_.OfferToSaveChanges(messageOwner_, true);
-    if (model_.panelShown) HidePanel();
-    if (model_.windowsCreated) {
+    if (model_.PanelShown()) HidePanel();
+    if (model_.WindowsCreated()) {
         presenter_.DestroyFrame();
-        model_.windowsCreated = 0;
+        model_.SetWindowsCreated(false);
     }
     shell_.DestroyTray();
     if (texts_.resources) {
@@ -185,42 +182,39 @@ void COvuiApp::TermDLL() {
         texts_.resources = nullptr;
     }
     catalogue_.Clear();
-    for (TlConfig** record : {&model_.config, &model_.savedConfig}) {
-        TlDeleteConfig(*record);
-        *record = nullptr;
-    }
+    model_.ReleaseConfiguration();
     LogText(L"OvUi->TermDLL: TermDLL Complete\n");
 }
 
 void COvuiApp::ShowPanel() {
-    if (model_.windowsCreated) {
+    if (model_.WindowsCreated()) {
         messageOwner_ = presenter_.FrameWindow();
         presenter_.ShowFrame();
         BringPanelToFront();
     }
-    model_.panelShown = 1;
+    model_.SetPanelShown(true);
 }
 
 void COvuiApp::HidePanel() {
-    if (model_.windowsCreated) presenter_.HideFrame();
+    if (model_.WindowsCreated()) presenter_.HideFrame();
     presenter_.HideSettingsDialogs();
-    model_.panelShown = 0;
+    model_.SetPanelShown(false);
     messageOwner_ = nullptr;
 }
 
 int COvuiApp::RunSaveDialog() {
     BringPanelToFront();
-    if (model_.windowsCreated && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
+    if (model_.WindowsCreated() && presenter_.FrameWindow()) SetFocus(presenter_.FrameWindow());
     return presenter_.RunSaveDialog();
 }
 
 HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
-    if (!model_.initialised || !e) return HVT_OK;
+    if (!model_.Initialised() || !e) return HVT_OK;
     switch (e->type) {
     case ZI_EVENT_MOTION:
         return motion_.FilterMotion(e);
     case ZI_EVENT_ORIENTATION:
-        if (model_.orientationFixed) return HVT_EVENT_SKIP;
+        if (model_.OrientationFixed()) return HVT_EVENT_SKIP;
         if (e->u.orientation != 0 && e->u.orientation != 1) return HVT_UNSUPPORTED;
         OnOrientationChange((int)e->u.orientation);
         LogText(L"OvUi->OvUiFilter: Orientation change\n");
@@ -240,22 +234,14 @@ HvtErrorCode COvuiApp::FilterEvent(ZiHvtEvent* e) {
 }
 
 void COvuiApp::OnOrientationChange(int value) {
-    if ((value != 0 && value != 1) || value == model_.orientation) return;
-    model_.orientation = value;
+    if ((value != 0 && value != 1) || value == model_.Orientation()) return;
+    model_.SetOrientation(value);
     SetOrientation();
     BringPanelToFront();
 }
 
-// The model's boxes of both forms already show the application's value: the large
-// form's handler does the rest.
-void COvuiApp::SetFilter(int filter, int) {
-    if (filter == ZI_SYNC_FILTER_TRANSLATIONS) buttons_.OnFilterGroupChanged(true, false);
-    else if (filter == ZI_SYNC_FILTER_ROTATIONS) buttons_.OnFilterGroupChanged(false, false);
-    else buttons_.OnDominantChanged(false);
-}
-
 void COvuiApp::TogglePanel() {
-    if (model_.panelShown) {
+    if (model_.PanelShown()) {
         HidePanel();
     } else {
         ShowPanel();
@@ -264,18 +250,18 @@ void COvuiApp::TogglePanel() {
 }
 
 void COvuiApp::BringPanelToFront() {
-    if (model_.windowsCreated) presenter_.BringFrameToFront();
+    if (model_.WindowsCreated()) presenter_.BringFrameToFront();
 }
 
 bool COvuiApp::IsForeground() const {
-    return model_.initialised && model_.windowsCreated && presenter_.FrameWindow() &&
+    return model_.Initialised() && model_.WindowsCreated() && presenter_.FrameWindow() &&
            GetForegroundWindow() == presenter_.FrameWindow();
 }
 
 void COvuiApp::BuildPanelTitle() {
-    if (!model_.windowsCreated) return;
+    if (!model_.WindowsCreated()) return;
     StringCchCopyW(panelTitle, ARRAYSIZE(panelTitle), LoadText(IDS_TITLE_PREFIX));
-    if (model_.config) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), model_.config->applicationName);
+    if (const TlConfig* config = model_.Config().Get()) StringCchCatW(panelTitle, ARRAYSIZE(panelTitle), config->applicationName);
 }
 
 HMODULE COvuiApp::LoadResourceDll() {
@@ -302,6 +288,6 @@ HMODULE COvuiApp::LoadResourceDll() {
 
 void COvuiApp::AssignFromCombo(int b, int v) {
     if (!model_.AssignListEntry(b, v)) return;
-    sync_.SendButtonAssignment(OvPanelToApplicationButton(model_.device.type, b));
+    sync_.SendButtonAssignment(OvPanelToApplicationButton(model_.Device().type, b));
     model_.UpdateButtonSelections();
 }

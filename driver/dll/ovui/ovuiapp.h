@@ -4,8 +4,8 @@
 // presenter with the panel (panel/), the catalogue of configurations (catalogue/), the
 // shell side (shell/), the buttons (buttons/), the motion steps of the event filter
 // (motion/) and settings sync (sync/). Each part reaches the others only through its
-// own host interface, which this object implements by handing the call on; the entry
-// points (exports.cpp) call it or its parts.
+// own host interface (the panel's: panelhost.h), which this object implements by handing
+// the call on; the entry points (exports.cpp) call it or its parts.
 //
 // Lifecycle and threads: one object per loaded library (TheApp); tests build their own.
 // OvUiInit (Init) copies the server's table and runs the start-up (InitDLL): the locale
@@ -23,6 +23,7 @@
 #include "model.h"
 #include "motion.h"
 #include "ovuilayer.h"
+#include "panelhost.h"
 #include "presenter.h"
 #include "serverlink.h"
 #include "shell.h"
@@ -30,7 +31,7 @@
 #include "texts.h"
 #include "uiservices.h"
 
-class COvuiApp : private OvCatalogueHost, private OvShellHost, private OvButtonsHost,
+class COvuiApp : public OvPanelHost, private OvCatalogueHost, private OvShellHost, private OvButtonsHost,
                  private OvMotionHost, private OvSyncHost {
 public:
     COvuiApp();
@@ -41,7 +42,7 @@ public:
     // The parts.
     OvServerLink& Server() { return server_; }
     OvTexts& Texts() { return texts_; }
-    OvModel& Model() { return model_; }
+    OvModel& Model() override { return model_; }
     const OvModel& Model() const { return model_; }
     OvCatalogue& Catalogue() { return catalogue_; }
     OvShell& Shell() { return shell_; }
@@ -59,9 +60,10 @@ public:
     // panel's windows, its filter-state report to the driver functions.
     HvtErrorCode FilterEvent(ZiHvtEvent* event);
     void OnOrientationChange(int value);
-    void LogText(const wchar_t* text) { server_.Log(text); }
-    void LogFormat(const wchar_t* format, const wchar_t* text) { server_.LogFormat(format, text); }   // one %s
-    const wchar_t* LoadText(UINT id) { return texts_.Load(id); }   // "" when missing
+    void LogText(const wchar_t* text) override { server_.Log(text); }
+    void LogFormat(const wchar_t* format, const wchar_t* text) override { server_.LogFormat(format, text); }   // one %s
+    const wchar_t* LoadText(UINT id) override { return texts_.Load(id); }   // "" when missing
+    HINSTANCE Resources() const override { return texts_.resources; }
 
     // The panel: shown, hidden, its windows made once for the device (the button page
     // of its layout, the dialogs, the frame), the reset hooks, the menu's check marks.
@@ -70,15 +72,14 @@ public:
     void TogglePanel() override;
     void BringPanelToFront();
     bool IsForeground() const override;   // the frame is the foreground window
-    HWND PanelFrame() const override { return presenter_.FrameWindow(); }
     HWND MessageOwner() const override { return messageOwner_; }   // the frame while shown
     void BuildPanelTitle();
     void SetOrientation();
     bool CreateButtonPage();
     void ResetDialogControls();
-    void UpdateAutoSaveMenu();
-    void UpdateBeepsMenu();
-    void UpdateLedsMenu();
+    void UpdateAutoSaveMenu() override;
+    void UpdateBeepsMenu() override;
+    void UpdateLedsMenu() override;
     void UpdateLogFileMenu();
     void EmptyOrientationHook() {}
     void EmptyFilterHook() {}
@@ -87,12 +88,49 @@ public:
     // other, the device and the application hear of the result.
     void ConfigToGUI() override;
     void GuiChecksToConfig() override;
+    void ShowDeviceFilterState(int state) override;   // -1: none
     void GuiSlidersToConfig() override;
     void ResetZeroZoneAndPrecision() override;
     int GetAxisMapPosition(int axis) const { return model_.GetAxisMapPosition(axis); }
 
-    // The operations the panel's dialogs call, by the names they know (each hands on to
-    // its part).
+    // The operations the panel's dialogs call (OvPanelHost), each handed on to its part,
+    // and the parts' operations the tests start by name.
+    HWND PanelFrame() const override { return presenter_.FrameWindow(); }
+    HICON PanelIcon() const override { return shell_.largeIcon; }
+    void SetLogFile(bool on) override;
+    void Help() override { shell_.Help(); }
+    void LaunchKvoHelp() override { shell_.LaunchKvoHelp(); }
+    void OpenTipsAndTricks() override { shell_.OpenTipsAndTricks(); }
+    void OpenHomePage() override { shell_.OpenHomePage(); }
+    const wchar_t* LocaleFolder() const override { return catalogue_.localeFolder; }
+    void OpenDocument(const wchar_t* path) override { shell_.OpenDocument(path); }
+    void SendDisplayLayout(const int values[9], const wchar_t* face) override { shell_.SendDisplayLayout(values, face); }
+    void BeepClick() override { buttons_.BeepClick(); }
+    int SaveAs() override { return catalogue_.SaveAs(); }
+    int SaveUnderName(HWND owner, const wchar_t* name) override { return catalogue_.SaveUnderName(owner, name); }
+    bool IsUserConfiguration(const wchar_t* name) const override { return catalogue_.userNames.IndexOf(name) >= 0; }
+    void RemoveConfiguration(HWND dialog, const wchar_t* name) override { catalogue_.RemoveConfiguration(dialog, name); }
+    void SwitchApplication(const wchar_t* name) override { catalogue_.SwitchApplication(name); }
+    void SelectNextApplication() override { buttons_.SelectNextApplication(); }
+    void ResetButtonRowToDefaults() override { catalogue_.ResetButtonRowToDefaults(); }
+    void RestoreMotionDefaults() override { catalogue_.RestoreMotionDefaults(); }
+    // The page's function list of panel button b (1-based) picked item value v: stored,
+    // told to the application, every list's selection shown again.
+    void AssignFromCombo(int b, int v) override;
+    int SyncNumberOfFunctions() override { return sync_.SendNumberOfFunctions(); }
+    void SetSingleAxisMode(int mode) override { buttons_.SetSingleAxisMode(mode); }
+    // The Motion settings forms' filter boxes changed (the model holds their new state).
+    void OnFilterGroupChanged(bool translations, bool smallForm) override { buttons_.OnFilterGroupChanged(translations, smallForm); }
+    void OnDominantChanged(bool smallForm) override { buttons_.OnDominantChanged(smallForm); }
+    void SyncScaleOverall(float value) override { services_->SyncScaleOverall(value); }
+    void SyncScaleAxis(int axis, float value) override { services_->SyncScaleAxis(axis, value); }
+    void SendSyncAxesState() override { services_->SendSyncAxesState(); }
+    void SendSyncOrientation() override { sync_.SendOrientation(); }
+    void Rezero() override {
+        if (server_.table.OvCtlRezero) server_.table.OvCtlRezero();
+    }
+    void ApplyNonlinearResponse(int32_t axes[TL_AXES]) override { motion_.ApplyNonlinearResponse(axes); }
+
     void RebuildButtonList() { model_.RebuildButtonList(); }
     void RebuildOneButtonList(int list) { model_.RebuildOneButtonList(list); }
     void UpdateButtonSelection(int list) { model_.UpdateButtonSelection(list); }
@@ -104,30 +142,13 @@ public:
     void FindDefaultConfig() { catalogue_.FindDefaultConfig(); }
     int ReadConfigFile(const wchar_t* path) { return catalogue_.ReadConfigFile(path); }
     void ResetAppNameBox() { catalogue_.ResetAppNameBox(); }
-    void SwitchApplication(const wchar_t* name) override { catalogue_.SwitchApplication(name); }
     void AutoSave() { catalogue_.AutoSave(); }
-    int SaveAs() { return catalogue_.SaveAs(); }
     void ReloadConfiguration() { catalogue_.ReloadConfiguration(); }
-    void ResetButtonRowToDefaults() override { catalogue_.ResetButtonRowToDefaults(); }
-    void RestoreMotionDefaults() { catalogue_.RestoreMotionDefaults(); }
     void RestoreSensitivityDefaults() override { catalogue_.RestoreSensitivityDefaults(); }
-    void BeepClick() { buttons_.BeepClick(); }
     void ShowDeviceMessage(const wchar_t* text) { buttons_.ShowDeviceMessage(text); }
-    void SetSingleAxisMode(int mode) override { buttons_.SetSingleAxisMode(mode); }
-    // The Motion settings forms' filter boxes changed (the model holds their new state).
-    void OnFilterGroupChanged(bool translations, bool smallForm) { buttons_.OnFilterGroupChanged(translations, smallForm); }
-    void OnDominantChanged(bool smallForm) { buttons_.OnDominantChanged(smallForm); }
-    void SelectNextApplication() { buttons_.SelectNextApplication(); }
-    void SendMacroEvent(const TlMacro& macro) { services_->SendMacroEvent(*model_.config, macro); }
-    void ApplyNonlinearResponse(int32_t axes[TL_AXES]) { motion_.ApplyNonlinearResponse(axes); }
-    // The page's function list of panel button b (1-based) picked item value v: stored,
-    // told to the application, every list's selection shown again.
-    void AssignFromCombo(int b, int v);
-    int SyncNumberOfFunctions() { return sync_.SendNumberOfFunctions(); }
-    void SendSyncOrientation() { sync_.SendOrientation(); }
-    void Help() { shell_.Help(); }
-    void LaunchKvoHelp() { shell_.LaunchKvoHelp(); }
-    void SendDisplayLayout(const int values[9], const wchar_t* face) { shell_.SendDisplayLayout(values, face); }
+    void SendMacroEvent(const TlMacro& macro) {
+        if (const TlConfig* config = model_.Config().Get()) services_->SendMacroEvent(*config, macro);
+    }
     void ShowDeviceText(int tenths, const wchar_t* text) { shell_.ShowDeviceText(tenths, text); }
     void RefreshDeviceDisplay(int flags) { shell_.RefreshDeviceDisplay(flags); }
 
@@ -146,7 +167,6 @@ public:
 
 private:
     // OvSyncHost
-    void SetFilter(int filter, int on) override;
     void InvokeAbsoluteFunction(int number) override { buttons_.InvokeAbsoluteFunction(number); }
     // OvMotionHost
     void SendMotionMacroEvent(TlMotionMap* entry, float x, const ZiHvtEvent* event) override {

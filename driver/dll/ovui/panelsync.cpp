@@ -4,9 +4,10 @@
 #include "hvtini.h"
 #include "ovuiapp.h"
 
-void COvuiApp::GuiChecksToConfig() {
-    int state = model_.ChecksToConfig();
-    // The device shows the filter state with its LEDs and display icons.
+void COvuiApp::GuiChecksToConfig() { ShowDeviceFilterState(model_.ChecksToConfig()); }
+
+// The device shows the filter state with its LEDs and display icons.
+void COvuiApp::ShowDeviceFilterState(int state) {
     if (state < 0 || !server_.table.OvCtlOutOfBand) return;
     ZiHvtEvent e;
     memset(&e, 0, sizeof(e));
@@ -18,7 +19,7 @@ void COvuiApp::GuiChecksToConfig() {
 
 void COvuiApp::GuiSlidersToConfig() {
     model_.SlidersToConfig([this](int axis) {
-        float* sens = model_.config->sensBegUser[model_.deviceRow];
+        const float* sens = model_.Config().Get()->sensBegUser[model_.DeviceRow()];
         if (axis < 0) services_->SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
         else services_->SyncScaleAxis(axis, sens[model_.GetAxisMapPosition(axis)]);
     });
@@ -34,7 +35,7 @@ void COvuiApp::ConfigToGUI() {
     RebuildButtonList();
     if (shell_.trayCreated) shell_.tray.UpdateTooltip();
     model_.ShowOrientation();
-    if (model_.config->appControlsButtons) {
+    if (model_.Config().Get()->appControlsButtons) {
         LogText(L"ovui:ConfigToGUI: b4 QueryAppForGuiSync\n");
         sync_.QueryApp();
         LogText(L"ovui:ConfigToGUI: after QueryAppForGuiSync\n");
@@ -42,8 +43,8 @@ void COvuiApp::ConfigToGUI() {
 }
 
 void COvuiApp::ResetZeroZoneAndPrecision() {
-    model_.deadBand = 0;
-    model_.nonlinearFactor = 1.7f;
+    model_.SetDeadBand(0);
+    model_.SetNonlinearFactor(1.7f);
     OvInitSetDeadBand(0);
     OvInitSetNonlinearFactor(1.7f);
     model_.ShowZeroZoneAndPrecisionReset();

@@ -7,19 +7,19 @@
 #include "hvtsrvres.h"
 #include "ovuiapp.h"
 
-bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(model_.device.type, shell_.tray.Hwnd()); }
+bool COvuiApp::CreateButtonPage() { return presenter_.CreateButtonPage(model_.Device().type, shell_.tray.Hwnd()); }
 
 void COvuiApp::SetOrientation() {
     LogText(L"OvUi->SetOrientation: About to create windows.\n");
-    if (model_.windowsCreated) {
+    if (model_.WindowsCreated()) {
         LogText(L"OvUi->SetOrientation: Already exists, not changing.\n");
         return;
     }
     CreateButtonPage();
     // The dialogs, then the frame under the tray window; the page moves into the frame.
-    if (presenter_.CreateWindows(shell_.tray.Hwnd(), model_.deviceRow)) model_.windowsCreated = 1;
+    if (presenter_.CreateWindows(shell_.tray.Hwnd(), model_.DeviceRow())) model_.SetWindowsCreated(true);
     LogText(L"SetOrientation: B4 ResetAppNameBox call\n");
-    LogText(model_.currentApp);
+    LogText(model_.CurrentApp());
     ResetAppNameBox();
     LogText(L"SetOrientation: After ResetAppNameBox call\n");
     ResetDialogControls();
@@ -28,12 +28,12 @@ void COvuiApp::SetOrientation() {
     UpdateLedsMenu();
     UpdateLogFileMenu();
     EmptyOrientationHook();
-    if (model_.panelShown) ShowPanel();
+    if (model_.PanelShown()) ShowPanel();
     LogText(L"OvUi->SetOrientation: Windows Created.\n");
 }
 
 void COvuiApp::ResetDialogControls() {
-    if (!model_.windowsCreated) return;
+    if (!model_.WindowsCreated()) return;
     for (int dialog = 0; dialog < OV_DIALOGS; ++dialog) {
         model_.ResetControls(dialog);
         presenter_.ResetControls(dialog);
@@ -41,8 +41,8 @@ void COvuiApp::ResetDialogControls() {
 }
 
 void COvuiApp::UpdateAutoSaveMenu() {
-    model_.SetMenuMark(IDM_PANEL_AUTOSAVE, model_.autoSave != 0);
-    OvInitSetAutoSave(model_.autoSave);
+    model_.SetMenuMark(IDM_PANEL_AUTOSAVE, model_.AutoSave() != 0);
+    OvInitSetAutoSave(model_.AutoSave());
 }
 
 // The driver flags with one of the layer's switches written into them.
@@ -53,19 +53,25 @@ static void WriteFlag(OvServerLink& server, uint32_t OvCtlFlags::*field, int val
 }
 
 void COvuiApp::UpdateBeepsMenu() {
-    if (!model_.windowsCreated) return;
-    model_.SetMenuMark(IDM_PANEL_BEEPS, !model_.beepsDisabled);
-    WriteFlag(server_, &OvCtlFlags::beepsDisabled, model_.beepsDisabled);
+    if (!model_.WindowsCreated()) return;
+    model_.SetMenuMark(IDM_PANEL_BEEPS, !model_.BeepsDisabled());
+    WriteFlag(server_, &OvCtlFlags::beepsDisabled, model_.BeepsDisabled());
 }
 
 void COvuiApp::UpdateLedsMenu() {
-    if (!model_.windowsCreated) return;
-    model_.SetMenuMark(IDM_PANEL_LEDS, !model_.ledsDisabled);
-    WriteFlag(server_, &OvCtlFlags::ledsDisabled, model_.ledsDisabled);
+    if (!model_.WindowsCreated()) return;
+    model_.SetMenuMark(IDM_PANEL_LEDS, !model_.LedsDisabled());
+    WriteFlag(server_, &OvCtlFlags::ledsDisabled, model_.LedsDisabled());
 }
 
 void COvuiApp::UpdateLogFileMenu() {
-    if (!model_.windowsCreated) return;
+    if (!model_.WindowsCreated()) return;
     if (server_.table.OvCtlGetFlags) server_.table.OvCtlGetFlags(&server_.flags);
     model_.SetMenuMark(IDM_PANEL_LOG, server_.flags.logMask != 0);
+}
+
+void COvuiApp::SetLogFile(bool on) {
+    if (server_.table.OvCtlGetFlags) server_.table.OvCtlGetFlags(&server_.flags);
+    server_.flags.logMask = on ? 0xFFFFFFFFu : 0;
+    if (server_.table.OvCtlSetFlags) server_.table.OvCtlSetFlags(&server_.flags);
 }

@@ -25,6 +25,7 @@ public:
     virtual void TogglePanel() = 0;
     virtual bool IsForeground() const = 0;             // the panel is the foreground window
     virtual void GuiChecksToConfig() = 0;              // after the model's boxes changed
+    virtual void ShowDeviceFilterState(int state) = 0; // the model's filter state (OvFilterChange), -1 none
     virtual void GuiSlidersToConfig() = 0;             // after the model's sliders moved
     virtual void SwitchApplication(const wchar_t* name) = 0;   // the configuration of that name
     virtual void ResetButtonRowToDefaults() = 0;

@@ -51,12 +51,13 @@ OvButtons::OvButtons(OvModel& model, OvServerLink& server, OvTexts& texts, OvBut
 }
 
 HvtErrorCode OvButtons::FilterButtons(ZiHvtEvent* e) {
-    int& type = model_.device.type;
+    int type = model_.Device().type;
     // The models of this family tell apart by their buttons: the ones with the extra
     // keys send bits 0x7000.
     if (OvIsTactimoFamily(type) || type == OV_DEVICE_ROAMETT || type == OV_DEVICE_ROAMETT1) {
         if (e->u.motion.buttonsCurrent & 0x7000u) type = OV_DEVICE_TACTIMO_PLUS;
         else if (type == OV_DEVICE_JOLTRAM) type = OV_DEVICE_TACTIMO_CLASSIC;
+        model_.SetDeviceType(type);
     }
     // The function keys of these models are reported by their own events.
     if (OvIsTactimoFamily(type)) e->u.motion.buttonsCurrent &= ~0x4000u;
@@ -79,8 +80,8 @@ void OvButtons::SendVirtualKey(int key, int up) { OvSendVirtualKey((WORD)key, up
 const TlButtonMapEntry* OvButtons::ActionEntry(int i) const {
     int j = i;
     // Only buttons 0..3 have a firmware layer; the others keep their own entry.
-    if (model_.firmwareMode && i + kFirmwareLayer < TL_BUTTONS) j = i + kFirmwareLayer;
-    return &model_.config->buttonMapUser[model_.deviceRow][j];
+    if (model_.FirmwareMode() && i + kFirmwareLayer < TL_BUTTONS) j = i + kFirmwareLayer;
+    return &model_.Config().Get()->buttonMapUser[model_.DeviceRow()][j];
 }
 
 void OvButtons::ReportSaveFailure() {
@@ -92,9 +93,10 @@ void OvButtons::ReportSaveFailure() {
 // Runs the press action of function entry `index` (already checked against the list).
 void OvButtons::Press(int index, ZiHvtEvent* out, bool* firmwareToggled) {
     // A copy: reloading or changing the configuration frees the entry.
-    const std::wstring labelText = model_.config->buttonNumbers[index].label;
+    const TlFunctionEntry& entry = model_.Config().Get()->buttonNumbers[index];
+    const std::wstring labelText = entry.label;
     const wchar_t* label = labelText.c_str();
-    int n = model_.config->buttonNumbers[index].number;
+    int n = entry.number;
     auto labelWith = [&](bool on) { return std::wstring(label) + (on ? texts_.onText : texts_.offText); };
     if (const KeyFunction* key = FindKey(n)) {
         for (int k = 0; k < key->count; ++k) SendVirtualKey(key->keys[k], 0);
@@ -103,7 +105,7 @@ void OvButtons::Press(int index, ZiHvtEvent* out, bool* firmwareToggled) {
     }
     if (n >= 19 && n <= 26) {
         SetSingleAxisMode(kSingleAxisModes[n - 19]);
-        ShowDeviceMessage(labelWith(model_.singleAxisMode != 0).c_str());
+        ShowDeviceMessage(labelWith(model_.SingleAxisMode() != 0).c_str());
         return;
     }
     if (n >= 80 && n <= 93) { host_.Services().ExecuteCatiaCommand(n - 80); return; }
@@ -111,7 +113,7 @@ void OvButtons::Press(int index, ZiHvtEvent* out, bool* firmwareToggled) {
     switch (n) {
     case 12:
         host_.TogglePanel();
-        ShowDeviceMessage(model_.panelShown ? labelWith(true).c_str() : L"");
+        ShowDeviceMessage(model_.PanelShown() ? labelWith(true).c_str() : L"");
         break;
     case 13:
         ToggleTranslations();
@@ -184,7 +186,7 @@ void OvButtons::Press(int index, ZiHvtEvent* out, bool* firmwareToggled) {
 }
 
 void OvButtons::Release(int index) {
-    if (const KeyFunction* key = FindKey(model_.config->buttonNumbers[index].number)) {
+    if (const KeyFunction* key = FindKey(model_.Config().Get()->buttonNumbers[index].number)) {
         for (int k = key->count - 1; k >= 0; --k) SendVirtualKey(key->keys[k], 1);
         ShowDeviceMessage(texts_.Load(key->upText));
     }
@@ -202,14 +204,17 @@ void OvButtons::DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out) {
     o.buttonsLast = o.buttonsCurrent;
     o.buttonsCurrent = 0;
     bool firmwareToggled = false;
-    bool usable = model_.config && model_.deviceRow >= 0 && model_.deviceRow < TL_ROWS;
+    bool usable = model_.Config().Get() && model_.DeviceRow() >= 0 && model_.DeviceRow() < TL_ROWS;
     for (int b = 0; usable && b < 28; ++b) {
+        // Taken for each button: a function run for the one before can read another file.
+        const TlConfig* c = model_.Config().Get();
+        if (!c) break;
         uint32_t bit = OvDispatchBit(b);
-        int n = model_.config->buttonNumberCount;
+        int n = c->buttonNumberCount;
         // Held: application bits come from the button's own entry, also in firmware mode.
-        const TlButtonMapEntry& held = model_.config->buttonMapUser[model_.deviceRow][b];
+        const TlButtonMapEntry& held = c->buttonMapUser[model_.DeviceRow()][b];
         if ((i.buttonsCurrent & bit) && held.type == TL_NUMBER_FUNCTION && held.index >= 0 && held.index < n) {
-            const TlFunctionEntry& f = model_.config->buttonNumbers[held.index];
+            const TlFunctionEntry& f = c->buttonNumbers[held.index];
             int appBit = OvApplicationBit(f.number);
             if (appBit >= 0) o.buttonsCurrent |= 1u << appBit;
             if (o.buttonsCurrent) ShowDeviceMessage(f.label);
@@ -218,10 +223,10 @@ void OvButtons::DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out) {
             const TlButtonMapEntry* e = ActionEntry(b);
             if (e->type == TL_NUMBER_FUNCTION && e->index >= 0 && e->index < n) {
                 Press(e->index, out, &firmwareToggled);
-            } else if (e->type == TL_MACRO && e->index >= 0 && e->index < model_.config->macroCount && !host_.IsForeground() &&
-                       model_.config->macros[e->index].events) {
-                host_.Services().SendMacroEvent(*model_.config, model_.config->macros[e->index]);
-                ShowDeviceMessage(model_.config->macros[e->index].label);
+            } else if (e->type == TL_MACRO && e->index >= 0 && e->index < c->macroCount && !host_.IsForeground() &&
+                       c->macros[e->index].events) {
+                host_.Services().SendMacroEvent(*c, c->macros[e->index]);
+                ShowDeviceMessage(c->macros[e->index].label);
             }
         }
         if (i.buttonsReleased & bit) {
@@ -230,10 +235,10 @@ void OvButtons::DispatchButtonFunctions(ZiHvtEvent* in, ZiHvtEvent* out) {
         }
     }
     ComputeButtonEdges(out);
-    if (OvHasFirmwareMode(model_.device.type)) {
-        if (i.buttonsCurrent == 0 && model_.firmwareMode) FirmwareModeToggle();
-    } else if (i.buttonsPressed != 0 && !firmwareToggled && model_.firmwareMode) {
-        model_.firmwareMode = 0;
+    if (OvHasFirmwareMode(model_.Device().type)) {
+        if (i.buttonsCurrent == 0 && model_.FirmwareMode()) FirmwareModeToggle();
+    } else if (i.buttonsPressed != 0 && !firmwareToggled && model_.FirmwareMode()) {
+        model_.SetFirmwareMode(false);
     }
 }
 
@@ -264,7 +269,7 @@ void OvButtons::InvokeAbsoluteFunction(int n) {
     int index = n > 0 ? model_.FindFunctionListIndex(n) : -1;
     // A copy: a prompt or a reload below can replace the configuration it comes from.
     wchar_t label[TL_NAME] = {};
-    if (index >= 0) StringCchCopyW(label, ARRAYSIZE(label), model_.config->buttonNumbers[index].label);
+    if (index >= 0) StringCchCopyW(label, ARRAYSIZE(label), model_.Config().Get()->buttonNumbers[index].label);
     auto show = [&](const wchar_t* text) { ShowDeviceMessage(text); };
     auto onOff = [&](bool on) {
         wchar_t text[TL_NAME + 64];
@@ -274,7 +279,7 @@ void OvButtons::InvokeAbsoluteFunction(int n) {
     switch (n) {
     case 12:
         host_.TogglePanel();
-        if (model_.panelShown) onOff(true);
+        if (model_.PanelShown()) onOff(true);
         else show(L"");
         return;
     case 13: ToggleTranslations(); onOff(model_.Check(OV_CHECK_TRANSLATIONS) == 1); return;
@@ -297,7 +302,7 @@ void OvButtons::InvokeAbsoluteFunction(int n) {
     }
     if (n >= 19 && n <= 26) {
         SetSingleAxisMode(kSingleAxisModes[n - 19]);
-        onOff(model_.singleAxisMode != 0);
+        onOff(model_.SingleAxisMode() != 0);
         return;
     }
     static void (OvButtons::*const scales[8])() = {

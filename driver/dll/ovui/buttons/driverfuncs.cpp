@@ -7,80 +7,52 @@
 
 namespace {
 
-const int kAxisChecks[TL_AXES] = {OV_CHECK_TX, OV_CHECK_TY, OV_CHECK_TZ, OV_CHECK_RX, OV_CHECK_RY, OV_CHECK_RZ};
 // The speed level bar stays two seconds (in tenths of a second).
 const int kLevelBarTenths = 20;
-
-void SetGroup(OvModel& model, int first, int state) {
-    for (int i = first; i < first + 3; ++i) model.SetCheck(kAxisChecks[i], state);
-}
-
-void SetDominantBit(TlConfig* config, bool on) {
-    if (!config) return;
-    if (on) config->filterBits |= TL_FILTER_DOMINANT;
-    else config->filterBits &= ~TL_FILTER_DOMINANT;
-}
 
 }  // namespace
 
 void OvButtons::BeepClick() {
-    if (!model_.beepsDisabled && model_.initialised && server_.table.OvCtlBeep) server_.table.OvCtlBeep("Cc");
+    if (!model_.BeepsDisabled() && model_.Initialised() && server_.table.OvCtlBeep) server_.table.OvCtlBeep("Cc");
 }
 
 void OvButtons::ShowDeviceMessage(const wchar_t* text) { host_.Services().ShowDeviceMessage(text ? text : L""); }
 
 void OvButtons::FirmwareModeToggle() {
-    if (!OvHasFirmwareMode(model_.device.type)) return;
-    if (!model_.firmwareMode) {
-        model_.firmwareMode = 1;
+    if (!OvHasFirmwareMode(model_.Device().type)) return;
+    if (!model_.FirmwareMode()) {
+        model_.SetFirmwareMode(true);
         ShowDeviceMessage(texts_.Load(IDS_LCD_FIRMWARE_ON));
         BeepClick();
     } else {
-        model_.firmwareMode = 0;
+        model_.SetFirmwareMode(false);
         ShowDeviceMessage(texts_.Load(IDS_LCD_FIRMWARE_OFF));
     }
 }
 
 // A translations or rotations box of either Motion settings form changed (the model holds
-// its new state): checked turns the group's three axes on, unchecked or partly checked
-// turns them off -- and the other group on when its box reads unchecked, so that some
-// axes stay on. The application hears of both groups.
+// its new state): the model applies it; the device shows the filter state and the
+// application hears of both groups and of the axes.
 void OvButtons::OnFilterGroupChanged(bool translations, bool smallForm) {
-    OvModel& model = model_;
-    int own = translations ? (smallForm ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_TRANSLATIONS)
-                           : (smallForm ? OV_CHECK_SMALL_ROTATIONS : OV_CHECK_ROTATIONS);
-    int other = translations ? (smallForm ? OV_CHECK_SMALL_ROTATIONS : OV_CHECK_ROTATIONS)
-                             : (smallForm ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_TRANSLATIONS);
-    int first = translations ? 0 : 3, otherFirst = translations ? 3 : 0;
+    OvFilterChange change = model_.ApplyFilterGroup(translations, smallForm);
     UiServices& sync = host_.Services();
-    if ((model.Check(own) & 3) == 1) {
-        SetGroup(model, first, 1);
-        BeepClick();
-    } else {
-        SetGroup(model, first, 0);
-        if (model.Check(other) == 0) {
-            if (smallForm) model.SetCheck(other, 1);
-            SetGroup(model, otherFirst, 1);
-            if (translations) sync.SendSyncFilterRotations(1);
-            else sync.SendSyncFilterTranslations(1);
-        }
+    if (change.turnedOn) BeepClick();
+    if (change.otherGroupOn) {
+        if (translations) sync.SendSyncFilterRotations(1);
+        else sync.SendSyncFilterTranslations(1);
     }
-    host_.GuiChecksToConfig();
-    SetSingleAxisMode(0);
-    if (translations) sync.SendSyncFilterTranslations(model.Check(own));
-    else sync.SendSyncFilterRotations(model.Check(own));
+    host_.ShowDeviceFilterState(change.deviceState);
+    sync.SendSyncAxesState();   // a group change ends a single-axis mode
+    if (translations) sync.SendSyncFilterTranslations(change.state);
+    else sync.SendSyncFilterRotations(change.state);
 }
 
 // A dominant box of either form changed: the other form's box and filter bit 0 follow.
 void OvButtons::OnDominantChanged(bool smallForm) {
-    int own = smallForm ? OV_CHECK_SMALL_DOMINANT : OV_CHECK_DOMINANT;
-    int other = smallForm ? OV_CHECK_DOMINANT : OV_CHECK_SMALL_DOMINANT;
-    bool on = model_.Check(own) == 1;
-    model_.SetCheck(other, on);
-    SetDominantBit(model_.config, on);
-    if (on) BeepClick();
-    host_.GuiChecksToConfig();
-    host_.Services().SendSyncFilterDominant(model_.Check(own));
+    OvFilterChange change = model_.ApplyDominant(smallForm);
+    if (change.turnedOn) BeepClick();
+    host_.ShowDeviceFilterState(change.deviceState);
+    host_.Services().SendSyncFilterDominant(change.state);
 }
 
 // A device button toggles the group as a click on the large form's box would.
@@ -99,23 +71,21 @@ void OvButtons::ToggleDominant() {
 }
 
 void OvButtons::SetTranslations(int on) {
-    SetGroup(model_, 0, on != 0);
+    model_.SetAxisGroup(true, on != 0);
     host_.GuiChecksToConfig();
     SetSingleAxisMode(0);
     host_.Services().SendSyncFilterTranslations(on != 0);
 }
 
 void OvButtons::SetRotations(int on) {
-    SetGroup(model_, 3, on != 0);
+    model_.SetAxisGroup(false, on != 0);
     host_.GuiChecksToConfig();
     SetSingleAxisMode(0);
     host_.Services().SendSyncFilterRotations(on != 0);
 }
 
 void OvButtons::SetDominant(int on) {
-    SetDominantBit(model_.config, on != 0);
-    model_.SetCheck(OV_CHECK_DOMINANT, on != 0);
-    model_.SetCheck(OV_CHECK_SMALL_DOMINANT, on != 0);
+    model_.SetDominant(on != 0);
     host_.Services().SendSyncFilterDominant(on != 0);
 }
 
@@ -137,29 +107,21 @@ void OvButtons::SpeedDown() { StepSpeed(-1); }
 void OvButtons::SpeedUp() { StepSpeed(1); }
 
 void OvButtons::SetSingleAxisMode(int mode) {
-    if (mode == 0) {
-        model_.singleAxisMode = 0;
+    switch (model_.SelectSingleAxisMode(mode)) {
+    case OV_AXIS_MODE_OFF:
         host_.Services().SendSyncAxesState();
-        return;
-    }
-    if (mode < 1 || mode > 8) return;
-    if (mode == model_.singleAxisMode) {
-        for (int a = 0; a < TL_AXES; ++a) model_.SetCheck(kAxisChecks[a], model_.savedAxisChecks[a]);
+        break;
+    case OV_AXIS_MODE_RESTORED:
         host_.GuiChecksToConfig();
-        model_.singleAxisMode = 0;
-        return;
+        break;
+    case OV_AXIS_MODE_STARTED:
+        host_.GuiChecksToConfig();
+        host_.Services().SendSyncAxesState();
+        BeepClick();
+        break;
+    case OV_AXIS_MODE_REFUSED:
+        break;
     }
-    if (model_.singleAxisMode == 0)
-        for (int a = 0; a < TL_AXES; ++a) model_.savedAxisChecks[a] = model_.Check(kAxisChecks[a]);
-    // Modes 1..6 keep one axis, 7 keeps Tx and Ty, 8 keeps Tz.
-    for (int a = 0; a < TL_AXES; ++a) {
-        bool keep = mode <= 6 ? a == mode - 1 : mode == 7 ? (a == 0 || a == 1) : a == 2;
-        model_.SetCheck(kAxisChecks[a], keep ? 1 : 0);
-    }
-    host_.GuiChecksToConfig();
-    host_.Services().SendSyncAxesState();
-    model_.singleAxisMode = mode;
-    BeepClick();
 }
 
 void OvButtons::ApplyFilterState(uint8_t state) {

@@ -48,7 +48,7 @@ uint32_t Millis(float ms) {
 }
 
 void SendMacroAt(OvButtons& buttons, const TlMotionMap& entry) {
-    const TlConfig* c = buttons.Model().config;
+    const TlConfig* c = buttons.Model().Config().Get();
     if (!c || entry.index < 0 || entry.index >= c->macroCount || buttons.IsForeground()) return;
     const TlMacro& macro = c->macros[entry.index];
     if (!macro.events) return;
@@ -60,7 +60,7 @@ void SendMacroAt(OvButtons& buttons, const TlMotionMap& entry) {
 }
 
 void SendButtonNumber(OvButtons& buttons, const TlMotionMap& entry, float x) {
-    const TlConfig* c = buttons.Model().config;
+    const TlConfig* c = buttons.Model().Config().Get();
     if (!c || entry.index < 0 || entry.index >= c->buttonNumberCount || buttons.IsForeground()) return;
     int number = c->buttonNumbers[entry.index].number;
     if (number < 1000 || number > 1009) {
@@ -235,7 +235,7 @@ void SendLeftDrag(const ZiHvtEvent* event, int which, float v) {
 }
 
 void SendAnalogFunction(OvButtons& buttons, const TlMotionMap& entry, float x, const ZiHvtEvent* event) {
-    const TlConfig* c = buttons.Model().config;
+    const TlConfig* c = buttons.Model().Config().Get();
     if (!c || entry.index < 0 || entry.index >= c->analogFunctionCount || buttons.IsForeground()) return;
     int number = c->analogFunctions[entry.index].number;
     float v = x > entry.rangeLow / 100.0f ? x * entry.repeatRate : 0.0f;
@@ -274,10 +274,11 @@ int OvBuildMacroEvent(const TlConfig& config, const TlMacro& macro, int first, Z
 }
 
 bool OvButtons::SendMacro(const TlMacro& macro) {
-    if (!model_.config || !server_.tableReceived || !server_.table.OvCtlSendEvent) return false;
+    const TlConfig* config = model_.Config().Get();
+    if (!config || !server_.tableReceived || !server_.table.OvCtlSendEvent) return false;
     ZiHvtEvent event;
     int first = 0;
-    for (int n; (n = OvBuildMacroEvent(*model_.config, macro, first, &event)) > 0; first += n)
+    for (int n; (n = OvBuildMacroEvent(*config, macro, first, &event)) > 0; first += n)
         if (server_.table.OvCtlSendEvent(&event) != 0) return false;
     return true;
 }

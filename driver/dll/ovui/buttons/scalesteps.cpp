@@ -24,6 +24,12 @@ bool MoveSliders(OvModel& model, const int* sliders, int count, int step) {
 const int kTranslations[] = {OV_SLIDER_TX, OV_SLIDER_TY, OV_SLIDER_TZ};
 const int kRotations[] = {OV_SLIDER_RX, OV_SLIDER_RY, OV_SLIDER_RZ};
 
+// The configuration's two-dimensional switch (false without a configuration).
+bool TwoDOnly(const OvModel& model) {
+    const TlConfig* c = model.Config().Get();
+    return c && c->twoDOnly;
+}
+
 }  // namespace
 
 void OvButtons::StepSliders(const int* sliders, int count, int step) {
@@ -39,22 +45,22 @@ void OvButtons::RotationScaleUp() { StepSliders(kRotations, 3, 1); }
 
 // Pan: the Tx slider and the slider of the axis in map position 1 (2 for 2D-only).
 void OvButtons::PanScaleDown() {
-    int sliders[] = {OV_SLIDER_TX, model_.GetAxisMapEntry(model_.config && model_.config->twoDOnly ? 2 : 1)};
+    int sliders[] = {OV_SLIDER_TX, model_.GetAxisMapEntry(TwoDOnly(model_) ? 2 : 1)};
     StepSliders(sliders, 2, -1);
 }
 
 void OvButtons::PanScaleUp() {
-    int sliders[] = {OV_SLIDER_TX, model_.GetAxisMapEntry(model_.config && model_.config->twoDOnly ? 2 : 1)};
+    int sliders[] = {OV_SLIDER_TX, model_.GetAxisMapEntry(TwoDOnly(model_) ? 2 : 1)};
     StepSliders(sliders, 2, 1);
 }
 
 // Zoom: the slider of the axis in map position 2 (1 for 2D-only).
 void OvButtons::ZoomScaleDown() {
-    int sliders[] = {model_.GetAxisMapEntry(model_.config && model_.config->twoDOnly ? 1 : 2)};
+    int sliders[] = {model_.GetAxisMapEntry(TwoDOnly(model_) ? 1 : 2)};
     StepSliders(sliders, 1, -1);
 }
 
 void OvButtons::ZoomScaleUp() {
-    int sliders[] = {model_.GetAxisMapEntry(model_.config && model_.config->twoDOnly ? 1 : 2)};
+    int sliders[] = {model_.GetAxisMapEntry(TwoDOnly(model_) ? 1 : 2)};
     StepSliders(sliders, 1, 1);
 }

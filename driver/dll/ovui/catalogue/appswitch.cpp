@@ -17,12 +17,12 @@ int OvCatalogue::SelectApplicationInBox(const wchar_t* name) {
 // (the box then shows the current application again).
 bool OvCatalogue::SaveBeforeSwitch() {
     if (model_.IsConfigModified() != 1) return true;
-    if (model_.autoSave) {
+    if (model_.AutoSave()) {
         host_.Services().AutoSave();
         return true;
     }
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
-    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.currentApp);
+    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.CurrentApp());
     int answer = UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                                            MB_YESNOCANCEL | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer == IDCANCEL) return false;
@@ -34,14 +34,18 @@ bool OvCatalogue::SaveBeforeSwitch() {
 }
 
 void OvCatalogue::SwitchApplication(const wchar_t* chosenName) {
-    int oldProtocol = model_.config ? model_.config->transportProtocol : 0;
+    auto protocol = [this] {
+        const TlConfig* c = model_.Config().Get();
+        return c ? c->transportProtocol : 0;
+    };
+    int oldProtocol = protocol();
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     wchar_t chosen[260] = {};   // the box is refilled on the way
     if (chosenName) StringCchCopyW(chosen, ARRAYSIZE(chosen), chosenName);
-    if (wcscmp(chosen, model_.displayName) != 0) {
+    if (wcscmp(chosen, model_.DisplayName()) != 0) {
         if (!SaveBeforeSwitch()) {
             // Cancelled: the box shows the current application again, nothing else.
-            SelectApplicationInBox(model_.displayName);
+            SelectApplicationInBox(model_.DisplayName());
             SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
             return;
         }
@@ -56,14 +60,14 @@ void OvCatalogue::SwitchApplication(const wchar_t* chosenName) {
                     continue;
                 }
                 Box(host_.MessageOwner(), IDS_CONFIG_READ_FAILED, MB_OK | MB_ICONERROR);
-                SelectApplicationInBox(model_.displayName);
+                SelectApplicationInBox(model_.DisplayName());
             }
         }
     }
-    int newProtocol = model_.config ? model_.config->transportProtocol : 0;
+    int newProtocol = protocol();
     if (newProtocol != oldProtocol && server_.table.OvCtlProtocolChange)
         server_.table.OvCtlProtocolChange((uint32_t)oldProtocol, (uint32_t)newProtocol);
-    SelectApplicationInBox(model_.displayName);
-    if (model_.config && model_.config->showInstructions == TL_SHOW_TRUE) host_.ShowInstructions(model_.config->instructions);
+    SelectApplicationInBox(model_.DisplayName());
+    OfferInstructions();
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
 }

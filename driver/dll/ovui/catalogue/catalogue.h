@@ -66,7 +66,11 @@ public:
     void ResetAppNameBox();
     HvtErrorCode SetAppHdl(const OvAppHdl* app);
     void CloseAppHdl();            // before an application goes away
+    void OfferInstructions();      // the instructions of a configuration that shows them
     void RememberConfigChoice();   // the configuration file chosen for the current application
+    // The configuration file stored for the current application into the model's file
+    // name (the settings library's result: 0 when one was stored).
+    uint32_t ReadConfigChoice();
     // Another configuration picked by its name (the user's pick in the application box,
     // the device's next-application function): after the save question, every
     // configuration of that name is read (a user's one last); the box then shows the
@@ -111,6 +115,7 @@ private:
     bool ScanProfiles(const wchar_t* folder, bool user);
     bool AskToRestore();
     bool SaveBeforeSwitch();
+    void StoreConfigChoice();   // the model's file name for the current application
     int Box(HWND owner, UINT text, UINT style);   // a message box of string `text`
     void RestoreMotionValues();
 

@@ -119,7 +119,7 @@ bool OvCatalogue::ScanProfiles(const wchar_t* folder, bool user) {
         if (!FirstValue(L"TRANSPORT_PROTOCOL", L"CONFIGURATION", path, protocol, ARRAYSIZE(protocol), true))
             StringCchCopyW(protocol, ARRAYSIZE(protocol), L"NO_TRANSPORT");
         int id = TlTransportFromName(protocol);
-        if ((id == OV_PROTOCOL_OFFICE || id == OV_WIN32_KEYBOARD) && wcscmp(model_.device.port, L"USB") != 0) continue;
+        if ((id == OV_PROTOCOL_OFFICE || id == OV_WIN32_KEYBOARD) && wcscmp(model_.Device().port, L"USB") != 0) continue;
         if (!FirstValue(L"APPLICATION_NAME", L"IDENTIFICATION", path, appName, ARRAYSIZE(appName), false)) {
             server_.LogFormat(L"OvUi->BuildAppNameLists: Unable to find valid ID section in file %s\n", path);
             continue;
@@ -170,16 +170,16 @@ int OvCatalogue::BuildAppNameLists() {
 
 void OvCatalogue::FindDefaultConfig() {
     for (int i = 0; i < defaultExecutables.count; ++i)
-        if (wcscmp(defaultExecutables[i], model_.currentApp) == 0) {
-            StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(defaultFiles[i]));
+        if (wcscmp(defaultExecutables[i], model_.CurrentApp()) == 0) {
+            model_.SetConfigFileName(OvFileNamePart(defaultFiles[i]));
             return;
         }
     for (int i = 0; i < userExecutables.count; ++i)
-        if (wcscmp(userExecutables[i], model_.currentApp) == 0) {
-            StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(userFiles[i]));
+        if (wcscmp(userExecutables[i], model_.CurrentApp()) == 0) {
+            model_.SetConfigFileName(OvFileNamePart(userFiles[i]));
             return;
         }
-    StringCchCopyW(model_.configFileName, MAX_PATH, L"any.scg");
+    model_.SetConfigFileName(L"any.scg");
     server_.Log(L"COvuiApp::FindDefaultConfig: Could not find a better config.  Defaulting to any.scg\n");
 }
 
@@ -198,14 +198,13 @@ int OvCatalogue::ReadConfigFile(const wchar_t* path) {
         server_.LogFormat(L"OvUi->ReadConfigFile: Unable to read %s\n", path);
         return 0;
     }
-    for (TlConfig** record : {&model_.config, &model_.savedConfig}) TlDeleteConfig(*record);
-    model_.config = first;
-    model_.savedConfig = second;
-    ++model_.configReads;
-    StringCchCopyW(model_.configPath, MAX_PATH, path);
-    StringCchCopyW(model_.displayName, MAX_PATH, model_.config->applicationName);
-    StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(path));
-    if (model_.KnownApplication()) OvInitSetCurrentConfigEx(model_.currentApp, model_.configFileName, (int32_t)wcslen(model_.configFileName) + 1);
+    // `path` may be one of the model's own names: the names are taken before the records change.
+    std::wstring file = path;
+    model_.ReplaceConfiguration(first, second);
+    model_.SetConfigPath(file.c_str());
+    model_.SetDisplayName(first->applicationName);
+    model_.SetConfigFileName(OvFileNamePart(file.c_str()));
+    if (model_.KnownApplication()) StoreConfigChoice();
     host_.SetSingleAxisMode(0);
     return 1;
 }
@@ -217,8 +216,8 @@ int OvCatalogue::ReadCurrentConfigFile() {
     Group groups[2] = {{&defaultFiles, &defaultNames, &defaultExecutables, defaults},
                        {&userFiles, &userNames, &userExecutables, userProfiles}};
     auto tryRead = [&](int index, Group& g) {
-        StringCchCopyW(model_.configPath, MAX_PATH, (*g.files)[index]);
-        StringCchCopyW(model_.displayName, MAX_PATH, (*g.names)[index]);
+        model_.SetConfigPath((*g.files)[index]);
+        model_.SetDisplayName((*g.names)[index]);
         if (ReadConfigFile((*g.files)[index])) return 0;
         server_.LogFormat(L"OvUi->ReadCurrentConfigFile: Unable to read config file %s\n", (*g.files)[index]);
         return 1;
@@ -227,10 +226,10 @@ int OvCatalogue::ReadCurrentConfigFile() {
         if (pass == 1) FindDefaultConfig();
         for (Group& g : groups) {
             wchar_t wanted[MAX_PATH];
-            StringCchPrintfW(wanted, MAX_PATH, L"%s%s", g.folder, model_.configFileName);
+            StringCchPrintfW(wanted, MAX_PATH, L"%s%s", g.folder, model_.ConfigFileName());
             for (int i = 0; i < g.files->count; ++i) {
                 if (wcscmp((*g.files)[i], wanted) != 0) continue;
-                if (pass == 0 && wcscmp((*g.executables)[i], model_.currentApp) != 0 && wcscmp((*g.executables)[i], L"*.*") != 0)
+                if (pass == 0 && wcscmp((*g.executables)[i], model_.CurrentApp()) != 0 && wcscmp((*g.executables)[i], L"*.*") != 0)
                     continue;
                 return tryRead(i, g);
             }
@@ -254,13 +253,13 @@ static std::wstring EntryIconPath(const wchar_t* iconFolder, const wchar_t* file
 }
 
 void OvCatalogue::ResetAppNameBox() {
-    if (!model_.windowsCreated) return;
+    if (!model_.WindowsCreated()) return;
     wchar_t iconFolder[MAX_PATH];
     server_.Executable(iconFolder);
     if (wchar_t* slash = wcsrchr(iconFolder, L'\\')) slash[1] = 0;
     StringCchCatW(iconFolder, MAX_PATH, L"icons\\");
     wchar_t disabledText[512] = {};
-    GetDisabledConfigs(model_.currentApp, model_.deviceRow, disabledText, ARRAYSIZE(disabledText));
+    GetDisabledConfigs(model_.CurrentApp(), model_.DeviceRow(), disabledText, ARRAYSIZE(disabledText));
     TlDelimitedList disabled(disabledText, L";");
 
     std::vector<OvApplicationEntry> entries;
@@ -272,8 +271,8 @@ void OvCatalogue::ResetAppNameBox() {
             OvApplicationEntry e;
             e.name = (*g.names)[i];
             e.path = (*g.files)[i];
-            e.listed = !wcscmp((*g.executables)[i], model_.currentApp) || !wcscmp((*g.executables)[i], L"*.*") ||
-                       !wcscmp((*g.names)[i], model_.displayName);
+            e.listed = !wcscmp((*g.executables)[i], model_.CurrentApp()) || !wcscmp((*g.executables)[i], L"*.*") ||
+                       !wcscmp((*g.names)[i], model_.DisplayName());
             if (e.listed) {
                 e.iconPath = EntryIconPath(iconFolder, (*g.icons)[i]);
                 e.enabled = IsConfigEnabled((*g.files)[i], disabled) != 0;
@@ -281,7 +280,7 @@ void OvCatalogue::ResetAppNameBox() {
             e.removable = g.user;
             if (e.listed || e.removable) entries.push_back(std::move(e));
         }
-    model_.SetApplicationBox(std::move(entries), model_.displayName);
+    model_.SetApplicationBox(std::move(entries), model_.DisplayName());
     if (model_.ApplicationSelection() < 0) OutputDebugStringW(L"Error loading m_application combobox string\n");
 }
 
@@ -292,36 +291,57 @@ HvtErrorCode OvCatalogue::SetAppHdl(const OvAppHdl* app) {
         name[MAX_PATH - 1] = 0;
         Upper(name);
     }
-    if (!model_.initialised || !model_.windowsCreated) {
-        StringCchCopyW(model_.currentApp, MAX_PATH, name);
+    if (!model_.Initialised() || !model_.WindowsCreated()) {
+        model_.SetCurrentApp(name);
         return HVT_OK;
     }
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     if (model_.KnownApplication()) OfferToSaveChanges(nullptr, false);
     RememberConfigChoice();
-    StringCchCopyW(model_.currentApp, MAX_PATH, name);
-    if (!model_.KnownApplication() || OvInitGetCurrentConfigExW(model_.currentApp, model_.configFileName, MAX_PATH) != 0) FindDefaultConfig();
+    model_.SetCurrentApp(name);
+    if (!model_.KnownApplication() || ReadConfigChoice() != 0) FindDefaultConfig();
     DWORD priority = GetPriorityClass(GetCurrentProcess());
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     ReadCurrentConfigFile();
     host_.ConfigToGUI();
     if (priority) SetPriorityClass(GetCurrentProcess(), priority);
     ResetAppNameBox();
-    if (model_.config && model_.config->showInstructions == TL_SHOW_TRUE) host_.ShowInstructions(model_.config->instructions);
+    OfferInstructions();
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     return HVT_OK;
 }
 
 void OvCatalogue::CloseAppHdl() {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    if (model_.initialised && model_.KnownApplication()) OfferToSaveChanges(nullptr, false);
+    if (model_.Initialised() && model_.KnownApplication()) OfferToSaveChanges(nullptr, false);
     RememberConfigChoice();
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
 }
 
+void OvCatalogue::OfferInstructions() {
+    const TlConfig* config = model_.Config().Get();
+    if (config && config->showInstructions == TL_SHOW_TRUE) host_.ShowInstructions(config->instructions);
+}
+
 void OvCatalogue::RememberConfigChoice() {
-    if (model_.initialised && model_.KnownApplication() && model_.configFileName[0])
-        OvInitSetCurrentConfigEx(model_.currentApp, model_.configFileName, (int32_t)wcslen(model_.configFileName) + 1);
+    if (model_.Initialised() && model_.KnownApplication() && model_.ConfigFileName()[0]) StoreConfigChoice();
+}
+
+// The settings library takes the application's name as a buffer it may change (it
+// upper-cases it): it is given a copy.
+void OvCatalogue::StoreConfigChoice() {
+    wchar_t app[MAX_PATH];
+    StringCchCopyW(app, MAX_PATH, model_.CurrentApp());
+    OvInitSetCurrentConfigEx(app, model_.ConfigFileName(), (int32_t)wcslen(model_.ConfigFileName()) + 1);
+}
+
+uint32_t OvCatalogue::ReadConfigChoice() {
+    wchar_t app[MAX_PATH], file[MAX_PATH] = {};
+    StringCchCopyW(app, MAX_PATH, model_.CurrentApp());
+    uint32_t result = OvInitGetCurrentConfigExW(app, file, MAX_PATH);
+    file[MAX_PATH - 1] = 0;
+    if (result == 0) model_.SetConfigFileName(file);
+    return result;
 }
 
 HvtErrorCode OvCatalogue::CheckForConfig(const wchar_t* exeName, wchar_t* path) {
@@ -375,7 +395,8 @@ HvtErrorCode OvCatalogue::MatchConfigProtocol(const wchar_t* exeName, int32_t pr
 }
 
 HvtErrorCode OvCatalogue::GetConfigInt32Value(const OvAppHdl* app, const wchar_t* key, int32_t* value) {
-    if (!app || !key || !value || !model_.config) return HVT_INVALID_ARGUMENT;
-    *value = model_.config->transportProtocol;
+    const TlConfig* config = model_.Config().Get();
+    if (!app || !key || !value || !config) return HVT_INVALID_ARGUMENT;
+    *value = config->transportProtocol;
     return HVT_OK;
 }

@@ -46,12 +46,12 @@ int OvCatalogue::GetDisabledConfigs(const wchar_t* executable, int row, wchar_t*
 
 void OvCatalogue::OfferToSaveChanges(HWND owner, bool reportFailure) {
     if (!model_.IsConfigModified()) return;
-    if (model_.autoSave) {
+    if (model_.AutoSave()) {
         host_.Services().AutoSave();
         return;
     }
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
-    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.currentApp);
+    std::wstring text = texts_.LoadWith(IDS_CONFIG_SAVE_CHANGES, model_.CurrentApp());
     int answer = UiCurrentPrompt().Message(owner, text.c_str(), caption.c_str(),
                                            MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST);
     if (answer != IDYES) return;

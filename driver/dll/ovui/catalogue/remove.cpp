@@ -31,9 +31,9 @@ void OvCatalogue::RemoveConfiguration(HWND dialog, const wchar_t* name) {
     std::wstring removed = userFiles[index];
     DeleteFileW(removed.c_str());
 
-    if (wcscmp(name, model_.displayName) == 0) {
+    if (wcscmp(name, model_.DisplayName()) == 0) {
         // The lists still hold what they held before the file went.
-        model_.displayName[0] = 0;
+        model_.SetDisplayName(L"");
         FindDefaultConfig();
         bool read = false;
         // A configuration that cannot be read leaves the layer without one: the server ends.
@@ -48,11 +48,11 @@ void OvCatalogue::RemoveConfiguration(HWND dialog, const wchar_t* name) {
             if (server_.table.OvCtlShutdown) server_.table.OvCtlShutdown();
         };
         wchar_t path[MAX_PATH];
-        StringCchPrintfW(path, MAX_PATH, L"%sprofiles\\default\\%s", localeFolder, model_.configFileName);
+        StringCchPrintfW(path, MAX_PATH, L"%sprofiles\\default\\%s", localeFolder, model_.ConfigFileName());
         int found = FindPath(defaultFiles, path);
         if (found >= 0) readOrShutDown(defaultFiles[found], true);
         if (!read) {
-            StringCchPrintfW(path, MAX_PATH, L"%s%s", userProfiles, model_.configFileName);
+            StringCchPrintfW(path, MAX_PATH, L"%s%s", userProfiles, model_.ConfigFileName());
             found = FindPath(userFiles, path);
             // The file just removed is no choice.
             if (found >= 0 && _wcsicmp(userFiles[found], removed.c_str()) == 0) found = -1;
@@ -62,5 +62,5 @@ void OvCatalogue::RemoveConfiguration(HWND dialog, const wchar_t* name) {
     }
     BuildAppNameLists();
     ResetAppNameBox();
-    SelectApplicationInBox(model_.displayName);
+    SelectApplicationInBox(model_.DisplayName());
 }

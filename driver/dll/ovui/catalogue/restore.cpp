@@ -13,8 +13,8 @@ enum { HPFM_BEG_DFLT, HPFM_INT_DFLT, HPFM_EXP_DFLT, HPFM_BEG_USER, HPFM_INT_USER
 
 void OvCatalogue::RestoreSensitivityDefaults() {
     if (!model_.RowValid()) return;
-    TlConfig* c = model_.config;
-    int r = model_.deviceRow;
+    TlConfig* c = model_.Config().Get();
+    int r = model_.DeviceRow();
     memcpy(c->sensBegUser[r], c->sensBegDflt[r], sizeof(c->sensBegUser[r]));
     memcpy(c->sensIntUser[r], c->sensIntDflt[r], sizeof(c->sensIntUser[r]));
     memcpy(c->sensExpUser[r], c->sensExpDflt[r], sizeof(c->sensExpUser[r]));
@@ -26,21 +26,21 @@ void OvCatalogue::RestoreSensitivityDefaults() {
 // layer.
 bool OvCatalogue::AskToRestore() {
     if (!model_.RowValid()) return false;
-    const OvConfigStamp asked = model_.ConfigStamp();
+    const OvConfigHandle asked = model_.Config();
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
     std::wstring text = texts_.Load(IDS_CONFIG_RESTORE_DEFAULTS);
     if (UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                                   MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) != IDYES)
         return false;
-    return model_.StillCurrent(asked) && model_.RowValid();
+    return asked.Valid() && model_.RowValid();
 }
 
 // The motion values of the row go back to the factory values (after the user agreed).
 void OvCatalogue::RestoreMotionValues() {
-    TlConfig* c = model_.config;
-    int r = model_.deviceRow;
+    TlConfig* c = model_.Config().Get();
+    int r = model_.DeviceRow();
     host_.SetSingleAxisMode(0);
-    if (model_.savedConfig) c->orientation = model_.savedConfig->orientation;
+    if (model_.SavedConfig()) c->orientation = model_.SavedConfig()->orientation;
     c->hpfmBits[HPFM_BEG_USER] = c->hpfmBits[HPFM_BEG_DFLT];
     c->hpfmBits[HPFM_INT_USER] = c->hpfmBits[HPFM_INT_DFLT];
     c->hpfmBits[HPFM_EXP_USER] = c->hpfmBits[HPFM_EXP_DFLT];
@@ -63,8 +63,8 @@ void OvCatalogue::RestoreMotionDefaults() {
 
 void OvCatalogue::ResetButtonRowToDefaults() {
     if (!AskToRestore()) return;
-    TlConfig* c = model_.config;
-    int r = model_.deviceRow;
+    TlConfig* c = model_.Config().Get();
+    int r = model_.DeviceRow();
     memcpy(c->buttonMapUser[r], c->buttonMapDflt[r], sizeof(c->buttonMapUser[r]));
     model_.UpdateButtonSelections();
     RestoreMotionValues();

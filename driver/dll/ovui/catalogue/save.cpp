@@ -41,7 +41,10 @@ int OvCatalogue::Box(HWND owner, UINT text, UINT style) {
 
 int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     enum { kStayOpen = 1 };
-    if (!model_.config) return -1;
+    // The question below runs a message loop that can read another configuration or end
+    // the layer: the configuration is taken again after it, and a replaced one refused.
+    const OvConfigHandle saving = model_.Config();
+    if (!saving.Valid()) return -1;
     std::wstring name = typed ? typed : L"";
     size_t first = name.find_first_not_of(L" \t\r\n"), last = name.find_last_not_of(L" \t\r\n");
     name = first == std::wstring::npos ? L"" : name.substr(first, last - first + 1);
@@ -53,20 +56,17 @@ int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
         server_.Log(path.c_str());
         server_.Log(L"\n");
     };
-    auto restoreName = [this] {
-        if (model_.savedConfig) StringCchCopyW(model_.config->applicationName, TL_TEXT, model_.savedConfig->applicationName);
+    auto restoreName = [this](TlConfig* config) {
+        if (model_.SavedConfig()) StringCchCopyW(config->applicationName, TL_TEXT, model_.SavedConfig()->applicationName);
     };
 
-    if (name == model_.displayName) {
-        std::wstring path = model_.configPath;
-        if (TlWriteConfigFile(model_.config, path.c_str()) != 0) {
+    if (name == model_.DisplayName()) {
+        std::wstring path = model_.ConfigPath();
+        if (TlWriteConfigFile(saving.Get(), path.c_str()) != 0) {
             log(L"OvUi->Save: ERROR Writing Config File ", path);
             return -1;
         }
-        if (model_.savedConfig) {
-            TlFreeConfig(model_.savedConfig);
-            TlReadConfigFile(model_.savedConfig, path.c_str());
-        }
+        model_.ReadSavedCopy(path.c_str());
         log(L"OvUi->Save: Wrote Config File ", path);
         return 0;
     }
@@ -75,19 +75,26 @@ int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     int existing = userNames.IndexOf(name.c_str());
     if (existing >= 0) {
         if (Box(owner, IDS_SAVE_USER_NAME_EXISTS, MB_YESNO | MB_ICONQUESTION) != IDYES) return kStayOpen;
+        // The lists may have been built again (or emptied by the layer's end) too.
+        existing = userNames.IndexOf(name.c_str());
+        if (!saving.Valid() || existing < 0 || existing >= userFiles.count) {
+            server_.Log(L"OvUi->Save: The configuration was replaced while asking, nothing saved\n");
+            return -1;
+        }
         StringCchCopyW(path, MAX_PATH, userFiles[existing]);
     } else if (!userProfiles[0]) {
         server_.Log(L"OvUi->Save: ERROR no Application Data folder\n");
-        restoreName();
+        restoreName(saving.Get());
         return -1;
     } else if (!FreeUserFile(userProfiles, path)) {
         return Box(owner, IDS_CONFIG_TOO_MANY, MB_OK | MB_ICONERROR), kStayOpen;
     }
-    StringCchCopyW(model_.config->applicationName, TL_TEXT, name.c_str());
+    TlConfig* config = saving.Get();
+    StringCchCopyW(config->applicationName, TL_TEXT, name.c_str());
     // Written beside the old file, which is replaced only after a complete write.
-    if (TlWriteConfigFile(model_.config, path) != 0) {
+    if (TlWriteConfigFile(config, path) != 0) {
         log(L"OvUi->Save: ERROR Writing Config File ", path);
-        restoreName();
+        restoreName(config);
         return -1;
     }
     if (!ReadConfigFile(path)) {
@@ -97,25 +104,26 @@ int OvCatalogue::SaveUnderName(HWND owner, const wchar_t* typed) {
     host_.ConfigToGUI();
     BuildAppNameLists();
     ResetAppNameBox();
-    SelectApplicationInBox(model_.displayName);
+    SelectApplicationInBox(model_.DisplayName());
     log(L"OvUi->Save: Wrote Config File ", path);
     return 0;
 }
 
 void OvCatalogue::AutoSave() {
-    if (!model_.config) return;
-    PrepareForSaving(model_.config);
-    auto restoreName = [this] {
-        if (model_.savedConfig) StringCchCopyW(model_.config->applicationName, TL_TEXT, model_.savedConfig->applicationName);
+    TlConfig* config = model_.Config().Get();
+    if (!config) return;
+    PrepareForSaving(config);
+    auto restoreName = [this, config] {
+        if (model_.SavedConfig()) StringCchCopyW(config->applicationName, TL_TEXT, model_.SavedConfig()->applicationName);
     };
 
-    if (defaultNames.IndexOf(model_.displayName) >= 0) {
+    if (defaultNames.IndexOf(model_.DisplayName()) >= 0) {
         // A factory configuration: the user's own copy carries "<name> - <user>".
-        StringCchPrintfW(model_.config->applicationName, TL_TEXT, L"%s - %s", model_.displayName, userName);
-        int existing = userNames.IndexOf(model_.config->applicationName);
+        StringCchPrintfW(config->applicationName, TL_TEXT, L"%s - %s", model_.DisplayName(), userName);
+        int existing = userNames.IndexOf(config->applicationName);
         if (existing >= 0) {
-            StringCchCopyW(model_.configPath, MAX_PATH, userFiles[existing]);
-            StringCchCopyW(model_.displayName, MAX_PATH, model_.config->applicationName);
+            model_.SetConfigPath(userFiles[existing]);
+            model_.SetDisplayName(config->applicationName);
         } else {
             if (!userProfiles[0]) {
                 server_.Log(L"OvUi->Save: ERROR no Application Data folder\n");
@@ -127,15 +135,15 @@ void OvCatalogue::AutoSave() {
                 Box(host_.MessageOwner(), IDS_CONFIG_TOO_MANY, MB_OK | MB_ICONERROR);
                 return;
             }
-            StringCchCopyW(model_.displayName, MAX_PATH, model_.config->applicationName);
-            StringCchCopyW(model_.configPath, MAX_PATH, path);
+            model_.SetDisplayName(config->applicationName);
+            model_.SetConfigPath(path);
         }
     }
 
     // The configuration is written beside the old file and replaces it only when every
     // write succeeded, so a failure leaves the old file as it was.
-    std::wstring path = model_.configPath;
-    if (TlWriteConfigFile(model_.config, path.c_str()) != 0) {
+    std::wstring path = model_.ConfigPath();
+    if (TlWriteConfigFile(config, path.c_str()) != 0) {
         server_.Log(L"OvUi->AutoSave: ERROR Writing Config File ");
         server_.Log(path.c_str());
         server_.Log(L"\n");
@@ -151,15 +159,16 @@ void OvCatalogue::AutoSave() {
     host_.ConfigToGUI();
     BuildAppNameLists();
     ResetAppNameBox();
-    SelectApplicationInBox(model_.displayName);
+    SelectApplicationInBox(model_.DisplayName());
     server_.Log(L"OvUi->AutoSave: Wrote Config File ");
     server_.Log(path.c_str());
     server_.Log(L"\n");
 }
 
 int OvCatalogue::SaveAs() {
-    if (!model_.config) return -1;
-    PrepareForSaving(model_.config);
+    TlConfig* config = model_.Config().Get();
+    if (!config) return -1;
+    PrepareForSaving(config);
     return host_.RunSaveDialog();
 }
 
@@ -169,12 +178,12 @@ void OvCatalogue::ReloadConfiguration() {
     if (UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | kBoxStyle) !=
         IDYES)
         return;
-    std::wstring path = model_.configPath;
+    std::wstring path = model_.ConfigPath();
     if (ReadConfigFile(path.c_str())) {
         host_.ConfigToGUI();
         return;
     }
     std::wstring failed = texts_.Load(IDS_CONFIG_READ_FAILED);
     UiCurrentPrompt().Message(host_.MessageOwner(), failed.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | kBoxStyle);
-    SelectApplicationInBox(model_.displayName);
+    SelectApplicationInBox(model_.DisplayName());
 }

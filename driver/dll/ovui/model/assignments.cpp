@@ -22,14 +22,14 @@ int OwnFunction(const TlConfig* c, int n) {
 
 int OvModel::CountDriverFunctions() const {
     int d = 0;
-    for (int i = 0; config && i < config->buttonNumberCount; ++i) d += OvIsDriverFunction(config->buttonNumbers[i].number);
+    for (int i = 0; config_ && i < config_->buttonNumberCount; ++i) d += OvIsDriverFunction(config_->buttonNumbers[i].number);
     return d;
 }
 
 int OvModel::GetDriverFunctionIndex(int number) const {
     int position = 0;
-    for (int i = 0; config && i < config->buttonNumberCount; ++i) {
-        int f = config->buttonNumbers[i].number;
+    for (int i = 0; config_ && i < config_->buttonNumberCount; ++i) {
+        int f = config_->buttonNumbers[i].number;
         if (!OvIsDriverFunction(f)) continue;
         ++position;
         if (f == number) return position;
@@ -37,49 +37,49 @@ int OvModel::GetDriverFunctionIndex(int number) const {
     return 0;
 }
 
-int OvModel::CountSyncFunctions() const { return CountDriverFunctions() + (config ? config->macroCount : 0); }
+int OvModel::CountSyncFunctions() const { return CountDriverFunctions() + (config_ ? config_->macroCount : 0); }
 
 int OvModel::SyncIndexToListIndex(int k) const {
     int d = CountDriverFunctions();
-    int m = config ? config->macroCount : 0;
+    int m = config_ ? config_->macroCount : 0;
     if (k < 1 || k > d + m) return 0;
     if (k > d) return d - k;
     int position = 0;
-    for (int i = 0; i < config->buttonNumberCount; ++i)
-        if (OvIsDriverFunction(config->buttonNumbers[i].number) && ++position == k) return i + 1;
+    for (int i = 0; i < config_->buttonNumberCount; ++i)
+        if (OvIsDriverFunction(config_->buttonNumbers[i].number) && ++position == k) return i + 1;
     return 0;
 }
 
 int OvModel::GetOwnApplicationFunctionIndex(int n) const {
-    int i = OwnFunction(config, n);
+    int i = OwnFunction(config_, n);
     return i < 0 ? 0 : i;
 }
 
 int OvModel::FindFunctionListIndex(int number) const {
-    for (int i = 0; config && i < config->buttonNumberCount; ++i)
-        if (config->buttonNumbers[i].number == number) return i;
+    for (int i = 0; config_ && i < config_->buttonNumberCount; ++i)
+        if (config_->buttonNumbers[i].number == number) return i;
     return -1;
 }
 
 int OvModel::GetSyncButtonAssignment(int n) const {
-    int p = OvApplicationToPanelButton(device.type, n);
-    if (!config || p < 1 || p > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return 0;
-    const TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
+    int p = OvApplicationToPanelButton(device_.type, n);
+    if (!config_ || p < 1 || p > TL_BUTTONS || deviceRow_ < 0 || deviceRow_ >= TL_ROWS) return 0;
+    const TlButtonMapEntry& e = config_->buttonMapUser[deviceRow_][p - 1];
     if (e.type == TL_UNDEFINED || e.type == TL_MASK_FUNCTION) return -1;
-    if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < config->buttonNumberCount) {
-        int f = config->buttonNumbers[e.index].number;
+    if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < config_->buttonNumberCount) {
+        int f = config_->buttonNumbers[e.index].number;
         return OvIsDriverFunction(f) ? GetDriverFunctionIndex(f) : 0;
     }
-    if (e.type == TL_MACRO && e.index >= 0 && e.index < config->macroCount) return e.index + CountDriverFunctions() + 1;
+    if (e.type == TL_MACRO && e.index >= 0 && e.index < config_->macroCount) return e.index + CountDriverFunctions() + 1;
     return 0;
 }
 
 void OvModel::ChangeButtonAssignment(int n, int k) {
-    int p = OvApplicationToPanelButton(device.type, n);
-    if (!config || p < 1 || p > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return;
-    TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
+    int p = OvApplicationToPanelButton(device_.type, n);
+    if (!config_ || p < 1 || p > TL_BUTTONS || deviceRow_ < 0 || deviceRow_ >= TL_ROWS) return;
+    TlButtonMapEntry& e = config_->buttonMapUser[deviceRow_][p - 1];
     if (k == -2) {
-        e = config->buttonMapDflt[deviceRow][p - 1];
+        e = config_->buttonMapDflt[deviceRow_][p - 1];
         UpdateButtonSelectionOfMapIndex(p - 1);
         return;
     }
@@ -88,7 +88,7 @@ void OvModel::ChangeButtonAssignment(int n, int k) {
         return;
     }
     if (k == 0 || k == -1) {
-        int own = OwnFunction(config, n);
+        int own = OwnFunction(config_, n);
         if (k == 0 && own < 0) {
             // No function of the list is this button's own: unassigned rather than the
             // first function of the list.
@@ -114,10 +114,10 @@ void OvModel::ChangeButtonAssignment(int n, int k) {
 }
 
 void OvModel::ChangeButtonAssignmentAbsolute(int n, int number) {
-    int p = OvApplicationToPanelButton(device.type, n);
-    if (!config || p < 1 || p > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return;
-    TlButtonMapEntry& e = config->buttonMapUser[deviceRow][p - 1];
-    int index = number > 0 ? FindFunctionListIndex(number) : number == 0 ? OwnFunction(config, n) : 0;
+    int p = OvApplicationToPanelButton(device_.type, n);
+    if (!config_ || p < 1 || p > TL_BUTTONS || deviceRow_ < 0 || deviceRow_ >= TL_ROWS) return;
+    TlButtonMapEntry& e = config_->buttonMapUser[deviceRow_][p - 1];
+    int index = number > 0 ? FindFunctionListIndex(number) : number == 0 ? OwnFunction(config_, n) : 0;
     if (number >= 0 && index < 0) {
         OutputDebugStringW(kNoFunction);
         Log(kNoFunction);
@@ -132,16 +132,16 @@ void OvModel::ChangeButtonAssignmentAbsolute(int n, int number) {
 }
 
 bool OvModel::AssignListEntry(int b, int v) {
-    if (!config || b < 1 || b > TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return false;
-    TlButtonMapEntry& e = config->buttonMapUser[deviceRow][b - 1];
-    int functions = config->buttonNumberCount, masks = config->buttonMaskCount;
+    if (!config_ || b < 1 || b > TL_BUTTONS || deviceRow_ < 0 || deviceRow_ >= TL_ROWS) return false;
+    TlButtonMapEntry& e = config_->buttonMapUser[deviceRow_][b - 1];
+    int functions = config_->buttonNumberCount, masks = config_->buttonMaskCount;
     if (v >= 0 && v < functions) {
         e.type = TL_NUMBER_FUNCTION;
         e.index = v;
     } else if (v >= functions && v < functions + masks) {
         e.type = TL_MASK_FUNCTION;
         e.index = v - functions;
-    } else if (v >= functions + masks && v < functions + masks + config->macroCount) {
+    } else if (v >= functions + masks && v < functions + masks + config_->macroCount) {
         e.type = TL_MACRO;
         e.index = v - functions - masks;
     } else {

@@ -27,12 +27,12 @@ int OwnButtonOfFunction(int f) { return f <= 11 ? f : f - 22; }
 }  // namespace
 
 int OvModel::IsOfferedFunction(int f) const {
-    if (f == 43 || f == 79) return deviceRow == TL_ROW_HELMORA;
+    if (f == 43 || f == 79) return deviceRow_ == TL_ROW_HELMORA;
     return 1;
 }
 
 int OvModel::IsReservedButtonList(int list) const {
-    return deviceRow == TL_ROW_HELMORA && list == kHelmoraReservedList;
+    return deviceRow_ == TL_ROW_HELMORA && list == kHelmoraReservedList;
 }
 
 int OvModel::IsReservedListFunction(int f) { return f == 12 || f == 58 || f == 94 || f == 95; }
@@ -69,7 +69,7 @@ int OvModel::ButtonListOfMapIndex(int m) const {
 }
 
 int OvModel::ButtonListOfApplicationButton(int n) const {
-    return ButtonListOfMapIndex(OvApplicationToPanelButton(device.type, n) - 1);
+    return ButtonListOfMapIndex(OvApplicationToPanelButton(device_.type, n) - 1);
 }
 
 void OvModel::RebuildButtonList() {
@@ -81,8 +81,8 @@ void OvModel::RebuildButtonList() {
         for (int p = 0; p < ButtonListCount(); ++p)
             if (!IsReservedButtonList(p)) lists_[p].entries.push_back({text, value});
     };
-    if (const TlConfig* c = config) {
-        if (deviceRow == TL_ROW_HELMORA && kHelmoraReservedList < ButtonListCount())
+    if (const TlConfig* c = config_) {
+        if (deviceRow_ == TL_ROW_HELMORA && kHelmoraReservedList < ButtonListCount())
             for (int x = 0; x < c->buttonNumberCount; ++x)
                 if (IsReservedListFunction(c->buttonNumbers[x].number))
                     lists_[kHelmoraReservedList].entries.push_back({c->buttonNumbers[x].label, x});
@@ -113,7 +113,7 @@ void OvModel::RebuildOneButtonList(int list) {
     std::vector<OvFunctionList::Entry>& entries = lists_[list].entries;
     entries.clear();
     lists_[list].selection.clear();
-    if (const TlConfig* c = config) {
+    if (const TlConfig* c = config_) {
         bool reserved = IsReservedButtonList(list) != 0;
         for (int x = 0; x < c->buttonNumberCount; ++x) {
             int f = c->buttonNumbers[x].number;
@@ -144,14 +144,14 @@ bool OvModel::SelectAssignment(int list) {
     OvFunctionList& l = lists_[list];
     l.shown = false;
     int m = l.mapIndex;
-    if (!config || m < 0 || m >= TL_BUTTONS || deviceRow < 0 || deviceRow >= TL_ROWS) return false;
-    const TlButtonMapEntry& e = config->buttonMapUser[deviceRow][m];
+    if (!config_ || m < 0 || m >= TL_BUTTONS || deviceRow_ < 0 || deviceRow_ >= TL_ROWS) return false;
+    const TlButtonMapEntry& e = config_->buttonMapUser[deviceRow_][m];
     const wchar_t* text = kUnassigned;
     const wchar_t* label = L" ";
     if (e.type == TL_NUMBER_FUNCTION) {
-        if (e.index >= 0 && e.index < config->buttonNumberCount) text = label = config->buttonNumbers[e.index].label;
+        if (e.index >= 0 && e.index < config_->buttonNumberCount) text = label = config_->buttonNumbers[e.index].label;
     } else if (e.type == TL_MACRO) {
-        if (e.index >= 0 && e.index < config->macroCount) text = label = config->macros[e.index].label;
+        if (e.index >= 0 && e.index < config_->macroCount) text = label = config_->macros[e.index].label;
     } else if (e.type != TL_UNDEFINED && e.type != TL_MASK_FUNCTION) {
         return false;
     }

@@ -1,4 +1,5 @@
-// The model's state, its listeners, the application box and the menu's check marks.
+// The model's state, its records and their handles, its listeners, the application box
+// and the menu's check marks.
 #include "model.h"
 #include <string.h>
 #include <algorithm>
@@ -37,10 +38,78 @@ int OvDeviceRowFromType(int type) {
     }
 }
 
+TlConfig* OvConfigHandle::Get() const {
+    if (!model_ || !record_ || model_->generation_ != generation_ || model_->config_ != record_) return nullptr;
+    return record_;
+}
+
 OvModel::OvModel() {
-    memcpy(factorySpeeds, kFactorySpeeds, sizeof(factorySpeeds));
-    memcpy(speeds, kFactorySpeeds, sizeof(speeds));
-    memcpy(precisions, kPrecisions, sizeof(precisions));
+    memcpy(factorySpeeds_, kFactorySpeeds, sizeof(factorySpeeds_));
+    memcpy(speeds_, kFactorySpeeds, sizeof(speeds_));
+    memcpy(precisions_, kPrecisions, sizeof(precisions_));
+}
+
+void OvModel::ReplaceConfiguration(TlConfig* current, TlConfig* saved) {
+    // A record handed in again stays.
+    if (config_ != current && config_ != saved) TlDeleteConfig(config_);
+    if (savedConfig_ != saved && savedConfig_ != current && savedConfig_ != config_) TlDeleteConfig(savedConfig_);
+    config_ = current;
+    savedConfig_ = saved;
+    ++generation_;
+}
+
+bool OvModel::ResetConfiguration() {
+    TlConfig* current = config_ ? config_ : TlNewConfig();
+    TlConfig* saved = savedConfig_ ? savedConfig_ : TlNewConfig();
+    if (!current || !saved) {
+        if (current != config_) TlDeleteConfig(current);
+        if (saved != savedConfig_) TlDeleteConfig(saved);
+        ReleaseConfiguration();
+        return false;
+    }
+    TlInitConfig(current);
+    TlInitConfig(saved);
+    config_ = current;
+    savedConfig_ = saved;
+    ++generation_;
+    return true;
+}
+
+void OvModel::ReleaseConfiguration() { ReplaceConfiguration(nullptr, nullptr); }
+
+TlConfig* OvModel::TakeConfiguration() {
+    TlConfig* taken = config_;
+    config_ = nullptr;
+    ReleaseConfiguration();
+    return taken;
+}
+
+void OvModel::ReadSavedCopy(const wchar_t* path) {
+    if (!savedConfig_) return;
+    TlFreeConfig(savedConfig_);
+    TlReadConfigFile(savedConfig_, path);
+}
+
+void OvModel::ForgetSavedCopy() {
+    TlDeleteConfig(savedConfig_);
+    savedConfig_ = nullptr;
+}
+
+static void CopyName(wchar_t (&to)[MAX_PATH], const wchar_t* from) {
+    if (!from) from = L"";
+    if (from == to) return;
+    wcsncpy(to, from, MAX_PATH - 1);
+    to[MAX_PATH - 1] = 0;
+}
+
+void OvModel::SetConfigPath(const wchar_t* path) { CopyName(configPath_, path); }
+void OvModel::SetConfigFileName(const wchar_t* name) { CopyName(configFileName_, name); }
+void OvModel::SetDisplayName(const wchar_t* name) { CopyName(displayName_, name); }
+void OvModel::SetCurrentApp(const wchar_t* name) { CopyName(currentApp_, name); }
+
+void OvModel::SetDevice(const OvDeviceInfo& device, int row) {
+    device_ = device;
+    deviceRow_ = row;
 }
 
 void OvModel::AddListener(OvModelListener* listener) {
@@ -52,13 +121,13 @@ void OvModel::RemoveListener(OvModelListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-bool OvModel::KnownApplication() const { return currentApp[0] && wcscmp(currentApp, L"unknown") != 0; }
+bool OvModel::KnownApplication() const { return currentApp_[0] && wcscmp(currentApp_, L"unknown") != 0; }
 
 int OvModel::IsConfigModified() const {
-    const TlConfig* a = config;
-    const TlConfig* b = savedConfig;
-    if (!a || !b || deviceRow < 0 || deviceRow >= TL_ROWS) return 0;
-    int r = deviceRow;
+    const TlConfig* a = config_;
+    const TlConfig* b = savedConfig_;
+    if (!a || !b || deviceRow_ < 0 || deviceRow_ >= TL_ROWS) return 0;
+    int r = deviceRow_;
     if (a->showInstructions != b->showInstructions || a->orientation != b->orientation ||
         a->filterBits != b->filterBits || a->bitFieldUser != b->bitFieldUser)
         return 1;

@@ -58,18 +58,18 @@ void OvMotion::RunPipeline(ZiHvtEvent* e, TlMotionBuffer* buffer) {
         buffer->count[i] = PipelineCount(axes[i]);
         buffer->value[i] = (float)buffer->count[i];
     }
-    TlFilterMotion(buffer, model_.config, model_.deviceRow);
+    TlFilterMotion(buffer, model_.Config().Get(), model_.DeviceRow());
     for (int i = 0; i < TL_AXES; ++i) axes[i] = TlTruncateValue(buffer->value[i]);
 }
 
-void OvMotion::ApplyNonlinearResponse(int32_t axes[TL_AXES]) { OvResponseCurve(axes, model_.nonlinearFactor); }
+void OvMotion::ApplyNonlinearResponse(int32_t axes[TL_AXES]) { OvResponseCurve(axes, model_.NonlinearFactor()); }
 
 HvtErrorCode OvMotion::FilterMotion(ZiHvtEvent* e) {
     int32_t* axes = Axes(e);
-    const OvDeviceInfo& device = model_.device;
-    if (OvWithinDeadBand(axes, model_.deadBand)) return HVT_EVENT_SKIP;
-    OvRadialShrink(axes, model_.deadBand);
-    if (!model_.linear && device.type != OV_DEVICE_ORB4000) ApplyNonlinearResponse(axes);
+    const OvDeviceInfo& device = model_.Device();
+    if (OvWithinDeadBand(axes, model_.DeadBand())) return HVT_EVENT_SKIP;
+    OvRadialShrink(axes, model_.DeadBand());
+    if (!model_.Linear() && device.type != OV_DEVICE_ORB4000) ApplyNonlinearResponse(axes);
     if (wcscmp(device.port, L"USB") == 0) return HandleMotionMacros(e) == HVT_EVENT_SKIP ? HVT_EVENT_SKIP : HVT_OK;
     TlMotionBuffer buffer;
     RunPipeline(e, &buffer);
@@ -81,8 +81,8 @@ HvtErrorCode OvMotion::HandleMotionMacros(ZiHvtEvent* e) {
     TlMotionBuffer buffer;
     RunPipeline(e, &buffer);
     int32_t* axes = Axes(e);
-    TlConfig* c = model_.config;
-    int row = model_.deviceRow;
+    TlConfig* c = model_.Config().Get();
+    int row = model_.DeviceRow();
     if (!c || row < 0 || row >= TL_ROWS) return result;
     for (int i = 0; i < TL_AXES; ++i) {
         float v = buffer.value[i];

@@ -2,7 +2,6 @@
 #include "aboutbox.h"
 #include <strsafe.h>
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 
 const int AboutBox::kVersion[3] = {5, 9, 2};
 
@@ -40,13 +39,13 @@ BOOL AboutBox::OnInitDialog() {
     wchar_t text[64];
     StringCchPrintfW(text, ARRAYSIZE(text), L"%d.%d.%d", kVersion[0], kVersion[1], kVersion[2]);
     SetDlgItemTextW(Hwnd(), IDC_ABOUT_VERSION, text);
-    const OvDeviceInfo& device = app_.Model().device;
+    const OvDeviceInfo& device = host_.Model().Device();
     StringCchPrintfW(text, ARRAYSIZE(text), L"%d.%d", device.major, device.minor);
     SetDlgItemTextW(Hwnd(), IDC_ABOUT_FIRMWARE, text);
     wchar_t name[ARRAYSIZE(device.name) + 1] = {};
     StringCchCopyNW(name, ARRAYSIZE(name), device.name, ARRAYSIZE(device.name));
     SetDlgItemTextW(Hwnd(), IDC_ABOUT_DEVICE, name);
-    if (app_.Shell().largeIcon) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app_.Shell().largeIcon));
+    if (host_.PanelIcon()) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host_.PanelIcon()));
     picture_.picture.Load(resources_, IDB_ABOUT);
     return TRUE;
 }

@@ -6,13 +6,12 @@
 #pragma once
 #include <windows.h>
 #include "pictures.h"
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 class AboutBox : public UiWindow {
 public:
-    explicit AboutBox(COvuiApp& app) : app_(app) {}
+    explicit AboutBox(OvPanelHost& host) : host_(host) {}
     // Runs the dialog modally, owned by `owner`; its result (-1 when it could not run).
     INT_PTR Run(HINSTANCE resources, HWND owner);
 
@@ -27,7 +26,7 @@ private:
     void OnPaint();
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message);
 
-    COvuiApp& app_;
+    OvPanelHost& host_;
     HINSTANCE resources_ = nullptr;
     CLgBitmap picture_;
 };

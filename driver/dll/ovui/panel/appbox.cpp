@@ -1,8 +1,9 @@
 #include "appbox.h"
 #include <string.h>
+#include <string>
 #include "hvtini.h"
 #include "hvtsrvres.h"
-#include "shell.h"
+#include "uiprompt.h"
 #include "tlalloc.h"
 #include "tlconfig.h"
 

@@ -16,7 +16,6 @@
 #include "largerem.h"
 #include "lgorient.h"
 #include "smallflt.h"
-#include "ovuiapp.h"
 #include "panel.h"
 #include "savedialog.h"
 
@@ -37,8 +36,8 @@ class ControlPanel : public OvPanel, private AppBoxOwner {
 public:
     bool CreateButtonPage(HINSTANCE resources, HWND parent, int pictureId, int templateId, const int values[4]) override {
         OvPanel::CreateButtonPage(resources, parent, pictureId, templateId, values);
-        if (!owner_) return false;
-        if (!page_) page_.reset(new LargeBut(*owner_));
+        if (!host_) return false;
+        if (!page_) page_.reset(new LargeBut(*host_));
         page_->onApplicationChosen = [this] { OnSelchangeApplication(); };
         if (page_->Exists()) return true;
         boxOrder_.clear();
@@ -123,13 +122,13 @@ public:
 
     bool CreateWindows(HINSTANCE resources, HWND trayWindow, int) override {
         if (frame_ && frame_->Exists()) return true;
-        if (!owner_ || !resources) return false;
+        if (!host_ || !resources) return false;
         // The trackbars of the Motion settings forms.
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         CreateMotionForms(resources);
         if (page_) page_->SetMotionForm(small_.get());
-        if (!remove_) remove_.reset(new LargeRem(*owner_));
+        if (!remove_) remove_.reset(new LargeRem(*host_));
         if (!remove_->Exists()) {
             if (remove_->Create(resources)) {
                 for (const std::wstring& name : removable_) remove_->AddName(name.c_str());
@@ -137,10 +136,10 @@ public:
                 LogMissing(IDD_REMOVE_CONFIG);
             }
         }
-        if (!instructions_) instructions_.reset(new CInstructions(*owner_));
+        if (!instructions_) instructions_.reset(new CInstructions(*host_));
         if (!instructions_->Create(resources)) LogMissing(IDD_INSTRUCTIONS);
 
-        if (!frame_) frame_.reset(new Large(*owner_));
+        if (!frame_) frame_.reset(new Large(*host_));
         frame_->SetRemoveDialog(remove_.get());
         frame_->SetButtonPage(page_.get());
         if (!frame_->Create(resources, trayWindow, page_ ? page_->Hwnd() : nullptr)) return false;
@@ -216,18 +215,18 @@ public:
         if (large_) large_->ResetZeroZoneAndPrecision();
     }
     int RunSaveDialog() override {
-        if (!owner_) return -2;
-        Save dialog(*owner_);
-        return dialog.Run(owner_->Texts().resources, owner_->MessageOwner());
+        if (!host_) return -2;
+        Save dialog(*host_);
+        return dialog.Run(host_->Resources(), host_->MessageOwner());
     }
 
 private:
     // The small and large Motion settings forms and the Orientation dialog, made once;
     // they then show what the base kept.
     void CreateMotionForms(HINSTANCE resources) {
-        if (!small_) small_.reset(new SmallFlt(*owner_));
-        if (!large_) large_.reset(new LargeFlt(*owner_));
-        if (!orientation_) orientation_.reset(new LgOrient(*owner_));
+        if (!small_) small_.reset(new SmallFlt(*host_));
+        if (!large_) large_.reset(new LargeFlt(*host_));
+        if (!orientation_) orientation_.reset(new LgOrient(*host_));
         small_->SetPanelParts(page_.get(), large_.get());
         large_->SetPanelParts(page_.get(), orientation_.get());
         if (!small_->Create(resources)) LogMissing(IDD_MOTION_SMALL);
@@ -250,15 +249,15 @@ private:
     }
 
     // AppBoxOwner
-    int DeviceRow() const override { return owner_->Model().deviceRow; }
-    const wchar_t* ExecutableName() const override { return owner_->Model().currentApp; }
+    int DeviceRow() const override { return host_->Model().DeviceRow(); }
+    const wchar_t* ExecutableName() const override { return host_->Model().CurrentApp(); }
     void EntryEnabled(int index, bool enabled) override {
         int added = AddedIndex(index);
         if (added < 0) return;
         apps_[added].enabled = enabled;
-        owner_->Model().SetApplicationEnabled(added, enabled);
+        host_->Model().SetApplicationEnabled(added, enabled);
     }
-    void SelectNextApplication() override { owner_->SelectNextApplication(); }
+    void SelectNextApplication() override { host_->SelectNextApplication(); }
 
     CLgComboBoxImage* Box() const {
         return page_ && page_->applicationBox.Hwnd() ? &page_->applicationBox : nullptr;
@@ -270,7 +269,7 @@ private:
     void LogMissing(int templateId) {
         wchar_t line[96];
         wsprintfW(line, L"OvUi->SetOrientation: No dialog from template %d.\n", templateId);
-        owner_->LogText(line);
+        host_->LogText(line);
     }
 
     std::unique_ptr<LargeBut> page_;

@@ -1,7 +1,6 @@
 #include "instructions.h"
 #include <string>
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 
 namespace {
 const int kStandardHelp = 57670;   // the help command every dialog may receive
@@ -32,12 +31,12 @@ INT_PTR CInstructions::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
 }
 
 void CInstructions::OnDontShowAgain() {
-    TlConfig* config = app_.Model().config;
+    TlConfig* config = host_.Model().Config().Get();
     if (!config) return;
     config->showInstructions =
         IsDlgButtonChecked(Hwnd(), IDC_INSTRUCTIONS_DONT_SHOW) == BST_CHECKED ? TL_SHOW_NEVER : TL_SHOW_TRUE;
 }
 
-void CInstructions::OnHelp() { app_.LaunchKvoHelp(); }
+void CInstructions::OnHelp() { host_.LaunchKvoHelp(); }
 
-void CInstructions::OnOpenPanel() { app_.ShowPanel(); }
+void CInstructions::OnOpenPanel() { host_.ShowPanel(); }

@@ -9,13 +9,12 @@
 #pragma once
 #include <windows.h>
 #include "tlconfig.h"
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 class CInstructions : public UiWindow {
 public:
-    explicit CInstructions(COvuiApp& app) : app_(app) {}
+    explicit CInstructions(OvPanelHost& host) : host_(host) {}
     ~CInstructions() override { Destroy(); }
     bool Create(HINSTANCE resources);
     // The pieces joined without separators; the box checked when the configuration does
@@ -31,5 +30,5 @@ private:
     void OnHelp();
     void OnOpenPanel();
 
-    COvuiApp& app_;
+    OvPanelHost& host_;
 };

@@ -1,18 +1,17 @@
 #include "keyboard.h"
 #include <wctype.h>
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 #include "uiprompt.h"
 
-std::wstring TranslateTlKeyboardEvent(COvuiApp& app, const TlMacroEvent* list) {
-    std::wstring pause = app.LoadText(IDS_MACRO_PAUSE_MARK);
-    return TranslateTlKeyboardEvent(list, pause.c_str(), [&app](const wchar_t* line) { app.LogText(line); });
+std::wstring TranslateTlKeyboardEvent(OvPanelHost& host, const TlMacroEvent* list) {
+    std::wstring pause = host.LoadText(IDS_MACRO_PAUSE_MARK);
+    return TranslateTlKeyboardEvent(list, pause.c_str(), [&host](const wchar_t* line) { host.LogText(line); });
 }
 
 void KbdEdit::Refresh() {
     HWND field = Hwnd();
     if (!field) return;
-    std::wstring text = TranslateTlKeyboardEvent(app_, recorder_.Events());
+    std::wstring text = TranslateTlKeyboardEvent(host_, recorder_.Events());
     // Only a changed text is set again: setting it repaints, and the repaint comes back here.
     int length = GetWindowTextLengthW(field);
     std::wstring shown((size_t)length + 1, L'\0');
@@ -24,9 +23,9 @@ void KbdEdit::Refresh() {
 }
 
 void KbdEdit::TooLong() {
-    std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-    std::wstring text = app_.LoadText(IDS_MACRO_TOO_LONG);
-    UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
+    std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+    std::wstring text = host_.LoadText(IDS_MACRO_TOO_LONG);
+    UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                               MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
 }
 
@@ -98,7 +97,7 @@ void Keyboard::OnInitDialog() {
     keys_.SubclassDlgItem(Hwnd(), IDC_MACRO_TEXT);
     // The display name holds no more.
     SendDlgItemMessageW(Hwnd(), IDC_MACRO_NAME, EM_SETLIMITTEXT, TL_NAME - 1, 0);
-    const TlConfig* c = app_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     if (c && macroNumber >= 0 && macroNumber < c->macroCount) {
         SetDlgItemTextW(Hwnd(), IDC_MACRO_NAME, c->macros[macroNumber].label);
         keys_.LoadEvents(c->macros[macroNumber].events);
@@ -106,8 +105,8 @@ void Keyboard::OnInitDialog() {
 }
 
 void Keyboard::Warn(UINT text, int focus) {
-    std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-    std::wstring message = app_.LoadText(text);
+    std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+    std::wstring message = host_.LoadText(text);
     UiCurrentPrompt().Message(Hwnd(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
     SetFocus(GetDlgItem(Hwnd(), focus));
 }
@@ -127,7 +126,7 @@ void Keyboard::OnOK() {
     if (name.empty()) return Warn(IDS_MACRO_NAME_MISSING, IDC_MACRO_NAME);
     // Compared as the display name will hold it.
     const std::wstring stored = name.substr(0, TL_NAME - 1);
-    const TlConfig* c = app_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     for (int i = 0; c && i < c->macroCount; ++i)
         if (i != macroNumber && stored == c->macros[i].label) return Warn(IDS_MACRO_NAME_IN_USE, IDC_MACRO_NAME);
     if (keys_.Recorder().Count() == 0) return Warn(IDS_MACRO_KEYS_MISSING, IDC_MACRO_TEXT);

@@ -12,17 +12,16 @@
 #include <windows.h>
 #include <string>
 #include "kbdevents.h"
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 // The display text of a list for the panel: the pause mark from the locale library, the
 // log line to the server's log.
-std::wstring TranslateTlKeyboardEvent(COvuiApp& app, const TlMacroEvent* list);
+std::wstring TranslateTlKeyboardEvent(OvPanelHost& host, const TlMacroEvent* list);
 
 class KbdEdit : public UiControl {
 public:
-    explicit KbdEdit(COvuiApp& app) : app_(app) {}
+    explicit KbdEdit(OvPanelHost& host) : host_(host) {}
 
     bool PreTranslateMessage(MSG* message) override;
     void InsertPause();
@@ -36,13 +35,13 @@ public:
 
 private:
     void TooLong();
-    COvuiApp& app_;
+    OvPanelHost& host_;
     KbdRecorder recorder_;
 };
 
 class Keyboard : public UiWindow {
 public:
-    explicit Keyboard(COvuiApp& app) : app_(app), keys_(app) {}
+    explicit Keyboard(OvPanelHost& host) : host_(host), keys_(host) {}
     ~Keyboard() override { Destroy(); }
 
     // Set before Run: the macro being edited (-1 for a new one), the caller's name and
@@ -61,6 +60,6 @@ protected:
 private:
     void OnInitDialog();
     void Warn(UINT text, int focus);
-    COvuiApp& app_;
+    OvPanelHost& host_;
     KbdEdit keys_;
 };

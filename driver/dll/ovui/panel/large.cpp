@@ -1,10 +1,10 @@
 #include "large.h"
 #include <string>
 #include "hvtini.h"
+#include "hvtdata.h"
 #include "hvtsrvres.h"
 #include "aboutbox.h"
 #include "largebut.h"
-#include "ovuiapp.h"
 #include "uiprompt.h"
 
 namespace {
@@ -17,14 +17,17 @@ enum DeviceMenu { kGrayLedsAndDisplay, kGrayDisplay, kGrayBeepsAndDisplay, kDisp
 
 DeviceMenu MenuForDevice(int type) {
     switch (type) {
-    case 1: case 2: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 17: case 19: case 21:
-    case 27:
+    case OV_DEVICE_ORB2: case OV_DEVICE_ORB3: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C:
+    case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C: case OV_DEVICE_ORB4000:
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_JOLTRAM: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_ORB5:
+    case OV_DEVICE_ORB5A:
         return kGrayLedsAndDisplay;
-    case 15: case 16: case 18: case 20: case 28:
+    case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_DRAFTEL: case OV_DEVICE_SERIAL_DRAFTEL:
+    case OV_DEVICE_KESTROW:
         return kGrayDisplay;
-    case 25:
+    case OV_DEVICE_ROAMETT:
         return kGrayBeepsAndDisplay;
-    case 29:
+    case OV_DEVICE_HELMORA:
         return kDisplayModel;
     default:
         return kUnknown;
@@ -62,7 +65,7 @@ void LcdLayout::Unpack(uint32_t v) {
     switch2 = !(v & 1u << 27);
 }
 
-Large::Large(COvuiApp& app) : app_(app) { ReadLcdLayout(); }
+Large::Large(OvPanelHost& host) : host_(host) { ReadLcdLayout(); }
 
 Large::~Large() { Destroy(); }
 
@@ -79,7 +82,7 @@ void Large::SaveLcdLayout() {
 void Large::SendLcdLayout() {
     const int values[9] = {layout.columns, layout.rows,    layout.lines, layout.infoLine, layout.switch1,
                            layout.switch2, layout.inverse, layout.level, layout.spare};
-    app_.SendDisplayLayout(values, fontFace.c_str());
+    host_.SendDisplayLayout(values, fontFace.c_str());
 }
 
 bool Large::Create(HINSTANCE resources, HWND tray, HWND page) {
@@ -93,7 +96,7 @@ void Large::CheckMenuItem(int item, bool checked) {
 }
 
 bool Large::MenuChecked(int item) const {
-    if (!menu_) return app_.Model().MenuMark(item);
+    if (!menu_) return host_.Model().MenuMark(item);
     UINT state = GetMenuState(menu_, item, MF_BYCOMMAND);
     return state != (UINT)-1 && (state & MF_CHECKED);
 }
@@ -108,7 +111,7 @@ INT_PTR Large::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handl
         *handled = false;
         return 0;
     case WM_CLOSE:
-        app_.HidePanel();
+        host_.HidePanel();
         return TRUE;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam))) return TRUE;
@@ -122,21 +125,21 @@ INT_PTR Large::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handl
     return UiWindow::OnMessage(message, wParam, lParam, handled);
 }
 
-void Large::OnCancel() { app_.HidePanel(); }
+void Large::OnCancel() { host_.HidePanel(); }
 
 BOOL Large::OnInitDialog() {
-    if (app_.Shell().largeIcon) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app_.Shell().largeIcon));
+    if (host_.PanelIcon()) SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host_.PanelIcon()));
     menu_ = resources_ ? LoadMenuW(resources_, MAKEINTRESOURCEW(IDM_PANEL)) : nullptr;
     if (menu_) SetMenu(Hwnd(), menu_);
     SizeToPage();
     RestorePosition();
 
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     int32_t value = 0;
-    if (OvInitGetDisableBeeps(&value) == 0) model.beepsDisabled = value;
+    if (OvInitGetDisableBeeps(&value) == 0) model.SetBeepsDisabled(value);
     if (OvInitGetAutoSave(&value) == 0) {
-        model.autoSave = value;
-        app_.UpdateAutoSaveMenu();
+        model.SetAutoSave(value);
+        host_.UpdateAutoSaveMenu();
     } else {
         ShowAutoSaveMark();   // nothing stored yet: the flag's default
     }
@@ -176,7 +179,7 @@ void Large::SetMenuForDevice() {
         for (int item : items)
             if (menu_) EnableMenuItem(menu_, item, MF_BYCOMMAND | MF_GRAYED);
     };
-    switch (MenuForDevice(app_.Model().device.type)) {
+    switch (MenuForDevice(host_.Model().Device().type)) {
     case kGrayLedsAndDisplay:
         gray({IDM_PANEL_LEDS, IDM_PANEL_SHORT_STRINGS, IDM_PANEL_LONG_STRINGS, IDM_PANEL_BLACK_ON_WHITE});
         break;
@@ -193,7 +196,7 @@ void Large::SetMenuForDevice() {
         gray({IDM_PANEL_BEEPS});
         break;
     case kUnknown:
-        app_.LogText(L"Large.OnInitDialog: Unknown device type.\n");
+        host_.LogText(L"Large.OnInitDialog: Unknown device type.\n");
         break;
     }
 }
@@ -201,13 +204,13 @@ void Large::SetMenuForDevice() {
 void Large::OnDestroy() {
     RECT frame;
     if (GetWindowRect(Hwnd(), &frame)) OvInitSetWndCoordinate(kLargeWindow, frame.left, frame.top);
-    const OvModel& model = app_.Model();
-    OvInitSetAutoSave(model.autoSave);
-    OvInitSetDisableBeeps(model.beepsDisabled);
-    OvInitSetDisableLEDs(model.ledsDisabled);
-    OvInitSetLinear(model.linear);
-    OvInitSetNonlinearFactor(model.nonlinearFactor);
-    app_.Model().windowsCreated = 0;
+    const OvModel& model = host_.Model();
+    OvInitSetAutoSave(model.AutoSave());
+    OvInitSetDisableBeeps(model.BeepsDisabled());
+    OvInitSetDisableLEDs(model.LedsDisabled());
+    OvInitSetLinear(model.Linear());
+    OvInitSetNonlinearFactor(model.NonlinearFactor());
+    host_.Model().SetWindowsCreated(false);
     menu_ = nullptr;   // goes with the window
 }
 
@@ -215,22 +218,22 @@ bool Large::OnCommand(int id) {
     switch (id) {
     case IDC_FRAME_CLOSE:
     case IDM_PANEL_EXIT:
-        app_.HidePanel();
+        host_.HidePanel();
         return true;
     case IDM_PANEL_SAVE_AS: OnSaveAs(); return true;
     case IDM_PANEL_AUTOSAVE: OnAutoSave(); return true;
     case IDM_PANEL_DELETE_SAVED:
         if (removeDialog_) removeDialog_->Show(SW_SHOW);
         return true;
-    case IDM_PANEL_RESTORE_DEFAULTS: app_.ResetButtonRowToDefaults(); return true;
+    case IDM_PANEL_RESTORE_DEFAULTS: host_.ResetButtonRowToDefaults(); return true;
     case IDM_PANEL_LEDS: OnLeds(); return true;
     case IDM_PANEL_BEEPS: OnBeeps(); return true;
     case IDM_PANEL_SHORT_STRINGS: OnLcdStrings(2, 3); return true;
     case IDM_PANEL_LONG_STRINGS: OnLcdStrings(3, 2); return true;
     case IDM_PANEL_BLACK_ON_WHITE: OnLcdInverse(); return true;
-    case IDM_PANEL_MAKER_HELP: app_.Help(); return true;
-    case IDM_PANEL_TIPS: app_.Shell().OpenTipsAndTricks(); return true;
-    case IDM_PANEL_WEB_SITE: app_.Shell().OpenHomePage(); return true;
+    case IDM_PANEL_MAKER_HELP: host_.Help(); return true;
+    case IDM_PANEL_TIPS: host_.OpenTipsAndTricks(); return true;
+    case IDM_PANEL_WEB_SITE: host_.OpenHomePage(); return true;
     case IDM_PANEL_LOG: OnWriteLogFile(); return true;
     case IDM_PANEL_SUPPORT: OnSupport(); return true;
     case IDM_PANEL_ABOUT: OnAbout(); return true;
@@ -241,40 +244,40 @@ bool Large::OnCommand(int id) {
 }
 
 void Large::OnSaveAs() {
-    if (app_.SaveAs() != -1) return;
-    std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-    std::wstring text = app_.LoadText(IDS_CONFIG_SAVE_FAILED);
-    UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
+    if (host_.SaveAs() != -1) return;
+    std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+    std::wstring text = host_.LoadText(IDS_CONFIG_SAVE_FAILED);
+    UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                               MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
 }
 
-void Large::Toggle(int item, int* flag, int onValue) {
+void Large::Toggle(int item, void (OvModel::*set)(int), int onValue) {
     bool on = !MenuChecked(item);
-    *flag = on ? onValue : !onValue;
-    if (on) app_.BeepClick();   // after the change: turning beeps on clicks too
+    (host_.Model().*set)(on ? onValue : !onValue);
+    if (on) host_.BeepClick();   // after the change: turning beeps on clicks too
 }
 
 void Large::ShowAutoSaveMark() {
-    OvModel& model = app_.Model();
-    model.SetMenuMark(IDM_PANEL_AUTOSAVE, model.autoSave != 0);
+    OvModel& model = host_.Model();
+    model.SetMenuMark(IDM_PANEL_AUTOSAVE, model.AutoSave() != 0);
 }
 
 void Large::OnAutoSave() {
-    Toggle(IDM_PANEL_AUTOSAVE, &app_.Model().autoSave, 1);
-    app_.UpdateAutoSaveMenu();
+    Toggle(IDM_PANEL_AUTOSAVE, &OvModel::SetAutoSave, 1);
+    host_.UpdateAutoSaveMenu();
 }
 
 void Large::OnLeds() {
-    OvModel& model = app_.Model();
-    Toggle(IDM_PANEL_LEDS, &model.ledsDisabled, 0);
-    OvInitSetDisableLEDs(model.ledsDisabled);
-    app_.UpdateLedsMenu();
+    OvModel& model = host_.Model();
+    Toggle(IDM_PANEL_LEDS, &OvModel::SetLedsDisabled, 0);
+    OvInitSetDisableLEDs(model.LedsDisabled());
+    host_.UpdateLedsMenu();
 }
 
 void Large::OnBeeps() {
     // Stored when the frame goes.
-    Toggle(IDM_PANEL_BEEPS, &app_.Model().beepsDisabled, 0);
-    app_.UpdateBeepsMenu();
+    Toggle(IDM_PANEL_BEEPS, &OvModel::SetBeepsDisabled, 0);
+    host_.UpdateBeepsMenu();
 }
 
 void Large::OnLcdStrings(int rows, int columns) {
@@ -297,28 +300,25 @@ void Large::OnLcdInverse() {
 
 void Large::OnWriteLogFile() {
     bool wasOn = MenuChecked(IDM_PANEL_LOG);
-    OvServerLink& server = app_.Server();
-    if (server.table.OvCtlGetFlags) server.table.OvCtlGetFlags(&server.flags);
-    server.flags.logMask = wasOn ? 0 : 0xFFFFFFFFu;
-    if (server.table.OvCtlSetFlags) server.table.OvCtlSetFlags(&server.flags);
-    app_.Model().SetMenuMark(IDM_PANEL_LOG, !wasOn);
+    host_.SetLogFile(!wasOn);
+    host_.Model().SetMenuMark(IDM_PANEL_LOG, !wasOn);
 }
 
 void Large::OnSupport() {
-    std::wstring path = app_.Catalogue().localeFolder;
+    std::wstring path = host_.LocaleFolder();
     path += L"TechSup.htm";
-    app_.Shell().OpenDocument(path.c_str());
+    host_.OpenDocument(path.c_str());
 }
 
 void Large::OnAbout() {
-    AboutBox about(app_);
+    AboutBox about(host_);
     about.Run(resources_, Hwnd());
 }
 
 void Large::OnNewCommand() {
     if (!buttonPage_ || buttonPage_->NewMacro() <= 0) return;
-    const TlConfig* c = app_.Model().config;
-    if (c && c->appControlsButtons) app_.SyncNumberOfFunctions();
+    const TlConfig* c = host_.Model().Config().Get();
+    if (c && c->appControlsButtons) host_.SyncNumberOfFunctions();
 }
 
 LargeQfoAxisFunc::~LargeQfoAxisFunc() {

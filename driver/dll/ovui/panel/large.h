@@ -15,9 +15,9 @@
 #include <windows.h>
 #include <stdint.h>
 #include <string>
+#include "panelhost.h"
 #include "uiwin.h"
 
-class COvuiApp;
 class LargeBut;
 
 // The layout of the device's text display and its one stored value.
@@ -41,7 +41,7 @@ struct LcdLayout {
 class Large : public UiWindow {
 public:
     // Reads the stored display layout (a failed read keeps the defaults).
-    explicit Large(COvuiApp& app);
+    explicit Large(OvPanelHost& host);
     ~Large() override;
 
     // The frame under the tray window, sized to the page (none: the template's size).
@@ -73,9 +73,9 @@ private:
     void OnDestroy();
     bool OnCommand(int id);
     bool MenuChecked(int item) const;
-    // A switch item chosen: `flag` becomes `onValue` when the item was unchecked (then
-    // a click sounds), the other value when it was checked.
-    void Toggle(int item, int* flag, int onValue);
+    // A switch item chosen: the model's switch (`set`) becomes `onValue` when the item
+    // was unchecked (then a click sounds), the other value when it was checked.
+    void Toggle(int item, void (OvModel::*set)(int), int onValue);
     void OnSaveAs();
     // The auto-save item's mark from the layer's flag, as it is now.
     void ShowAutoSaveMark();
@@ -89,7 +89,7 @@ private:
     void OnAbout();
     void OnNewCommand();
 
-    COvuiApp& app_;
+    OvPanelHost& host_;
     HINSTANCE resources_ = nullptr;
     HWND page_ = nullptr;
     HMENU menu_ = nullptr;

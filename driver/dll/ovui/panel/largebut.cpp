@@ -5,7 +5,6 @@
 #include "devicelayouts.h"
 #include "hvtsrvres.h"
 #include "keyboard.h"
-#include "ovuiapp.h"
 #include "tlalloc.h"
 #include "uiprompt.h"
 
@@ -128,7 +127,7 @@ void LargeBut::OnInitDialog() {
         int y = page.bottom - height - 8 * GetSystemMetrics(SM_CYEDGE);
         SetWindowPos(button, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    applicationBox.Bind(Hwnd(), IDC_APPLICATION_BOX, resources_, [this](const wchar_t* line) { app_.LogText(line); });
+    applicationBox.Bind(Hwnd(), IDC_APPLICATION_BOX, resources_, [this](const wchar_t* line) { host_.LogText(line); });
     for (int id = IDC_BUTTON_COMBO_FIRST; id <= IDC_BUTTON_COMBO_LAST; ++id) combos_[id - IDC_BUTTON_COMBO_FIRST].Attach(this, id);
 }
 
@@ -296,15 +295,15 @@ void LargeBut::AssignFromCombo(int comboId) {
     int value = (int)SendMessageW(combo, CB_GETITEMDATA, selection, 0);
     for (int m = 0; m < TL_BUTTONS; ++m)
         if (OvButtonComboId(m) == comboId) {
-            app_.AssignFromCombo(m + 1, value);
+            host_.AssignFromCombo(m + 1, value);
             return;
         }
 }
 
-void LargeBut::OnCancel() { app_.HidePanel(); }
+void LargeBut::OnCancel() { host_.HidePanel(); }
 
 int LargeBut::MacroNumber(int entry) const {
-    const TlConfig* c = app_.Model().config;
+    const TlConfig* c = host_.Model().Config().Get();
     if (!c) return -1;
     int base = c->buttonNumberCount + c->buttonMaskCount;
     if (entry < base || entry - base >= c->macroCount) return -1;
@@ -312,12 +311,12 @@ int LargeBut::MacroNumber(int entry) const {
 }
 
 INT_PTR LargeBut::RunEditor(int macroNumber) {
-    Keyboard editor(app_);
+    Keyboard editor(host_);
     editor.macroNumber = macroNumber;
     editor.nameTarget = &macroName_;
     editor.eventsTarget = macroEvents_;
-    HWND owner = Exists() ? GetAncestor(Hwnd(), GA_ROOT) : app_.PanelFrame();
-    return editor.Run(app_.Texts().resources, owner);
+    HWND owner = Exists() ? GetAncestor(Hwnd(), GA_ROOT) : host_.PanelFrame();
+    return editor.Run(host_.Resources(), owner);
 }
 
 namespace {
@@ -337,18 +336,19 @@ void SetLabel(TlMacro* macro, const std::wstring& name) {
 }  // namespace
 
 // The editor's or the prompt's loop may have replaced or ended the configuration: the
-// change is dropped unless the one opened is still current and still has macro `number`
-// (-1: none needed). Returns the configuration to change, else null.
-TlConfig* LargeBut::StillOpen(const OvConfigStamp& opened, int number, const wchar_t* what) {
-    TlConfig* c = app_.Model().config;
-    if (app_.Model().StillCurrent(opened) && number < c->macroCount) return c;
-    app_.LogFormat(L"OvUi->LargeBut: The configuration was replaced while the macro was open, %s dropped\n", what);
+// record is taken again from the handle of the one opened, and the change is dropped
+// unless it is still current and still has macro `number` (-1: none needed). Returns
+// the configuration to change, else null.
+TlConfig* LargeBut::StillOpen(const OvConfigHandle& opened, int number, const wchar_t* what) {
+    TlConfig* c = opened.Get();
+    if (c && number < c->macroCount) return c;
+    host_.LogFormat(L"OvUi->LargeBut: The configuration was replaced while the macro was open, %s dropped\n", what);
     return nullptr;
 }
 
 int LargeBut::NewMacro() {
-    if (!app_.Model().config) return 0;
-    const OvConfigStamp opened = app_.Model().ConfigStamp();
+    const OvConfigHandle opened = host_.Model().Config();
+    if (!opened.Valid()) return 0;
     if (RunEditor(-1) != IDOK) return 0;
     TlConfig* c = StillOpen(opened, -1, L"new macro");
     if (!c) return 0;
@@ -373,24 +373,24 @@ int LargeBut::NewMacro() {
     TlRelease(c->macros);
     c->macros = grown;
     c->macroCount += 1;
-    app_.RebuildButtonList();
+    host_.Model().RebuildButtonList();
     return c->macroCount;
 }
 
 void LargeBut::EditMacro(int entry) {
     int number = MacroNumber(entry);
     if (number < 0) return;
-    const TlConfig* c = app_.Model().config;
+    const OvConfigHandle opened = host_.Model().Config();
+    const TlConfig* c = opened.Get();
     const TlMacroEvent* old = c->macros[number].events;
     if (old && old[0].kind == TL_EVENT_HEADER && old[0].value > KBD_MAX_EVENTS) {
-        std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-        std::wstring text = app_.LoadText(IDS_MACRO_TOO_LONG);
-        UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
+        std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+        std::wstring text = host_.LoadText(IDS_MACRO_TOO_LONG);
+        UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                                   MB_OK | MB_ICONWARNING | MB_TASKMODAL | MB_TOPMOST);
         return;
     }
     macroName_ = c->macros[number].label;
-    const OvConfigStamp opened = app_.Model().ConfigStamp();
     if (RunEditor(number) != IDOK) return;
     TlConfig* current = StillOpen(opened, number, L"edit");
     if (!current) return;
@@ -399,21 +399,21 @@ void LargeBut::EditMacro(int entry) {
     SetLabel(&current->macros[number], macroName_);
     TlRelease(current->macros[number].events);
     current->macros[number].events = events;
-    app_.RebuildButtonList();
+    host_.Model().RebuildButtonList();
 }
 
 int LargeBut::DeleteMacro(int entry) {
     int number = MacroNumber(entry);
     if (number < 0) return 0;
-    const OvConfigStamp opened = app_.Model().ConfigStamp();
-    std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-    std::wstring text = app_.LoadText(IDS_DELETE_MACRO_CONFIRM);
-    text += app_.Model().config->macros[number].label;
-    if (UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
+    const OvConfigHandle opened = host_.Model().Config();
+    std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+    std::wstring text = host_.LoadText(IDS_DELETE_MACRO_CONFIRM);
+    text += opened.Get()->macros[number].label;
+    if (UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
                                   MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST) != IDYES)
         return 0;
     TlConfig* c = StillOpen(opened, number, L"deletion");
     if (!c || TlDeleteMacro(c, number) != 0) return 0;
-    app_.RebuildButtonList();
+    host_.Model().RebuildButtonList();
     return 1;
 }

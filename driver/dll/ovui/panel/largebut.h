@@ -19,14 +19,13 @@
 #include "lgcombo.h"
 #include "panel.h"
 #include "pictures.h"
+#include "panelhost.h"
 #include "uiwin.h"
 #include "hvtsrvres.h"
 
-class COvuiApp;
-
 class LargeBut : public UiWindow {
 public:
-    explicit LargeBut(COvuiApp& app) : app_(app) {}
+    explicit LargeBut(OvPanelHost& host) : host_(host) {}
     ~LargeBut() override { Destroy(); }
     // Loads the family's picture, keeps the cap and caption positions and creates the
     // page from its template under `parent`; false when not created.
@@ -57,7 +56,7 @@ public:
     void AssignFromCombo(int comboId);
     // The small Motion settings form the page's button shows (it enables the page again).
     void SetMotionForm(UiWindow* form) { motionForm_ = form; }
-    COvuiApp& App() { return app_; }
+    OvPanelHost& Host() { return host_; }
     // Selects the first entry from `start` on (start included) whose text equals `text`
     // exactly; -1 (selection unchanged) when start is below -1 or past the entries or
     // when no entry matches.
@@ -70,7 +69,7 @@ public:
     // "USER_nnn" no macro has. EditMacro: a macro from a file with more events than the editor
     // holds is not opened (message 63). DeleteMacro asks first; 1 when deleted.
     // Each change rebuilds the function lists. A change is dropped when the editor's or
-    // the question's loop replaced the configuration (see OvModel::ConfigStamp).
+    // the question's loop replaced the configuration: the handle taken before it is stale.
     int NewMacro();
     void EditMacro(int entry);
     int DeleteMacro(int entry);
@@ -91,10 +90,10 @@ private:
     void CreateToolTips();
     BOOL OnToolTipNeedText(NMHDR* header);
     int MacroNumber(int entry) const;   // -1 when the entry is not a macro
-    TlConfig* StillOpen(const OvConfigStamp& opened, int number, const wchar_t* what);
+    TlConfig* StillOpen(const OvConfigHandle& opened, int number, const wchar_t* what);
     INT_PTR RunEditor(int macroNumber);
 
-    COvuiApp& app_;
+    OvPanelHost& host_;
     // The placed lists in placement order: the list and its button's highlight picture.
     struct Placed { int comboId, highlightId, labelId; };
     std::vector<Placed> placed_;

@@ -4,7 +4,6 @@
 #include <string>
 #include "hvtini.h"
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 #include "uiprompt.h"
 
 namespace {
@@ -75,7 +74,7 @@ int LargeFlt::PrecisionPosition(const float* precisions, float factor) {
     return 4;
 }
 
-LargeFlt::LargeFlt(COvuiApp& app) : OvSettingsForm(app, IDD_MOTION_LARGE), graph(app) {}
+LargeFlt::LargeFlt(OvPanelHost& host) : OvSettingsForm(host, IDD_MOTION_LARGE), graph(host) {}
 
 INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
@@ -102,7 +101,7 @@ INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
         case IDC_ORIENTATION:
             if (orientation_) orientation_->Show(SW_SHOWNORMAL);
             return TRUE;
-        case IDC_RESET_DEFAULTS: app_.RestoreMotionDefaults(); return TRUE;
+        case IDC_RESET_DEFAULTS: host_.RestoreMotionDefaults(); return TRUE;
         default: break;
         }
         break;
@@ -115,7 +114,7 @@ INT_PTR LargeFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 
 BOOL LargeFlt::OnInitDialog() {
     HWND dialog = Hwnd();
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     OvSetUpTrackbar(dialog, IDC_SPEED_SLIDER, TL_SPEED_STEPS - 1, 1, kMiddleStep);
     for (int a = 0; a < TL_AXES; ++a) OvSetUpTrackbar(dialog, IDC_AXIS_SLIDER_TX + a, TL_SPEED_STEPS - 1, 1, kMiddleStep);
     int32_t deadBand = 0;
@@ -125,35 +124,35 @@ BOOL LargeFlt::OnInitDialog() {
     float factor = kDefaultFactor;
     bool stored = OvInitGetNonlinearFactor(&factor) == 0;
     if (!stored) OvInitSetNonlinearFactor(kDefaultFactor);
-    OvSetUpTrackbar(dialog, IDC_PRECISION_SLIDER, TL_SPEED_STEPS - 1, 1, PrecisionPosition(model.precisions, factor));
+    OvSetUpTrackbar(dialog, IDC_PRECISION_SLIDER, TL_SPEED_STEPS - 1, 1, PrecisionPosition(model.Precisions(), factor));
 
     int32_t value = 0;
     if (OvInitGetDisableLEDs(&value) == 0) {
-        model.ledsDisabled = value;
-        app_.UpdateLedsMenu();
+        model.SetLedsDisabled(value);
+        host_.UpdateLedsMenu();
     }
     if (OvInitGetLinear(&value) == 0) {
-        model.linear = value;
+        model.SetLinear(value);
         if (value == 1) {
-            model.nonlinearFactor = 1.0f;
-            model.linear = 0;
+            model.SetNonlinearFactor(1.0f);
+            model.SetLinear(0);
         }
-    } else if (model.device.type == OV_DEVICE_ORB5) {
-        model.linear = 0;
+    } else if (model.Device().type == OV_DEVICE_ORB5) {
+        model.SetLinear(0);
     }
-    if (stored) model.nonlinearFactor = factor;
+    if (stored) model.SetNonlinearFactor(factor);
 
-    switch (model.device.type) {
+    switch (model.Device().type) {
     case OV_DEVICE_ORB2: case OV_DEVICE_ORB3: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C:
     case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C: case OV_DEVICE_ORB4000: case OV_DEVICE_ORB5A:
-        model.linear = 0;
+        model.SetLinear(0);
         break;
     case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_JOLTRAM:
     case OV_DEVICE_DRAFTEL: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_SERIAL_DRAFTEL: case OV_DEVICE_ORB5:
     case OV_DEVICE_ROAMETT: case OV_DEVICE_KESTROW: case OV_DEVICE_HELMORA:
         break;
     default:
-        app_.LogText(L"LargeFlt.OnInitDialog: Unknown device type.\n");
+        host_.LogText(L"LargeFlt.OnInitDialog: Unknown device type.\n");
         break;
     }
 
@@ -164,77 +163,76 @@ BOOL LargeFlt::OnInitDialog() {
 
 void LargeFlt::OnHScroll(int code) {
     HWND dialog = Hwnd();
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     // The model takes what the sliders show.
     model.SetSliderPosition(OV_SLIDER_SPEED, TrackbarPosition(dialog, IDC_SPEED_SLIDER));
     for (int a = 0; a < TL_AXES; ++a) model.SetSliderPosition(OV_SLIDER_TX + a, TrackbarPosition(dialog, IDC_AXIS_SLIDER_TX + a));
 
     float earlier[TL_SENS_VALUES] = {};
-    float* sens = model.RowValid() ? model.config->sensBegUser[model.deviceRow] : nullptr;
+    // Not kept past this message: the handlers below run no modal loop.
+    float* sens = model.RowValid() ? model.Config().Get()->sensBegUser[model.DeviceRow()] : nullptr;
     if (sens) memcpy(earlier, sens, sizeof(earlier));
     model.SetSliderPosition(OV_SLIDER_SMALL_SPEED, model.SliderPosition(OV_SLIDER_SPEED));
-    app_.GuiSlidersToConfig();
+    host_.GuiSlidersToConfig();
     if (sens) {
-        for (int clicks = g_clicks.Step(code, earlier, sens, TL_AXES); clicks > 0; --clicks) app_.BeepClick();
+        for (int clicks = g_clicks.Step(code, earlier, sens, TL_AXES); clicks > 0; --clicks) host_.BeepClick();
         // Every scale that changed goes out once more.
-        UiServices& sync = app_.Services();
         for (int p = 0; p < TL_AXES; ++p)
-            if (sens[p] != earlier[p]) sync.SyncScaleAxis(p, sens[app_.GetAxisMapPosition(p)]);
-        if (sens[TL_SENS_VALUES - 1] != earlier[TL_SENS_VALUES - 1]) sync.SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
+            if (sens[p] != earlier[p]) host_.SyncScaleAxis(p, sens[model.GetAxisMapPosition(p)]);
+        if (sens[TL_SENS_VALUES - 1] != earlier[TL_SENS_VALUES - 1]) host_.SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
     }
 
     int zeroZone = TrackbarPosition(dialog, IDC_ZEROZONE_SLIDER);
-    if (zeroZone != model.deadBand) {
-        model.deadBand = zeroZone;
+    if (zeroZone != model.DeadBand()) {
+        model.SetDeadBand(zeroZone);
         OvInitSetDeadBand(zeroZone);
         InvalidateGraph();
     }
     int precision = TrackbarPosition(dialog, IDC_PRECISION_SLIDER);
     if (precision < 0) precision = 0;
     if (precision >= TL_SPEED_STEPS) precision = TL_SPEED_STEPS - 1;
-    model.nonlinearFactor = model.precisions[precision];
-    OvInitSetNonlinearFactor(model.nonlinearFactor);
+    model.SetNonlinearFactor(model.Precisions()[precision]);
+    OvInitSetNonlinearFactor(model.NonlinearFactor());
     InvalidateGraph();
 }
 
 void LargeFlt::OnAxisBox(int axis) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     int state = (int)SendDlgItemMessageW(Hwnd(), kAxisBoxes[axis], BM_GETCHECK, 0, 0);
     model.SetCheck(kAxisChecks[axis], state);
-    if (state == BST_CHECKED) app_.BeepClick();
+    if (state == BST_CHECKED) host_.BeepClick();
     bool anyOn = false;
     for (int a = 0; a < TL_AXES; ++a) anyOn = anyOn || model.Check(kAxisChecks[a]) == 1;
     if (anyOn) {
-        app_.GuiChecksToConfig();
-        app_.SetSingleAxisMode(0);
+        host_.GuiChecksToConfig();
+        host_.SetSingleAxisMode(0);
     } else {
         // The last axis stays on.
         model.SetCheck(kAxisChecks[axis], 1);
-        std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
-        std::wstring text = app_.LoadText(IDS_MOTION_NEEDS_AXES);
-        UiCurrentPrompt().Message(app_.PanelFrame(), text.c_str(), caption.c_str(),
+        std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
+        std::wstring text = host_.LoadText(IDS_MOTION_NEEDS_AXES);
+        UiCurrentPrompt().Message(host_.PanelFrame(), text.c_str(), caption.c_str(),
                                   MB_OK | MB_TOPMOST | MB_TASKMODAL | MB_ICONWARNING);
     }
-    app_.Services().SendSyncAxesState();
+    host_.SendSyncAxesState();
 }
 
 void LargeFlt::OnFilterBox(int id) {
     int state = (int)SendDlgItemMessageW(Hwnd(), id, BM_GETSTATE, 0, 0) & 3;
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     if (id == IDC_DOMINANT) {
         model.SetCheck(OV_CHECK_DOMINANT, state);
-        app_.OnDominantChanged(false);
+        host_.OnDominantChanged(false);
         return;
     }
     bool translations = id == IDC_TRANSLATIONS;
     model.SetCheck(translations ? OV_CHECK_TRANSLATIONS : OV_CHECK_ROTATIONS, state);
-    app_.OnFilterGroupChanged(translations, false);
+    host_.OnFilterGroupChanged(translations, false);
 }
 
 void LargeFlt::OnRezero() {
-    OvServerLink& server = app_.Server();
-    if (server.table.OvCtlRezero) server.table.OvCtlRezero();
-    app_.BeepClick();
+    host_.Rezero();
+    host_.BeepClick();
 }
 
 void LargeFlt::OnClose() {
@@ -251,16 +249,17 @@ void LargeFlt::ResetControls() {
 }
 
 void LargeFlt::SetAxisLabels() {
-    const OvModel& model = app_.Model();
-    if (!Exists() || !model.config) return;
+    const OvModel& model = host_.Model();
+    const TlConfig* config = model.Config().Get();
+    if (!Exists() || !config) return;
     for (int a = 0; a < TL_AXES; ++a)
-        SetDlgItemTextW(Hwnd(), IDC_MOTION_LABEL_TX + a, model.config->motionLabelPos[app_.GetAxisMapPosition(a)]);
+        SetDlgItemTextW(Hwnd(), IDC_MOTION_LABEL_TX + a, config->motionLabelPos[model.GetAxisMapPosition(a)]);
 }
 
 void LargeFlt::ResetZeroZoneAndPrecision() {
     if (!Exists()) return;
     SetTrackbarPosition(Hwnd(), IDC_ZEROZONE_SLIDER, 0);
-    SetTrackbarPosition(Hwnd(), IDC_PRECISION_SLIDER, PrecisionPosition(app_.Model().precisions, kDefaultFactor));
+    SetTrackbarPosition(Hwnd(), IDC_PRECISION_SLIDER, PrecisionPosition(host_.Model().Precisions(), kDefaultFactor));
     InvalidateGraph();
 }
 

@@ -31,7 +31,7 @@ private:
 
 class LargeFlt : public OvSettingsForm {
 public:
-    explicit LargeFlt(COvuiApp& app);
+    explicit LargeFlt(OvPanelHost& host);
     // The page that closing the form enables again; the Orientation dialog it shows.
     void SetPanelParts(UiWindow* page, UiWindow* orientation) {
         page_ = page;

@@ -1,7 +1,6 @@
 #include "largerem.h"
 #include <string>
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 
 namespace {
 const int kHelpCommand = 57670;   // the standard help command
@@ -41,7 +40,7 @@ INT_PTR LargeRem::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
     }
     // Help: the command (F1 through the dialog's keys) and the system's F1 message.
     if ((message == WM_COMMAND && LOWORD(wParam) == kHelpCommand) || message == WM_HELP) {
-        app_.Help();
+        host_.Help();
         *handled = true;
         return TRUE;
     }
@@ -57,7 +56,7 @@ void LargeRem::OnButtonRemove() {
     std::wstring name(length + 1, L'\0');
     SendMessageW(list, LB_GETTEXT, selected, (LPARAM)&name[0]);
     name.resize(wcslen(name.c_str()));
-    app_.Catalogue().RemoveConfiguration(Hwnd(), name.c_str());
+    host_.RemoveConfiguration(Hwnd(), name.c_str());
     // The list was filled again; nothing is selected.
     SendMessageW(list, LB_SETCURSEL, (WPARAM)-1, 0);
     EnableDelete();

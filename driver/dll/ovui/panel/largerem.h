@@ -7,13 +7,12 @@
 // server's thread.
 #pragma once
 #include <windows.h>
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 class LargeRem : public UiWindow {
 public:
-    explicit LargeRem(COvuiApp& app) : app_(app) {}
+    explicit LargeRem(OvPanelHost& host) : host_(host) {}
     ~LargeRem() override { Destroy(); }
     bool Create(HINSTANCE resources);
     void ResetControls() {}
@@ -27,5 +26,5 @@ protected:
 private:
     void OnButtonRemove();
     void EnableDelete();   // exactly while an entry is selected
-    COvuiApp& app_;
+    OvPanelHost& host_;
 };

@@ -1,8 +1,7 @@
 #include "lgcombo.h"
 #include "hvtsrvres.h"
 #include "largebut.h"
-#include "ovuiapp.h"
-#include "shell.h"
+#include "uiprompt.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ void CLgComboBox::OnMouseOver() {
 }
 
 void CLgComboBox::OnContextMenu(LPARAM point) {
-    HMENU menu = LoadMenuW(page_->App().Texts().resources, MAKEINTRESOURCEW(IDM_FUNCTION_BOX));
+    HMENU menu = LoadMenuW(page_->Host().Resources(), MAKEINTRESOURCEW(IDM_FUNCTION_BOX));
     if (!menu) return;
     int x = (short)LOWORD(point), y = (short)HIWORD(point);
     if (x == -1 && y == -1) {   // from the keyboard: at the list
@@ -80,30 +79,31 @@ int CLgComboBox::SelectedData() const {
 
 void CLgComboBox::OnNewCommand() {
     int n = page_->NewMacro();
-    TlConfig* c = page_->App().Model().config;
+    TlConfig* c = page_->Host().Model().Config().Get();
     if (n <= 0 || !c || n > c->macroCount) return;
     LargeBut::SelectExactString(Hwnd(), -1, c->macros[n - 1].label);
-    if (c->appControlsButtons) page_->App().SyncNumberOfFunctions();
+    if (c->appControlsButtons) page_->Host().SyncNumberOfFunctions();
     page_->AssignFromCombo(comboId_);
 }
 
 void CLgComboBox::OnDeleteCommand() {
     if (!page_->DeleteMacro(SelectedData())) return;
     OnResetDefault();
-    TlConfig* c = page_->App().Model().config;
-    if (c && c->appControlsButtons) page_->App().SyncNumberOfFunctions();
+    TlConfig* c = page_->Host().Model().Config().Get();
+    if (c && c->appControlsButtons) page_->Host().SyncNumberOfFunctions();
 }
 
 void CLgComboBox::OnUnassigned() {
-    OvModel& model = page_->App().Model();
+    OvModel& model = page_->Host().Model();
     if (!model.RowValid() || buttonIndex < 0 || buttonIndex >= TL_BUTTONS) return;
-    model.config->buttonMapUser[model.deviceRow][buttonIndex].type = TL_UNDEFINED;
-    page_->App().ConfigToGUI();
+    model.Config().Get()->buttonMapUser[model.DeviceRow()][buttonIndex].type = TL_UNDEFINED;
+    page_->Host().ConfigToGUI();
 }
 
 void CLgComboBox::OnResetDefault() {
-    OvModel& model = page_->App().Model();
+    OvModel& model = page_->Host().Model();
     if (!model.RowValid() || buttonIndex < 0 || buttonIndex >= TL_BUTTONS) return;
-    model.config->buttonMapUser[model.deviceRow][buttonIndex] = model.config->buttonMapDflt[model.deviceRow][buttonIndex];
-    page_->App().RebuildButtonList();
+    TlConfig* c = model.Config().Get();
+    c->buttonMapUser[model.DeviceRow()][buttonIndex] = c->buttonMapDflt[model.DeviceRow()][buttonIndex];
+    page_->Host().Model().RebuildButtonList();
 }

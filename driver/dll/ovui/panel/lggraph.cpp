@@ -1,5 +1,4 @@
 #include "lggraph.h"
-#include "ovuiapp.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ const int kSteps = 5;        // inputs 0 .. 400
 }  // namespace
 
 void LgGraph::Draw(HDC dc, const RECT& r) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     SetBkColor(dc, 0x00FFFFFF);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
     RoundRect(dc, r.left, r.top, r.right, r.bottom, 10, 10);
@@ -30,13 +29,13 @@ void LgGraph::Draw(HDC dc, const RECT& r) {
 
     int w = r.right - r.left - 10, h = r.bottom - r.top - 10;
     float xScale = (float)w / kHalfSpan / 2, yScale = (float)h / kHalfSpan / 2;
-    float k = model.nonlinearFactor;
+    float k = model.NonlinearFactor();
     int position = model.SliderPosition(OV_SLIDER_SPEED);
-    float s = model.speeds[position < 0 ? 0 : position >= TL_SPEED_STEPS ? TL_SPEED_STEPS - 1 : position];
+    float s = model.Speeds()[position < 0 ? 0 : position >= TL_SPEED_STEPS ? TL_SPEED_STEPS - 1 : position];
     int values[kSteps];
     for (int i = 0; i < kSteps; ++i) {
         int32_t axes[TL_AXES] = {i * kStep, 0, 0, 0, 0, 0};
-        if (k > 1.0f) app_.ApplyNonlinearResponse(axes);
+        if (k > 1.0f) host_.ApplyNonlinearResponse(axes);
         values[i] = axes[0];
     }
     SelectObject(dc, blue);
@@ -51,7 +50,7 @@ void LgGraph::Draw(HDC dc, const RECT& r) {
     DeleteObject(grey);
     DeleteObject(blue);
 
-    int d = model.deadBand;
+    int d = model.DeadBand();
     if (d != 0) {
         int half = (int)(d * xScale);
         RECT band = {cx - half, cy - h / 2, cx + half, cy + h / 2};

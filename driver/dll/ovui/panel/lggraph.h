@@ -7,13 +7,12 @@
 // unbound when the control's window goes. Painted on the form's thread (the server's).
 #pragma once
 #include <windows.h>
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 class LgGraph : public UiControl {
 public:
-    explicit LgGraph(COvuiApp& app) : app_(app) {}
+    explicit LgGraph(OvPanelHost& host) : host_(host) {}
     // Draws the graph into `dc` over `area` (the control's client rectangle when painted).
     void Draw(HDC dc, const RECT& area);
 
@@ -21,5 +20,5 @@ protected:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) override;
 
 private:
-    COvuiApp& app_;
+    OvPanelHost& host_;
 };

@@ -1,6 +1,5 @@
 #include "lgorient.h"
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ const OvFormPicture kPictures[4] = {{IDC_ZOOM_HORIZONTAL_PICTURE, IDB_ZOOM_HORIZ
 
 }  // namespace
 
-LgOrient::LgOrient(COvuiApp& app) : OvSettingsForm(app, IDD_ORIENTATION) {}
+LgOrient::LgOrient(OvPanelHost& host) : OvSettingsForm(host, IDD_ORIENTATION) {}
 
 INT_PTR LgOrient::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
@@ -40,15 +39,15 @@ INT_PTR LgOrient::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 }
 
 void LgOrient::ConfigToControls() {
-    const OvModel& model = app_.Model();
+    const OvModel& model = host_.Model();
     if (!Exists() || !model.RowValid()) return;
-    const TlConfig* c = model.config;
+    const TlConfig* c = model.Config().Get();
     HWND dialog = Hwnd();
     CheckDlgButton(dialog, IDC_ZOOM_VERTICAL, c->orientation != 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_ZOOM_HORIZONTAL, c->orientation != 0 ? BST_UNCHECKED : BST_CHECKED);
     bool twoD = c->twoDOnly != 0;
     if (twoD) {
-        const TlAxisMap* map = c->currentAxisMap[model.deviceRow];
+        const TlAxisMap* map = c->currentAxisMap[model.DeviceRow()];
         bool inverted = map && map->negate[0] != 0;
         scrollInverted = inverted ? 1 : 0;
         scrollStandard = inverted ? 0 : 1;
@@ -60,11 +59,11 @@ void LgOrient::ConfigToControls() {
 }
 
 void LgOrient::OnZoom(int orientation) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     if (!model.RowValid()) return;
-    TlConfig* c = model.config;
+    TlConfig* c = model.Config().Get();
     if ((c->orientation != 0) == (orientation != 0)) return;
-    int row = model.deviceRow;
+    int row = model.DeviceRow();
     c->orientation = orientation;
     TlAxisMap* user = orientation ? &c->axisMapVrtUser[row] : &c->axisMapHrzUser[row];
     const TlAxisMap& factory = orientation ? c->axisMapVrtDflt[row] : c->axisMapHrzDflt[row];
@@ -80,16 +79,16 @@ void LgOrient::OnZoom(int orientation) {
 }
 
 void LgOrient::OnScroll(bool inverted) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     if ((inverted ? scrollInverted : scrollStandard) || !model.RowValid()) return;
     scrollInverted = inverted ? 1 : 0;
     scrollStandard = inverted ? 0 : 1;
-    if (TlAxisMap* map = model.config->currentAxisMap[model.deviceRow])
+    if (TlAxisMap* map = model.Config().Get()->currentAxisMap[model.DeviceRow()])
         for (int p = 0; p < TL_AXES; ++p) map->negate[p] = !map->negate[p];
     Changed();
 }
 
 void LgOrient::Changed() {
-    app_.ConfigToGUI();
-    app_.SendSyncOrientation();
+    host_.ConfigToGUI();
+    host_.SendSyncOrientation();
 }

@@ -13,7 +13,7 @@
 
 class LgOrient : public OvSettingsForm {
 public:
-    explicit LgOrient(COvuiApp& app);
+    explicit LgOrient(OvPanelHost& host);
     // The four buttons from the configuration (also when a configuration fills the panel).
     void ConfigToControls();
     void ResetControls() {}

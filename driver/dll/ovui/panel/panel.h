@@ -1,8 +1,8 @@
 // The control panel as the presenter sees it. Only the presenter (presenter.h) calls
 // this interface: it creates and shows the windows when the layer asks, and shows
 // the model's state in them when the model tells of a change. The panel's own handlers
-// report what the user did to the layer (SetOwner): they change the model and call the
-// layer's operations (COvuiApp), which the presenter then shows. The control panel
+// report what the user did to the layer (SetHost): they change the model and call the
+// layer's operations (panelhost.h), and the presenter then shows the result. The control panel
 // (CreateControlPanel) is made of the dialogs of this folder, one file each; tests put
 // a recording stand-in in its place.
 //
@@ -17,8 +17,7 @@
 #include <utility>
 #include <vector>
 #include "model.h"
-
-class COvuiApp;
+#include "panelhost.h"
 
 // One button of a device layout on the button page: the button's map index, its number
 // picture (control, x, y) and its picture on the device image (control, x, y), in page
@@ -52,7 +51,7 @@ public:
     virtual void ShowInstructions(const TlStringList& lines, bool dontShowAgain) = 0;
 
     // The layer the panel's handlers report to; set by the presenter when it takes the panel.
-    void SetOwner(COvuiApp* owner) { owner_ = owner; }
+    void SetHost(OvPanelHost* host) { host_ = host; }
 
     // Application box of the button page and the remove dialog's list. The base keeps
     // what it was shown, so a panel without real controls still has a selection.
@@ -120,7 +119,7 @@ protected:
     int selection_ = -1;
     int checks_[OV_CHECKS] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
     int sliders_[OV_SLIDERS] = {6, 6, 6, 6, 6, 6, 6, 6};
-    COvuiApp* owner_ = nullptr;
+    OvPanelHost* host_ = nullptr;
 
 public:
     // What the base keeps of the button page and the menu (tests read it).

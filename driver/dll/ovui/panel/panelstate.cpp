@@ -1,6 +1,5 @@
 // What the panel base keeps of what it was shown, for panels without real controls.
 #include "panel.h"
-#include "ovuiapp.h"
 
 void OvPanel::ResetApplicationBox() {
     apps_.clear();
@@ -40,11 +39,11 @@ void OvPanel::SelectApplicationAt(int index) {
 }
 
 void OvPanel::OnSelchangeApplication() {
-    if (!owner_) return;
+    if (!host_) return;
     // The user's pick: the model's selection first, then the layer loads it.
-    owner_->Model().SelectApplicationAt(ApplicationSelection());
+    host_->Model().SelectApplicationAt(ApplicationSelection());
     int selection = ApplicationSelection();
-    owner_->SwitchApplication(selection >= 0 && selection < (int)apps_.size() ? apps_[selection].name.c_str() : L"");
+    host_->SwitchApplication(selection >= 0 && selection < (int)apps_.size() ? apps_[selection].name.c_str() : L"");
 }
 
 int OvPanel::Check(int id) const { return id >= 0 && id < OV_CHECKS ? checks_[id] : 0; }

@@ -6,8 +6,6 @@
 #include "devicelayouts.h"
 #include "hvtsrvres.h"
 #include "panel.h"
-#include "serverlink.h"
-#include "texts.h"
 #include "uiprompt.h"
 
 namespace {
@@ -22,8 +20,7 @@ HICON EntryIcon(const std::wstring& path) {
 
 }  // namespace
 
-OvPresenter::OvPresenter(OvModel& model, OvServerLink& server, OvTexts& texts, COvuiApp& owner)
-    : model_(model), server_(server), texts_(texts), owner_(owner) {
+OvPresenter::OvPresenter(OvModel& model, OvPanelHost& host) : model_(model), host_(host) {
     SetPanel(nullptr);
 }
 
@@ -31,7 +28,7 @@ OvPresenter::~OvPresenter() = default;
 
 void OvPresenter::SetPanel(OvPanel* panel) {
     panel_.reset(panel ? panel : CreateControlPanel());
-    panel_->SetOwner(&owner_);
+    panel_->SetHost(&host_);
     for (int id = 0; id < OV_CHECKS; ++id) panel_->SetCheck(id, model_.Check(id));
     for (int id = 0; id < OV_SLIDERS; ++id) panel_->SetSliderPosition(id, model_.SliderPosition(id));
 }
@@ -39,16 +36,16 @@ void OvPresenter::SetPanel(OvPanel* panel) {
 bool OvPresenter::CreateButtonPage(int deviceType, HWND parent) {
     const OvDeviceLayout* layout = OvFindDeviceLayout(deviceType);
     if (!layout) {
-        server_.Log(L"OvUi->SetOrientation: Unknown device type.\n");
+        host_.LogText(L"OvUi->SetOrientation: Unknown device type.\n");
         return false;
     }
     SetLastError(0);
-    bool created = panel_->CreateButtonPage(texts_.resources, parent, layout->pictureId, layout->templateId, layout->values);
+    bool created = panel_->CreateButtonPage(host_.Resources(), parent, layout->pictureId, layout->templateId, layout->values);
     if (!created) {
         DWORD error = GetLastError();
         wchar_t text[256];
         StringCchPrintfW(text, ARRAYSIZE(text), L"Error creating %s dialog box.  Error=0x%x\n", layout->caption, error);
-        std::wstring caption = texts_.Load(IDS_UI_CAPTION);
+        std::wstring caption = host_.LoadText(IDS_UI_CAPTION);
         UiCurrentPrompt().Message(nullptr, text, caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     }
     // The lists are placed also when the page could not be created.
@@ -63,7 +60,7 @@ bool OvPresenter::CreateButtonPage(int deviceType, HWND parent) {
 }
 
 bool OvPresenter::CreateWindows(HWND trayWindow, int deviceRow) {
-    if (!panel_->CreateWindows(texts_.resources, trayWindow, deviceRow)) return false;
+    if (!panel_->CreateWindows(host_.Resources(), trayWindow, deviceRow)) return false;
     panel_->AttachButtonPage(panel_->FrameWindow());
     return true;
 }
@@ -75,7 +72,8 @@ void OvPresenter::BringFrameToFront() { panel_->BringFrameToFront(); }
 void OvPresenter::DestroyFrame() { panel_->DestroyFrame(); }
 void OvPresenter::HideSettingsDialogs() { panel_->HideSettingsDialogs(); }
 void OvPresenter::ShowInstructions(const TlStringList& lines) {
-    panel_->ShowInstructions(lines, model_.config && model_.config->showInstructions != TL_SHOW_TRUE);
+    const TlConfig* config = model_.Config().Get();
+    panel_->ShowInstructions(lines, config && config->showInstructions != TL_SHOW_TRUE);
 }
 int OvPresenter::RunSaveDialog() { return panel_->RunSaveDialog(); }
 void OvPresenter::ResetControls(int dialog) { panel_->ResetControls(dialog); }

@@ -11,15 +11,13 @@
 #include <windows.h>
 #include <memory>
 #include "model.h"
+#include "panelhost.h"
 
-class COvuiApp;
 class OvPanel;
-struct OvServerLink;
-struct OvTexts;
 
 class OvPresenter : public OvModelListener {
 public:
-    OvPresenter(OvModel& model, OvServerLink& server, OvTexts& texts, COvuiApp& owner);
+    OvPresenter(OvModel& model, OvPanelHost& host);
     ~OvPresenter() override;
     OvPresenter(const OvPresenter&) = delete;
     OvPresenter& operator=(const OvPresenter&) = delete;
@@ -63,8 +61,6 @@ private:
     void SelectInList(int list);
 
     OvModel& model_;
-    OvServerLink& server_;
-    OvTexts& texts_;
-    COvuiApp& owner_;
+    OvPanelHost& host_;
     std::unique_ptr<OvPanel> panel_;
 };

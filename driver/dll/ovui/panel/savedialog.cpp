@@ -1,7 +1,6 @@
 #include "savedialog.h"
 #include <string>
 #include "hvtsrvres.h"
-#include "ovuiapp.h"
 
 namespace {
 const int kLayerIcon = 123;
@@ -14,13 +13,13 @@ int Save::Run(HINSTANCE resources, HWND owner) {
 
 INT_PTR Save::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     if (message == WM_INITDIALOG) {
-        if (HICON icon = LoadIconW(app_.Texts().resources, MAKEINTRESOURCEW(kLayerIcon)))
+        if (HICON icon = LoadIconW(host_.Resources(), MAKEINTRESOURCEW(kLayerIcon)))
             SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, (LPARAM)icon);
         // Only a user configuration's name is proposed.
-        if (app_.Catalogue().userNames.IndexOf(app_.Model().displayName) >= 0)
-            SetDlgItemTextW(Hwnd(), IDC_SAVE_NAME, app_.Model().displayName);
-        HWND frame = app_.PanelFrame();
-        if (app_.Model().panelShown && frame) {
+        if (host_.IsUserConfiguration(host_.Model().DisplayName()))
+            SetDlgItemTextW(Hwnd(), IDC_SAVE_NAME, host_.Model().DisplayName());
+        HWND frame = host_.PanelFrame();
+        if (host_.Model().PanelShown() && frame) {
             RECT f, d;
             GetWindowRect(frame, &f);
             GetWindowRect(Hwnd(), &d);
@@ -52,7 +51,7 @@ void Save::OnButtonSave() {
     std::wstring name(length + 1, L'\0');
     GetWindowTextW(field, &name[0], length + 1);
     name.resize(wcslen(name.c_str()));
-    int result = app_.Catalogue().SaveUnderName(Hwnd(), name.c_str());
+    int result = host_.SaveUnderName(Hwnd(), name.c_str());
     if (result == 1) {
         SetFocus(field);   // the dialog stays open
         return;

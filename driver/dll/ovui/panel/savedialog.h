@@ -5,13 +5,12 @@
 // returns when it ends. The server's thread.
 #pragma once
 #include <windows.h>
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 class Save : public UiWindow {
 public:
-    explicit Save(COvuiApp& app) : app_(app) {}
+    explicit Save(OvPanelHost& host) : host_(host) {}
     ~Save() override { Destroy(); }
     // 0 saved, -1 failed, -2 cancelled (Cancel, Esc or the close box).
     int Run(HINSTANCE resources, HWND owner);
@@ -23,5 +22,5 @@ protected:
 
 private:
     void OnButtonSave();
-    COvuiApp& app_;
+    OvPanelHost& host_;
 };

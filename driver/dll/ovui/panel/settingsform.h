@@ -7,9 +7,8 @@
 #pragma once
 #include <windows.h>
 #include "pictures.h"
+#include "panelhost.h"
 #include "uiwin.h"
-
-class COvuiApp;
 
 // A picture control of a form and the picture it shows.
 struct OvFormPicture {
@@ -18,7 +17,7 @@ struct OvFormPicture {
 
 class OvSettingsForm : public UiWindow {
 public:
-    OvSettingsForm(COvuiApp& app, int templateId) : app_(app), templateId_(templateId) {}
+    OvSettingsForm(OvPanelHost& host, int templateId) : host_(host), templateId_(templateId) {}
     ~OvSettingsForm() override { Destroy(); }
     // The form from its template, without a parent; false when not created.
     bool Create(HINSTANCE resources) {
@@ -35,7 +34,7 @@ protected:
         SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
-    COvuiApp& app_;
+    OvPanelHost& host_;
     HINSTANCE resources_ = nullptr;
 
 private:

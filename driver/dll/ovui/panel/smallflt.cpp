@@ -3,7 +3,6 @@
 #include <string.h>
 #include "hvtsrvres.h"
 #include "largeflt.h"
-#include "ovuiapp.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ OvSliderClicks g_clicks;
 
 }  // namespace
 
-SmallFlt::SmallFlt(COvuiApp& app) : OvSettingsForm(app, IDD_MOTION_SMALL) {}
+SmallFlt::SmallFlt(OvPanelHost& host) : OvSettingsForm(host, IDD_MOTION_SMALL) {}
 
 INT_PTR SmallFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
@@ -36,17 +35,17 @@ INT_PTR SmallFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
     case WM_COMMAND: {
         if (HIWORD(wParam) != BN_CLICKED) break;
         int id = LOWORD(wParam);
-        OvModel& model = app_.Model();
+        OvModel& model = host_.Model();
         int state = (int)SendDlgItemMessageW(Hwnd(), id, BM_GETSTATE, 0, 0) & 3;
         switch (id) {
         case IDC_TRANSLATIONS:
         case IDC_ROTATIONS:
             model.SetCheck(id == IDC_TRANSLATIONS ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_SMALL_ROTATIONS, state);
-            app_.OnFilterGroupChanged(id == IDC_TRANSLATIONS, true);
+            host_.OnFilterGroupChanged(id == IDC_TRANSLATIONS, true);
             return TRUE;
         case IDC_DOMINANT:
             model.SetCheck(OV_CHECK_SMALL_DOMINANT, state);
-            app_.OnDominantChanged(true);
+            host_.OnDominantChanged(true);
             return TRUE;
         case IDC_ADVANCED:
             // The page stays disabled.
@@ -65,21 +64,21 @@ INT_PTR SmallFlt::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* ha
 }
 
 void SmallFlt::OnHScroll(int code) {
-    OvModel& model = app_.Model();
+    OvModel& model = host_.Model();
     model.SetSliderPosition(OV_SLIDER_SMALL_SPEED, (int)SendDlgItemMessageW(Hwnd(), IDC_SPEED_SLIDER, TBM_GETPOS, 0, 0));
-    float* sens = model.RowValid() ? model.config->sensBegUser[model.deviceRow] : nullptr;
+    float* sens = model.RowValid() ? model.Config().Get()->sensBegUser[model.DeviceRow()] : nullptr;
     float earlier[3] = {}, overall = 0;
     if (sens) {
         for (int i = 0; i < 3; ++i) earlier[i] = sens[kWatched[i]];
         overall = sens[TL_SENS_VALUES - 1];
     }
     model.SetSliderPosition(OV_SLIDER_SPEED, model.SliderPosition(OV_SLIDER_SMALL_SPEED));
-    app_.GuiSlidersToConfig();
+    host_.GuiSlidersToConfig();
     if (!sens) return;
     float now[3];
     for (int i = 0; i < 3; ++i) now[i] = sens[kWatched[i]];
-    for (int clicks = g_clicks.Step(code, earlier, now, 3); clicks > 0; --clicks) app_.BeepClick();
-    if (sens[TL_SENS_VALUES - 1] != overall) app_.Services().SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
+    for (int clicks = g_clicks.Step(code, earlier, now, 3); clicks > 0; --clicks) host_.BeepClick();
+    if (sens[TL_SENS_VALUES - 1] != overall) host_.SyncScaleOverall(sens[TL_SENS_VALUES - 1]);
 }
 
 void SmallFlt::OnClose() {

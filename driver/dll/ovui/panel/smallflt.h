@@ -11,7 +11,7 @@
 
 class SmallFlt : public OvSettingsForm {
 public:
-    explicit SmallFlt(COvuiApp& app);
+    explicit SmallFlt(OvPanelHost& host);
     // The page that closing the form enables again; the large form Advanced shows.
     void SetPanelParts(UiWindow* page, UiWindow* large) {
         page_ = page;

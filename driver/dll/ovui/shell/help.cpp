@@ -54,19 +54,20 @@ void OvShell::Help() {
 }
 
 void OvShell::LaunchKvoHelp() {
-    if (!model_.config || !model_.config->helpFile[0]) {
+    const TlConfig* c = model_.Config().Get();
+    if (!c || !c->helpFile[0]) {
         server_.Log(L"LaunchKvoHelp:  Could not find KVO_HELP help file entry\n");
         return;
     }
-    if (!IsPlainHelpName(model_.config->helpFile)) {
-        server_.LogFormat(L"LaunchKvoHelp:  KVO_HELP is not a help file name: %s\n", model_.config->helpFile);
+    if (!IsPlainHelpName(c->helpFile)) {
+        server_.LogFormat(L"LaunchKvoHelp:  KVO_HELP is not a help file name: %s\n", c->helpFile);
         return;
     }
     wchar_t folder[MAX_PATH], file[MAX_PATH], code[16] = {}, path[MAX_PATH];
     if (!server_.ExecutableFolder(folder, file)) return;
     OvCurrentLocaleCode(code, ARRAYSIZE(code));
     auto tryFolder = [&](const wchar_t* locale) {
-        return SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\KvoHelp\\%s", folder, locale, model_.config->helpFile)) &&
+        return SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s\\KvoHelp\\%s", folder, locale, c->helpFile)) &&
                FileExists(path);
     };
     if (tryFolder(code) || tryFolder(L"en_us")) {

@@ -39,11 +39,11 @@ void OvShell::ExecuteCatiaCommand(int command) {
         return;
     }
     // The titles are read from the running host the first time they are needed.
-    if (catia_.LoadCommands(model_.currentApp) == 1) catia_.StartCommandIndex(model_.currentApp, command);
+    if (catia_.LoadCommands(model_.CurrentApp()) == 1) catia_.StartCommandIndex(model_.CurrentApp(), command);
 }
 
 bool OvShell::CatiaPreR15ButtonFilter(ZiHvtEvent* event) {
     const OvCtlFunctionTable& table = server_.table;
     const OvAppHdl* target = table.OvCtlGetCurrentApp ? table.OvCtlGetCurrentApp() : nullptr;
-    return ::CatiaPreR15ButtonFilter(target, &catia_, model_.currentApp, event, catiaLog_) == HVT_EVENT_SKIP;
+    return ::CatiaPreR15ButtonFilter(target, &catia_, model_.CurrentApp(), event, catiaLog_) == HVT_EVENT_SKIP;
 }

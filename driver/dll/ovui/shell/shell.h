@@ -17,6 +17,7 @@
 #include "model.h"
 #include "serverlink.h"
 #include "texts.h"
+#include "uiprompt.h"
 #include "uiservices.h"
 #include "uiwin.h"
 
@@ -65,11 +66,6 @@ private:
 // usable without a desktop).
 typedef BOOL (WINAPI* OvShellNotifyFn)(DWORD message, PNOTIFYICONDATAW data);
 void OvSetShellNotify(OvShellNotifyFn fn);
-// The tray's popup menu (blocks until a choice is made): replaceable by tests; the
-// result is the chosen command (0 none).
-typedef UINT (*OvTrackPopupFn)(HMENU menu, UINT flags, int x, int y, HWND owner);
-void OvSetTrackPopup(OvTrackPopupFn fn);   // null restores the system's menu
-UINT OvTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner);   // through the replaceable call
 // Opening a help file, a page or a web address with the shell ("open", shown
 // normally): replaceable by tests.
 typedef void (*OvShellOpenFn)(const wchar_t* path);

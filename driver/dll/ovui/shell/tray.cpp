@@ -14,12 +14,7 @@ enum {
     kPanelFunction = 58, kPanelButtonBit = 30, kPanelButtonPeriod = 50,
 };
 
-UINT SystemTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) {
-    return (UINT)TrackPopupMenu(menu, flags | TPM_RETURNCMD, x, y, 0, owner, nullptr);
-}
-
 OvShellNotifyFn g_shellNotify = Shell_NotifyIconW;
-OvTrackPopupFn g_trackPopup = SystemTrackPopup;
 
 NOTIFYICONDATAW IconData(HWND window, HICON icon, const wchar_t* tip) {
     NOTIFYICONDATAW data = {};
@@ -36,8 +31,6 @@ NOTIFYICONDATAW IconData(HWND window, HICON icon, const wchar_t* tip) {
 }  // namespace
 
 void OvSetShellNotify(OvShellNotifyFn fn) { g_shellNotify = fn ? fn : Shell_NotifyIconW; }
-void OvSetTrackPopup(OvTrackPopupFn fn) { g_trackPopup = fn ? fn : SystemTrackPopup; }
-UINT OvTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner) { return g_trackPopup(menu, flags, x, y, owner); }
 
 int SysTray::AddIcon(HICON icon, const wchar_t* tip) {
     icon_ = icon;
@@ -58,9 +51,9 @@ void SysTray::UpdateTooltip() {
     if (!owner) return;
     const OvModel& model = owner->model_;
     std::wstring tip = owner->texts_.Load(IDS_TRAY_TIP_PREFIX);
-    if (model.config) tip += model.config->applicationName;
+    if (const TlConfig* c = model.Config().Get()) tip += c->applicationName;
     tip += L" (";
-    tip += model.configFileName;
+    tip += model.ConfigFileName();
     tip += L")";
     NOTIFYICONDATAW data = IconData(Hwnd(), icon_, tip.c_str());
     g_shellNotify(NIM_MODIFY, &data);
@@ -73,9 +66,9 @@ void SysTray::LoadTrayMenu(HINSTANCE resources) {
 
 int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     if (!owner) return 0;
-    const int& panelShown = owner->model_.panelShown;
+    const OvModel& model = owner->model_;
     OvShellHost& host = owner->host_;
-    HWND panel = panelShown ? host.PanelFrame() : nullptr;
+    HWND panel = model.PanelShown() ? host.PanelFrame() : nullptr;
     switch (mouseMessage) {
     case WM_LBUTTONDOWN:
         if (id == OV_TRAY_ICON_ID && panel) SetFocus(panel);
@@ -83,7 +76,7 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
     case WM_LBUTTONDBLCLK:
         if (id != OV_TRAY_ICON_ID) break;
         OnOpenPanel();
-        if (panelShown && (panel = host.PanelFrame()) != nullptr) {
+        if (model.PanelShown() && (panel = host.PanelFrame()) != nullptr) {   // shown now
             SetForegroundWindow(panel);
             SetFocus(panel);
         }
@@ -92,9 +85,9 @@ int SysTray::OnTrayNotify(UINT id, UINT mouseMessage) {
         POINT cursor = {};
         GetCursorPos(&cursor);
         if (panel) SetForegroundWindow(panel);
-        HMENU submenu = menu_ ? GetSubMenu(menu_, panelShown ? 1 : 0) : nullptr;
+        HMENU submenu = menu_ ? GetSubMenu(menu_, model.PanelShown() ? 1 : 0) : nullptr;
         if (!submenu) break;
-        UINT command = g_trackPopup(submenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, Hwnd());
+        UINT command = OvTrackPopup(submenu, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, Hwnd());
         // Lets the menu close properly when the user clicks elsewhere.
         if (Hwnd()) PostMessageW(Hwnd(), WM_USER, 0, 0);
         if (command) OnMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0, nullptr);
@@ -126,11 +119,11 @@ void SysTray::OnExit() {
     OvShellHost& host = owner->host_;
     OvTexts& texts = owner->texts_;
     if (model.IsConfigModified() == 1) {
-        if (model.autoSave) {
+        if (model.AutoSave()) {
             host.Services().AutoSave();
         } else {
             std::wstring caption = texts.Load(IDS_UI_CAPTION);
-            std::wstring text = texts.LoadWith(IDS_CONFIG_SAVE_CHANGES, model.currentApp);
+            std::wstring text = texts.LoadWith(IDS_CONFIG_SAVE_CHANGES, model.CurrentApp());
             int answer = UiCurrentPrompt().Message(host.MessageOwner(), text.c_str(), caption.c_str(),
                                                    MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL);
             if (answer == IDCANCEL) return;
@@ -147,10 +140,7 @@ void SysTray::OnExit() {
         }
     }
     // Forgetting the saved copy keeps the layer's shut-down from asking again.
-    if (model.savedConfig) {
-        TlDeleteConfig(model.savedConfig);
-        model.savedConfig = nullptr;
-    }
+    model.ForgetSavedCopy();
     const OvCtlFunctionTable& table = owner->server_.table;
     if (table.OvCtlShutdown) table.OvCtlShutdown();
 }
@@ -190,14 +180,18 @@ INT_PTR SysTray::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* han
     return done ? TRUE : 0;
 }
 
-int OvShell::IsAppControllingButtons() const { return model_.config ? model_.config->appControlsButtons : 0; }
+int OvShell::IsAppControllingButtons() const {
+    const TlConfig* c = model_.Config().Get();
+    return c ? c->appControlsButtons : 0;
+}
 
 int OvShell::HasPanelFunctionButton() const {
-    if (!model_.config || model_.deviceRow < 0 || model_.deviceRow >= TL_ROWS) return 0;
+    if (!model_.RowValid()) return 0;
+    const TlConfig* c = model_.Config().Get();
     for (int i = 0; i < TL_BUTTONS; ++i) {
-        const TlButtonMapEntry& e = model_.config->buttonMapUser[model_.deviceRow][i];
-        if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < model_.config->buttonNumberCount &&
-            model_.config->buttonNumbers[e.index].number == kPanelFunction)
+        const TlButtonMapEntry& e = c->buttonMapUser[model_.DeviceRow()][i];
+        if (e.type == TL_NUMBER_FUNCTION && e.index >= 0 && e.index < c->buttonNumberCount &&
+            c->buttonNumbers[e.index].number == kPanelFunction)
             return 1;
     }
     return 0;

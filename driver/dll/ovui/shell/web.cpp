@@ -47,7 +47,8 @@ bool OvShell::OpenAddress(const wchar_t* address) {
 }
 
 void OvShell::OpenTipsAndTricks() {
-    OpenAddress(model_.config ? model_.config->tipsAndTricksUrl : L"");
+    const TlConfig* config = model_.Config().Get();
+    OpenAddress(config ? config->tipsAndTricksUrl : L"");
 }
 
 void OvShell::OpenHomePage() {

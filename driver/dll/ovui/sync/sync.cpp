@@ -48,8 +48,10 @@ void Note(Link& app, bool debugger, const wchar_t* format, ...) {
     app.server.Log(line);
 }
 
-bool Synced(const Link& app) { return app.model.config && app.model.config->appControlsButtons; }
-bool RowValid(const Link& app) { return app.model.config && app.model.deviceRow >= 0 && app.model.deviceRow < TL_ROWS; }
+TlConfig* Config(const Link& app) { return app.model.Config().Get(); }
+
+bool Synced(const Link& app) { return Config(app) && Config(app)->appControlsButtons; }
+bool RowValid(const Link& app) { return Config(app) && app.model.DeviceRow() >= 0 && app.model.DeviceRow() < TL_ROWS; }
 
 void Header(ZiSyncPacket* p, uint32_t size, int32_t hash, uint32_t op, uint32_t item) {
     memset(p, 0, size);
@@ -82,23 +84,41 @@ HvtErrorCode Answer(Link& app, const ZiSyncPacket* answer, ZiSyncPacket* request
 // A button number of a packet that the button map of the device has.
 bool ButtonValid(const Link& app, int32_t n) {
     if (n < 1 || n > TL_BUTTONS) return false;
-    int p = OvApplicationToPanelButton(app.model.device.type, n);
+    int p = OvApplicationToPanelButton(app.model.Device().type, n);
     return p >= 1 && p <= TL_BUTTONS;
 }
 
 int FilterState(Link& app, int filter) { return app.model.Check(kFilterChecks[filter - 1][0]); }
 
-uint32_t AxesState(const Link& app) { return app.model.config ? (app.model.config->filterBits >> kAxisFilterShift) & 0x3Fu : 0; }
+uint32_t AxesState(const Link& app) { return Config(app) ? (Config(app)->filterBits >> kAxisFilterShift) & 0x3Fu : 0; }
+
+// What the layer tells the application of its filters and axes.
+void SendFilterState(Link& app, int filter, int state) {
+    if (!Synced(app)) return;
+    ZiSyncPacket p;
+    Header(&p, 24, kHashFromServer, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_FILTER);
+    p.data.words[0] = filter;
+    p.data.words[1] = state;
+    Send(app, &p);
+}
+
+void SendAxes(Link& app) {
+    if (!Synced(app)) return;
+    ZiSyncPacket p;
+    Header(&p, 20, kHashFromServer, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_AXES_STATE);
+    p.data.words[0] = (int32_t)AxesState(app);
+    Send(app, &p);
+}
 
 void OrientationWords(const Link& app, int32_t* a) {
-    const TlAxisMap* map = RowValid(app) ? app.model.config->currentAxisMap[app.model.deviceRow] : nullptr;
+    const TlAxisMap* map = RowValid(app) ? Config(app)->currentAxisMap[app.model.DeviceRow()] : nullptr;
     for (int k = 0; k < TL_AXES; ++k) a[k] = map ? ((int32_t)map->source[k] + 1) * (map->negate[k] ? -1 : 1) : k + 1;
 }
 
 // The user sensitivity element of a scale item (overall, then Tx..Rz by output position).
 float* ScaleSlot(Link& app, int item) {
     if (!RowValid(app)) return nullptr;
-    float* sens = app.model.config->sensBegUser[app.model.deviceRow];
+    float* sens = Config(app)->sensBegUser[app.model.DeviceRow()];
     return item == ZI_SYNC_ITEM_SCALE_OVERALL ? &sens[TL_SENS_VALUES - 1]
                                                : &sens[app.model.GetAxisMapPosition(item - ZI_SYNC_ITEM_SCALE_TX)];
 }
@@ -133,11 +153,11 @@ HvtErrorCode FunctionAnswer(Link& app, ZiSyncPacket* p, uint32_t* replyLength) {
     int32_t n;
     const wchar_t* label;
     if (k > 0) {
-        n = app.model.config->buttonNumbers[k - 1].number;
-        label = app.model.config->buttonNumbers[k - 1].label;
+        n = Config(app)->buttonNumbers[k - 1].number;
+        label = Config(app)->buttonNumbers[k - 1].label;
     } else if (k < 0) {
         n = k;
-        label = app.model.config->macros[-k - 1].label;
+        label = Config(app)->macros[-k - 1].label;
     } else {
         OutputDebugStringW(L"COvuiApp::HandleSyncGet: error getting array index from sfindex\n");
         return HVT_OK;
@@ -226,7 +246,7 @@ void SetScale(Link& app, int item, float v) {
     int k = item - ZI_SYNC_ITEM_SCALE_OVERALL;
     const wchar_t* name = kScaleNames[k];
     Trace(app, L"Ovui:HandleSyncSet item: %s, new val=%f\n", name, (double)v);
-    const float* steps = app.model.speeds;
+    const float* steps = app.model.Speeds();
     if (v < steps[0])
         Note(app, true, L"Ovui:HandleSyncSet item: %s, %s.v too low\n", name, kScaleTags[k]);
     else if (v > steps[TL_SPEED_STEPS - 1])
@@ -246,7 +266,7 @@ void SetScale(Link& app, int item, float v) {
 // The function-list label of button n's own application-button function.
 void SetButtonName(Link& app, int32_t n, const wchar_t* name) {
     int index = app.model.FindFunctionListIndex(n <= 11 ? n : n + 22);
-    if (index >= 0) StringCchCopyW(app.model.config->buttonNumbers[index].label, TL_NAME, name);
+    if (index >= 0) StringCchCopyW(Config(app)->buttonNumbers[index].label, TL_NAME, name);
     Trace(app, L"Ovui:HandleSyncSet: ButtonName: %d is %s\n", n, name);
     app.model.RebuildOneButtonList(app.model.ButtonListOfApplicationButton(n));
 }
@@ -266,7 +286,7 @@ HvtErrorCode HandleSet(Link& app, ZiSyncPacket* p) {
         app.model.ChangeButtonAssignmentAbsolute(d[0], d[1]);
         return HVT_OK;
     case ZI_SYNC_ITEM_BUTTON_NAME:
-        if (!ButtonValid(app, d[0]) || !app.model.config) return HVT_INVALID_ARGUMENT;
+        if (!ButtonValid(app, d[0]) || !Config(app)) return HVT_INVALID_ARGUMENT;
         SetButtonName(app, d[0], text);
         return HVT_OK;
     case ZI_SYNC_ITEM_AXIS_LABEL:
@@ -277,7 +297,7 @@ HvtErrorCode HandleSet(Link& app, ZiSyncPacket* p) {
               d[3], d[4], d[5]);
         for (int k = 0; k < TL_AXES; ++k)
             if (d[k] == 0 || d[k] < -TL_AXES || d[k] > TL_AXES) return HVT_INVALID_ARGUMENT;
-        TlAxisMap* map = RowValid(app) ? app.model.config->currentAxisMap[app.model.deviceRow] : nullptr;
+        TlAxisMap* map = RowValid(app) ? Config(app)->currentAxisMap[app.model.DeviceRow()] : nullptr;
         if (!map) return HVT_OK;
         for (int k = 0; k < TL_AXES; ++k) {
             map->source[k] = (uint8_t)(abs(d[k]) - 1);
@@ -290,8 +310,15 @@ HvtErrorCode HandleSet(Link& app, ZiSyncPacket* p) {
         if (d[0] < ZI_SYNC_FILTER_TRANSLATIONS || d[0] > ZI_SYNC_FILTER_DOMINANT) return HVT_INVALID_ARGUMENT;
         Trace(app, L"Ovui:HandleSyncSet item: ZI_SYNC_ITEM_FILTER.ZI_SYNC_FILTER_%s, value=%d\n", names[d[0] - 1], d[1]);
         for (int id : kFilterChecks[d[0] - 1]) app.model.SetCheck(id, d[1]);
-        // Applied as the check box's own change would, which reports the result back.
-        app.host.SetFilter(d[0], d[1] != 0);
+        // Applied as the large form applies its box; the application hears the result,
+        // the device shows it.
+        const bool dominant = d[0] == ZI_SYNC_FILTER_DOMINANT, translations = d[0] == ZI_SYNC_FILTER_TRANSLATIONS;
+        OvFilterChange change = dominant ? app.model.ApplyDominant(false) : app.model.ApplyFilterGroup(translations, false);
+        if (change.turnedOn) app.host.BeepClick();
+        if (change.otherGroupOn) SendFilterState(app, translations ? ZI_SYNC_FILTER_ROTATIONS : ZI_SYNC_FILTER_TRANSLATIONS, 1);
+        app.host.ShowDeviceFilterState(change.deviceState);
+        if (!dominant) SendAxes(app);   // a group change ends a single-axis mode
+        SendFilterState(app, d[0], change.state);
         return HVT_OK;
     }
     case ZI_SYNC_ITEM_AXES_STATE: {
@@ -370,21 +397,12 @@ void OvSync::QueryApp() {
 
 void OvSync::SendFilter(int filter, int state) {
     Link app{model_, server_, host_};
-    if (!Synced(app)) return;
-    ZiSyncPacket p;
-    Header(&p, 24, kHashFromServer, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_FILTER);
-    p.data.words[0] = filter;
-    p.data.words[1] = state;
-    Send(app, &p);
+    SendFilterState(app, filter, state);
 }
 
 void OvSync::SendAxesState() {
     Link app{model_, server_, host_};
-    if (!Synced(app)) return;
-    ZiSyncPacket p;
-    Header(&p, 20, kHashFromServer, ZI_SYNC_OP_SET, ZI_SYNC_ITEM_AXES_STATE);
-    p.data.words[0] = (int32_t)AxesState(app);
-    Send(app, &p);
+    SendAxes(app);
 }
 
 void OvSync::SendButtonAssignment(int n) {

@@ -2,7 +2,9 @@
 // (commands, gets and sets of every item) and the packets the layer sends when the user
 // changes something the application keeps in step. Sync reads and changes the model
 // (the configuration, the Motion settings boxes and sliders, the function lists) and
-// never the panel, which shows the model's changes through the presenter.
+// never the panel, which shows the model's changes through the presenter. What a set
+// led to (a filter's group rules, say) goes back to the application from here, not
+// through the services.
 //
 // Lifecycle and threads: one per layer object. The server's transports hand packets to
 // the layer's sync entry points (after checking the application's hash); the layer's
@@ -18,10 +20,11 @@
 class OvSyncHost {
 public:
     virtual ~OvSyncHost() = default;
-    // A filter (ZI_SYNC_FILTER_*) set by the application: both forms' boxes already show
-    // the value (`on` is it as a switch); the large form's box handler does the rest.
-    virtual void SetFilter(int filter, int on) = 0;
     virtual void GuiChecksToConfig() = 0;                  // after the model's axis boxes changed
+    // What a filter the application set led to: the click of a switch turned on, the
+    // device's filter state (OvFilterChange; -1 none).
+    virtual void BeepClick() = 0;
+    virtual void ShowDeviceFilterState(int state) = 0;
     virtual void InvokeAbsoluteFunction(int number) = 0;   // a driver function by its number
     virtual UiServices& Services() = 0;                    // the device display's text line
 };

@@ -72,7 +72,7 @@ protected:
     void TearDown() override {
         OvUiTerm();
         TheApp().SetPanel(nullptr);
-        TheApp().Model().currentApp[0] = 0;
+        TheApp().Model().SetCurrentApp(L"");
         sandbox_.reset();
     }
     HvtErrorCode Init(const wchar_t* commandLine = L"KvoSrv.exe") {
@@ -91,19 +91,19 @@ protected:
 TEST_F(UiLayer, InitAndTermInOrder) {
     ASSERT_EQ(0u, Init());
     COvuiApp& app = TheApp();
-    EXPECT_EQ(1, app.Model().initialised);
-    EXPECT_EQ(1, app.Model().windowsCreated);
-    EXPECT_EQ(1, app.Model().deviceRow);
-    EXPECT_EQ(1, app.Model().orientation);   // from the device information
+    EXPECT_EQ(1, app.Model().Initialised());
+    EXPECT_EQ(1, app.Model().WindowsCreated());
+    EXPECT_EQ(1, app.Model().DeviceRow());
+    EXPECT_EQ(1, app.Model().Orientation());   // from the device information
     EXPECT_STREQ(L" on", app.Texts().onText);
     EXPECT_STREQ(L" off", app.Texts().offText);
     EXPECT_STREQ(L"*", app.Texts().markerText);
     EXPECT_TRUE(Logged(L"OvUi->InitDLL: UI DLL Initializing\n"));
     EXPECT_TRUE(Logged(L"COvuiApp::FindDefaultConfig: Could not find a better config.  Defaulting to any.scg\n"));
-    EXPECT_STREQ(L"any.scg", app.Model().configFileName);
-    ASSERT_NE(nullptr, app.Model().config);
-    EXPECT_STREQ(L"Any application", app.Model().config->applicationName);
-    EXPECT_STREQ(L"Any application", app.Model().displayName);
+    EXPECT_STREQ(L"any.scg", app.Model().ConfigFileName());
+    ASSERT_NE(nullptr, app.Model().Config().Get());
+    EXPECT_STREQ(L"Any application", app.Model().Config().Get()->applicationName);
+    EXPECT_STREQ(L"Any application", app.Model().DisplayName());
     EXPECT_EQ(3, app.Catalogue().defaultFiles.count);
     EXPECT_NE(nullptr, app.Shell().tray.Hwnd());
     ASSERT_GE(calls_.size(), 3u);
@@ -115,8 +115,8 @@ TEST_F(UiLayer, InitAndTermInOrder) {
 
     calls_.clear();
     OvUiTerm();
-    EXPECT_EQ(0, app.Model().initialised);
-    EXPECT_EQ(nullptr, app.Model().config);
+    EXPECT_EQ(0, app.Model().Initialised());
+    EXPECT_EQ(nullptr, app.Model().Config().Get());
     EXPECT_EQ(nullptr, app.Texts().resources);
     EXPECT_EQ(0, app.Catalogue().defaultFiles.count);
     EXPECT_EQ(std::vector<std::wstring>{L"DestroyFrame"}, calls_);
@@ -156,8 +156,8 @@ TEST_F(UiLayer, CommandLineSwitches) {
         ASSERT_EQ(0u, Init(line.c_str()));
         EXPECT_EQ(c.eps, g_flags.eventsPerSecond);
         EXPECT_EQ(c.eps > 0 ? 1 : 0, TheApp().epsGiven);
-        EXPECT_EQ(c.orientation, TheApp().Model().orientation);
-        EXPECT_EQ(c.fixed, TheApp().Model().orientationFixed);
+        EXPECT_EQ(c.orientation, TheApp().Model().Orientation());
+        EXPECT_EQ(c.fixed, TheApp().Model().OrientationFixed());
         EXPECT_EQ(line, std::wstring(c.line));   // the server's text stays as it was
         OvUiTerm();
         TheApp().epsGiven = 0;
@@ -182,14 +182,14 @@ TEST_F(UiLayer, PanelModes) {
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(0u, OvUiSetMode(ZI_UI_ALL_CONTROLS));
     EXPECT_EQ((std::vector<std::wstring>{L"ShowFrame", L"BringFrameToFront"}), calls_);
-    EXPECT_EQ(1, TheApp().Model().panelShown);
+    EXPECT_EQ(1, TheApp().Model().PanelShown());
     EXPECT_EQ(-1, TheApp().uiMode);
     EXPECT_EQ(panel_->frame, TheApp().MessageOwner());
     EXPECT_EQ(L"OvUi->OvUiSetMode: ZI_UI_ALL_CONTROLS\n", g_log.back());
     calls_.clear();
     EXPECT_EQ(0u, OvUiSetMode(ZI_UI_NO_CONTROLS));
     EXPECT_EQ((std::vector<std::wstring>{L"HideFrame", L"HideSettingsDialogs"}), calls_);
-    EXPECT_EQ(0, TheApp().Model().panelShown);
+    EXPECT_EQ(0, TheApp().Model().PanelShown());
     EXPECT_EQ(nullptr, TheApp().MessageOwner());
     // Shown at shut-down: hidden, then destroyed.
     OvUiSetMode(ZI_UI_ALL_CONTROLS);
@@ -307,26 +307,26 @@ TEST_F(UiLayer, NewTargetApplicationLoadsItsConfiguration) {
     OvAppHdl app = {};
     strcpy(app.openData.exeName, "ridavud.exe");
     EXPECT_EQ(0u, OvUiSetAppHdl(&app));     // before start-up: only remembered
-    EXPECT_STREQ(L"RIDAVUD.EXE", TheApp().Model().currentApp);
+    EXPECT_STREQ(L"RIDAVUD.EXE", TheApp().Model().CurrentApp());
     ASSERT_EQ(0u, Init());
-    EXPECT_STREQ(L"Tarnvik demo viewer", TheApp().Model().config->applicationName);
+    EXPECT_STREQ(L"Tarnvik demo viewer", TheApp().Model().Config().Get()->applicationName);
     strcpy(app.openData.exeName, "tvclient.exe");
     EXPECT_EQ(0u, OvUiSetAppHdl(&app));
-    EXPECT_STREQ(L"Tarnvik test client", TheApp().Model().config->applicationName);
-    EXPECT_STREQ(L"tvclient.scg", TheApp().Model().configFileName);
+    EXPECT_STREQ(L"Tarnvik test client", TheApp().Model().Config().Get()->applicationName);
+    EXPECT_STREQ(L"tvclient.scg", TheApp().Model().ConfigFileName());
     wchar_t remembered[MAX_PATH] = {};
     wchar_t exe[] = L"TVCLIENT.EXE";
     ASSERT_EQ(0u, OvInitGetCurrentConfigExW(exe, remembered, MAX_PATH));
     EXPECT_STREQ(L"tvclient.scg", remembered);
     // Closing keeps the configuration and remembers it for the application.
-    wcscpy(TheApp().Model().configFileName, L"ridavud.scg");
+    TheApp().Model().SetConfigFileName(L"ridavud.scg");
     EXPECT_EQ(0u, OvUiCloseAppHdl(nullptr));
     ASSERT_EQ(0u, OvInitGetCurrentConfigExW(exe, remembered, MAX_PATH));
     EXPECT_STREQ(L"ridavud.scg", remembered);
-    EXPECT_STREQ(L"TVCLIENT.EXE", TheApp().Model().currentApp);
+    EXPECT_STREQ(L"TVCLIENT.EXE", TheApp().Model().CurrentApp());
     EXPECT_EQ(0u, OvUiSetAppHdl(nullptr));
-    EXPECT_STREQ(L"unknown", TheApp().Model().currentApp);
-    EXPECT_STREQ(L"any.scg", TheApp().Model().configFileName);
+    EXPECT_STREQ(L"unknown", TheApp().Model().CurrentApp());
+    EXPECT_STREQ(L"any.scg", TheApp().Model().ConfigFileName());
     EXPECT_EQ(0u, OvUiCloseAppHdl(nullptr));
 }
 
@@ -351,7 +351,7 @@ TEST_F(UiLayer, NoFactoryFilesFailsStartUp) {
     bare.AddLocale(L"en_us", false);
     TheApp().SetServerPath(bare.ServerPath().c_str());
     EXPECT_EQ(1u, Init());
-    EXPECT_EQ(0, TheApp().Model().initialised);
+    EXPECT_EQ(0, TheApp().Model().Initialised());
     EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: No profiles directory " + std::wstring(TheApp().Catalogue().localeFolder) + L"profiles\\\n"));
     EXPECT_EQ(L"OvUi->InitDLL: Unable to build application name list.\n", g_log.back());
 
@@ -361,7 +361,7 @@ TEST_F(UiLayer, NoFactoryFilesFailsStartUp) {
     g_log.clear();
     EXPECT_EQ(1u, Init());
     EXPECT_TRUE(Logged(L"OvUi->BuildAppNameLists: Unable to find any Application Names.\n"));
-    EXPECT_EQ(0, TheApp().Model().initialised);
+    EXPECT_EQ(0, TheApp().Model().Initialised());
 }
 
 TEST_F(UiLayer, ResourceLibraryOfTheSameLanguageThenEnglish) {
@@ -386,5 +386,5 @@ TEST_F(UiLayer, ResourceLibraryOfTheSameLanguageThenEnglish) {
     TheApp().SetServerPath(none.ServerPath().c_str());
     EXPECT_EQ(1u, Init());
     EXPECT_EQ(L"OvUi->InitDLL: Unable to load resource DLL.\n", g_log.back());
-    EXPECT_EQ(1, TheApp().Model().initialised);   // stays marked, as the server unloads the layer anyway
+    EXPECT_EQ(1, TheApp().Model().Initialised());   // stays marked, as the server unloads the layer anyway
 }

@@ -105,11 +105,12 @@ void DispatchTest::SetUp() {
     InstallRecordingTable(*app);
     OvSetSendInput(RecordInput);
     UiSetPrompt(&prompt);
-    app->Model().initialised = 1;
-    app->Model().beepsDisabled = 0;
-    app->Model().config = record.r;
-    app->Model().deviceRow = row;
-    app->Model().device.type = OV_DEVICE_ORB3;
+    app->Model().SetInitialised(true);
+    app->Model().SetBeepsDisabled(0);
+    app->Model().ReplaceConfiguration(TlNewConfig(), nullptr);
+    OvDeviceInfo device = {};
+    device.type = OV_DEVICE_ORB3;
+    app->Model().SetDevice(device, row);
     wcscpy(app->Texts().onText, L" on");
     wcscpy(app->Texts().offText, L" off");
     for (int i = 0; i < TL_BUTTONS; ++i) Assign(C(), row, i, TL_UNDEFINED, 0);
@@ -118,9 +119,8 @@ void DispatchTest::SetUp() {
 void DispatchTest::TearDown() {
     OvSetSendInput(nullptr);
     UiSetPrompt(nullptr);
-    app->Model().config = nullptr;
-    app->Model().savedConfig = nullptr;
-    app->Model().initialised = 0;
+    app->Model().ReleaseConfiguration();
+    app->Model().SetInitialised(false);
 }
 
 ZiHvtEvent DispatchTest::Buttons(uint32_t current) {

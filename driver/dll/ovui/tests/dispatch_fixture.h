@@ -84,6 +84,13 @@ HvtErrorCode InvokeFromApplication(COvuiApp& app, int number);
 void InstallRecordingTable(COvuiApp& app);
 UINT WINAPI RecordInput(UINT count, LPINPUT inputs, int size);
 
+// The model's device with some of its information changed (its configuration row stays).
+inline void EditDevice(COvuiApp& app, const std::function<void(OvDeviceInfo&)>& edit) {
+    OvDeviceInfo device = app.Model().Device();
+    edit(device);
+    app.Model().SetDevice(device, app.Model().DeviceRow());
+}
+
 // Function list entries and macros of a test configuration.
 struct Function { const wchar_t* label; int number; };
 void SetFunctions(TlConfig* c, const std::vector<Function>& functions);
@@ -94,7 +101,6 @@ void Assign(TlConfig* c, int row, int i, int type, int index);
 class DispatchTest : public testing::Test {
 protected:
     std::unique_ptr<COvuiApp> app{new COvuiApp};
-    Record record;
     std::vector<std::wstring> panelCalls;
     RecordingPanel* panel = nullptr;
     RecordingServices* services = nullptr;
@@ -104,7 +110,7 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    TlConfig* C() { return record.r; }
+    TlConfig* C() { return app->Model().Config().Get(); }   // the model's current record
     // One raw button state through the filter's records, as the filter does it.
     ZiHvtEvent Buttons(uint32_t current);
     bool Has(const std::wstring& line) const;

@@ -13,7 +13,7 @@ class Assignments : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        app->Model().device.type = OV_DEVICE_ROAMETT;
+        app->Model().SetDeviceType(OV_DEVICE_ROAMETT);
         // Five driver functions among application functions, two macros.
         SetFunctions(C(), {{L"B1", 1}, {L"Panel", 12}, {L"B3", 3}, {L"Speed", 17}, {L"B12", 34},
                            {L"Shift", 60}, {L"Help", 94}, {L"Rezero", 27}, {L"B30", 58}});
@@ -110,18 +110,18 @@ TEST_F(Assignments, ChangeButtonAssignmentAbsolute) {
     EXPECT_EQ(TL_UNDEFINED, User(0).type);
     EXPECT_EQ(0, User(0).index);
     // Application button 10 of the Helmora is panel button 17.
-    app->Model().device.type = OV_DEVICE_HELMORA;
+    app->Model().SetDeviceType(OV_DEVICE_HELMORA);
     app->Model().ChangeButtonAssignmentAbsolute(10, 60);
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(16).type);
     EXPECT_EQ(5, User(16).index);
 }
 
 TEST_F(Assignments, IsConfigModified) {
-    Record saved;
-    app->Model().savedConfig = saved.r;
-    SetFunctions(saved.r, {{L"B1", 1}});
-    SetMacros(saved.r, {L"M0", L"M1"});
+    TlConfig* saved = TlNewConfig();
+    SetFunctions(saved, {{L"B1", 1}});
+    SetMacros(saved, {L"M0", L"M1"});
     for (int i = 0; i < TL_BUTTONS; ++i) saved->buttonMapUser[row][i] = C()->buttonMapUser[row][i];
+    app->Model().ReplaceConfiguration(C(), saved);
     EXPECT_EQ(0, app->IsConfigModified());
     struct Change { const char* what; std::function<void(TlConfig*)> apply; } changes[] = {
         {"synthesized rows", [](TlConfig* c) { c->synthesizedRows = 1; }},
@@ -135,20 +135,18 @@ TEST_F(Assignments, IsConfigModified) {
         {"NaN", [this](TlConfig* c) { c->sensBegUser[row][0] = NAN; }},
     };
     for (Change& change : changes) {
-        Record copy;
         // Start from a record equal to the saved one.
-        SetFunctions(copy.r, {{L"B1", 1}});
-        SetMacros(copy.r, {L"M0", L"M1"});
+        TlConfig* copy = TlNewConfig();
+        SetFunctions(copy, {{L"B1", 1}});
+        SetMacros(copy, {L"M0", L"M1"});
         for (int i = 0; i < TL_BUTTONS; ++i) copy->buttonMapUser[row][i] = saved->buttonMapUser[row][i];
-        app->Model().config = copy.r;
+        app->Model().ReplaceConfiguration(copy, saved);
         EXPECT_EQ(0, app->IsConfigModified()) << change.what;
-        change.apply(copy.r);
+        change.apply(copy);
         EXPECT_EQ(1, app->IsConfigModified()) << change.what;
-        // Another row's buttons are not compared.
-        app->Model().config = record.r;
     }
     // A missing record counts as unchanged.
-    app->Model().savedConfig = nullptr;
+    app->Model().ForgetSavedCopy();
     EXPECT_EQ(0, app->IsConfigModified());
 }
 
@@ -164,13 +162,13 @@ TEST_F(Assignments, RestoringTheRowAsksFirst) {
     EXPECT_EQ(4.0f, C()->sensBegUser[row][6]);
     EXPECT_EQ(1u, Matching(L"box ").size());
     prompt.answer = IDYES;
-    app->Model().deadBand = 12;
+    app->Model().SetDeadBand(12);
     app->ResetButtonRowToDefaults();
     EXPECT_EQ(TL_NUMBER_FUNCTION, User(0).type);
     EXPECT_EQ(1, User(0).index);
     EXPECT_EQ(1.0f, C()->sensBegUser[row][6]);
     EXPECT_EQ(C()->hpfmBits[3], C()->filterBits);
-    EXPECT_EQ(0, app->Model().deadBand);
+    EXPECT_EQ(0, app->Model().DeadBand());
     EXPECT_EQ(2u, Matching(L"box ").size());   // asked once per restore
     // The sensitivities alone are restored without asking.
     C()->sensBegUser[row][2] = 8.0f;

@@ -178,36 +178,36 @@ TEST_F(Dispatch, FunctionIndexesOutsideTheListDoNothing) {
 }
 
 TEST_F(Dispatch, FirmwareLayerGivesPressAndReleaseButNotHeldBits) {
-    app->Model().device.type = OV_DEVICE_TACTIMO_PLUS;
+    app->Model().SetDeviceType(OV_DEVICE_TACTIMO_PLUS);
     Map(2, 2);        // held: function 5
     Map(30, 14);      // firmware layer of index 2: Shift
     Map(7, 7);        // firmware mode
     // Enter firmware mode with button index 7 and keep it held.
     Buttons(Bit(7));
-    EXPECT_EQ(1, app->Model().firmwareMode);
+    EXPECT_EQ(1, app->Model().FirmwareMode());
     g_out.clear();
     ZiHvtEvent e = Buttons(Bit(7) | Bit(2));
     EXPECT_EQ(1u << 5, e.u.motion.buttonsCurrent);
     EXPECT_EQ((std::vector<std::wstring>{L"key 16 down"}), Matching(L"key "));
     Buttons(Bit(7));
     EXPECT_EQ((std::vector<std::wstring>{L"key 16 down", L"key 16 up"}), Matching(L"key "));
-    EXPECT_EQ(1, app->Model().firmwareMode);
+    EXPECT_EQ(1, app->Model().FirmwareMode());
     // Releasing the last button leaves the mode on these models.
     Buttons(0);
-    EXPECT_EQ(0, app->Model().firmwareMode);
+    EXPECT_EQ(0, app->Model().FirmwareMode());
 }
 
 TEST_F(Dispatch, FirmwareModeEndsSilentlyOnTheNextPressOfOtherModels) {
-    app->Model().device.type = OV_DEVICE_ROAMETT;
-    app->Model().firmwareMode = 1;
+    app->Model().SetDeviceType(OV_DEVICE_ROAMETT);
+    app->Model().SetFirmwareMode(true);
     Map(0, 0);
     Buttons(Bit(0));
-    EXPECT_EQ(0, app->Model().firmwareMode);
+    EXPECT_EQ(0, app->Model().FirmwareMode());
     EXPECT_TRUE(Matching(L"beep").empty());
     // A firmware button on a model without the mode changes nothing.
     Map(1, 7);
     Buttons(Bit(0) | Bit(1));
-    EXPECT_EQ(0, app->Model().firmwareMode);
+    EXPECT_EQ(0, app->Model().FirmwareMode());
 }
 
 TEST_F(Dispatch, DriverFunctionsRunAndAreConsumed) {
@@ -234,8 +234,8 @@ TEST_F(Dispatch, DriverFunctionsRunAndAreConsumed) {
         EXPECT_EQ(c.lines, seen) << c.function;
         Buttons(0);
     }
-    EXPECT_EQ(1, app->Model().panelShown);
-    EXPECT_EQ(1, app->Model().singleAxisMode);
+    EXPECT_EQ(1, app->Model().PanelShown());
+    EXPECT_EQ(1, app->Model().SingleAxisMode());
 }
 
 TEST_F(Dispatch, SaveAsWithoutConfigurationShowsTheErrorBox) {

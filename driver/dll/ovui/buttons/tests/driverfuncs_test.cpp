@@ -105,14 +105,14 @@ TEST_F(DriverFunctions, SingleAxisModesRestoreTheBoxesOfTheFirstEntry) {
     Checks({1, 0, 1, 1, 1, 0});
     app->SetSingleAxisMode(3);
     EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, 0}), AxisChecks());
-    EXPECT_EQ(3, app->Model().singleAxisMode);
+    EXPECT_EQ(3, app->Model().SingleAxisMode());
     app->SetSingleAxisMode(3);
     EXPECT_EQ((std::vector<int>{1, 0, 1, 1, 1, 0}), AxisChecks());
-    EXPECT_EQ(0, app->Model().singleAxisMode);
+    EXPECT_EQ(0, app->Model().SingleAxisMode());
     app->SetSingleAxisMode(3);
     app->SetSingleAxisMode(8);
     EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, 0}), AxisChecks());
-    EXPECT_EQ(8, app->Model().singleAxisMode);
+    EXPECT_EQ(8, app->Model().SingleAxisMode());
     app->SetSingleAxisMode(8);
     EXPECT_EQ((std::vector<int>{1, 0, 1, 1, 1, 0}), AxisChecks());
     struct Mode { int mode; std::vector<int> axes; } modes[] = {
@@ -127,7 +127,7 @@ TEST_F(DriverFunctions, SingleAxisModesRestoreTheBoxesOfTheFirstEntry) {
     EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0}), AxisChecks());
     EXPECT_EQ((std::vector<std::wstring>{L"sync axes"}), Lines());
     app->SetSingleAxisMode(9);
-    EXPECT_EQ(0, app->Model().singleAxisMode);
+    EXPECT_EQ(0, app->Model().SingleAxisMode());
 }
 
 TEST_F(DriverFunctions, SpeedStepsMoveBothSlidersAndShowTheLevel) {
@@ -173,20 +173,20 @@ TEST_F(DriverFunctions, PanStepsTxTwiceWhenTheMapSendsItToPositionOne) {
     EXPECT_EQ(4, P().SliderPosition(OV_SLIDER_TX));
     EXPECT_EQ(6, P().SliderPosition(OV_SLIDER_TY));
     // Tx now lives in output position 1.
-    EXPECT_EQ(C()->sensBegUser[row][1], app->Model().speeds[4]);
+    EXPECT_EQ(C()->sensBegUser[row][1], app->Model().Speeds()[4]);
 }
 
 TEST_F(DriverFunctions, FirmwareModeOnlyOnItsModels) {
-    app->Model().device.type = OV_DEVICE_HELMORA;
+    app->Model().SetDeviceType(OV_DEVICE_HELMORA);
     app->Buttons().FirmwareModeToggle();
-    EXPECT_EQ(0, app->Model().firmwareMode);
+    EXPECT_EQ(0, app->Model().FirmwareMode());
     EXPECT_TRUE(g_out.empty());
-    app->Model().device.type = OV_DEVICE_KESTROW;
+    app->Model().SetDeviceType(OV_DEVICE_KESTROW);
     app->Buttons().FirmwareModeToggle();
-    EXPECT_EQ(1, app->Model().firmwareMode);
+    EXPECT_EQ(1, app->Model().FirmwareMode());
     EXPECT_EQ((std::vector<std::wstring>{L"text ", L"beep Cc"}), g_out);
     app->Buttons().FirmwareModeToggle();
-    EXPECT_EQ(0, app->Model().firmwareMode);
+    EXPECT_EQ(0, app->Model().FirmwareMode());
 }
 
 TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
@@ -227,20 +227,20 @@ TEST_F(DriverFunctions, NextApplicationSkipsDisabledConfigurations) {
 
 TEST_F(DriverFunctions, PanelToggle) {
     app->TogglePanel();
-    EXPECT_EQ(1, app->Model().panelShown);
+    EXPECT_EQ(1, app->Model().PanelShown());
     app->TogglePanel();
-    EXPECT_EQ(0, app->Model().panelShown);
+    EXPECT_EQ(0, app->Model().PanelShown());
     EXPECT_EQ(std::wstring(L"HideSettingsDialogs"), panelCalls.back());
 }
 
 TEST_F(DriverFunctions, ClickOnlyWhenBeepsAreOn) {
-    app->Model().beepsDisabled = 1;
+    app->Model().SetBeepsDisabled(1);
     app->BeepClick();
-    app->Model().beepsDisabled = 0;
-    app->Model().initialised = 0;
+    app->Model().SetBeepsDisabled(0);
+    app->Model().SetInitialised(false);
     app->BeepClick();
     EXPECT_TRUE(g_out.empty());
-    app->Model().initialised = 1;
+    app->Model().SetInitialised(true);
     app->BeepClick();
     EXPECT_EQ((std::vector<std::wstring>{L"beep Cc"}), g_out);
 }

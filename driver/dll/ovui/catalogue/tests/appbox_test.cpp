@@ -84,10 +84,10 @@ TEST_F(DisabledConfigs, NamesAndLimits) {
 }
 
 TEST_F(DisabledConfigs, ApplicationBoxGreysDisabledConfigurations) {
-    app->Model().windowsCreated = 1;
-    wcscpy(app->Model().currentApp, L"CAD.EXE");
-    wcscpy(app->Model().displayName, L"Cad");
-    app->Model().deviceRow = TL_ROW_HELMORA;
+    app->Model().SetWindowsCreated(true);
+    app->Model().SetCurrentApp(L"CAD.EXE");
+    app->Model().SetDisplayName(L"Cad");
+    app->Model().SetDevice(app->Model().Device(), TL_ROW_HELMORA);
     panelCalls.clear();
     app->ResetAppNameBox();
     EXPECT_EQ((std::vector<std::wstring>{L"ResetApplicationBox", L"AddApplication Any application disabled",
@@ -153,15 +153,15 @@ protected:
         ASSERT_EQ(0u, OvUiInit(&table_, nullptr, &line, nullptr));
     }
     void TearDown() override {
-        TheApp().Model().autoSave = 1;
+        TheApp().Model().SetAutoSave(1);
         OvUiTerm();
         UiSetPrompt(nullptr);
         TheApp().SetServices(nullptr);
         TheApp().SetPanel(nullptr);
-        TheApp().Model().currentApp[0] = 0;
+        TheApp().Model().SetCurrentApp(L"");
         sandbox_.reset();
     }
-    void Change() { TheApp().Model().config->filterBits ^= TL_FILTER_DOMINANT; }
+    void Change() { TheApp().Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT; }
     std::vector<std::wstring> Saves() {
         std::vector<std::wstring> v;
         for (const std::wstring& l : g_out)
@@ -183,15 +183,15 @@ TEST_F(SaveOnChange, ChangedConfigurationIsSavedOrOfferedWhenTheTargetChanges) {
     // The first target: nothing to save for an unknown application.
     Change();
     EXPECT_EQ(0u, OvUiSetAppHdl(&client));
-    EXPECT_STREQ(L"tvclient.scg", TheApp().Model().configFileName);
+    EXPECT_STREQ(L"tvclient.scg", TheApp().Model().ConfigFileName());
     EXPECT_TRUE(Saves().empty());
     // Auto-save on: saved without asking.
     Change();
     EXPECT_EQ(0u, OvUiSetAppHdl(&other));
     EXPECT_EQ((std::vector<std::wstring>{L"autosave"}), Saves());
-    EXPECT_STREQ(L"any.scg", TheApp().Model().configFileName);
+    EXPECT_STREQ(L"any.scg", TheApp().Model().ConfigFileName());
     // Auto-save off: the user is asked; Yes runs the Save dialog, No saves nothing.
-    TheApp().Model().autoSave = 0;
+    TheApp().Model().SetAutoSave(0);
     prompt_.answer = IDYES;
     Change();
     g_out.clear();
@@ -256,7 +256,7 @@ protected:
 }  // namespace
 
 TEST_F(ApplicationLists, ListsFollowTheFilesAndThePort) {
-    wcscpy(app->Model().device.port, L"COM1");
+    EditDevice(*app, [](OvDeviceInfo& d) { wcscpy(d.port, L"COM1"); });
     ASSERT_EQ(1, app->BuildAppNameLists());
     EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"After"}), List(app->Catalogue().defaultNames));
     EXPECT_EQ((std::vector<std::wstring>{L"CAD.EXE", L"AFTER.EXE"}), List(app->Catalogue().defaultExecutables));
@@ -268,13 +268,13 @@ TEST_F(ApplicationLists, ListsFollowTheFilesAndThePort) {
                   L"OvUi->BuildAppNameLists: Unable to find valid ID section in file " + defaults_ + L"c_noname.scg\n"},
               g_logLines);
     // On USB the keyboard-macro configuration is listed too.
-    wcscpy(app->Model().device.port, L"USB");
+    EditDevice(*app, [](OvDeviceInfo& d) { wcscpy(d.port, L"USB"); });
     ASSERT_EQ(1, app->BuildAppNameLists());
     EXPECT_EQ((std::vector<std::wstring>{L"Cad", L"Keys", L"After"}), List(app->Catalogue().defaultNames));
 }
 
 TEST_F(ApplicationLists, QuestionsOfTheServer) {
-    wcscpy(app->Model().device.port, L"USB");
+    EditDevice(*app, [](OvDeviceInfo& d) { wcscpy(d.port, L"USB"); });
     ASSERT_EQ(1, app->BuildAppNameLists());
     wchar_t path[MAX_PATH];
     EXPECT_EQ(HVT_OK, app->Catalogue().CheckForConfig(L"Cad.exe", path));
@@ -294,13 +294,13 @@ TEST_F(ApplicationLists, QuestionsOfTheServer) {
     EXPECT_EQ(HVT_OK, app->Catalogue().MatchConfigProtocol(L"cad.exe", 30, path, MAX_PATH));
     EXPECT_EQ(defaults_ + L"a_cad.scg", path);
     // The configuration chosen for an application: its own, else "any.scg".
-    wcscpy(app->Model().currentApp, L"AFTER.EXE");
+    app->Model().SetCurrentApp(L"AFTER.EXE");
     app->FindDefaultConfig();
-    EXPECT_STREQ(L"d_after.scg", app->Model().configFileName);
-    wcscpy(app->Model().currentApp, L"MINE.EXE");
+    EXPECT_STREQ(L"d_after.scg", app->Model().ConfigFileName());
+    app->Model().SetCurrentApp(L"MINE.EXE");
     app->FindDefaultConfig();
-    EXPECT_STREQ(L"user01.scg", app->Model().configFileName);
-    wcscpy(app->Model().currentApp, L"OTHER.EXE");
+    EXPECT_STREQ(L"user01.scg", app->Model().ConfigFileName());
+    app->Model().SetCurrentApp(L"OTHER.EXE");
     app->FindDefaultConfig();
-    EXPECT_STREQ(L"any.scg", app->Model().configFileName);
+    EXPECT_STREQ(L"any.scg", app->Model().ConfigFileName());
 }

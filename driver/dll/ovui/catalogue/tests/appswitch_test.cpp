@@ -31,10 +31,10 @@ protected:
         app->Server().table.OvCtlShutdown = RecordShutdown;
         g_protocolChanges.clear();
         g_shutdowns = 0;
-        app->Model().windowsCreated = 1;
-        app->Model().autoSave = 0;
-        wcscpy(app->Model().currentApp, L"CAD.EXE");
-        wcscpy(app->Model().device.port, L"USB");
+        app->Model().SetWindowsCreated(true);
+        app->Model().SetAutoSave(0);
+        app->Model().SetCurrentApp(L"CAD.EXE");
+        EditDevice(*app, [](OvDeviceInfo& d) { wcscpy(d.port, L"USB"); });
         ASSERT_EQ(1, app->BuildAppNameLists());
         ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"cad.scg").c_str()));
         app->ResetAppNameBox();
@@ -55,7 +55,7 @@ protected:
             if (l.compare(0, 4, L"box ") == 0 || l == L"saveas" || l == L"autosave") said.push_back(l);
         return said;
     }
-    void Change() { app->Model().config->filterBits ^= TL_FILTER_DOMINANT; }
+    void Change() { app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT; }
     std::wstring Shown() const {
         const wchar_t* name = app->Model().ApplicationName(panel->ApplicationSelection());
         return name ? name : L"<none>";
@@ -109,15 +109,15 @@ TEST_F(Switching, SaveQuestionAnswers) {
         ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"cad.scg").c_str()));
         app->Model().SelectApplicationNamed(L"Cad");
         Change();
-        TlConfig* before = app->Model().config;
+        TlConfig* before = app->Model().Config().Get();
         prompt.answers = c.answers;
         services->saveAsResult = c.saveResult;
         Pick(L"Mine");
         std::vector<std::wstring> out = {Question()};
         out.insert(out.end(), c.out.begin(), c.out.end());
         EXPECT_EQ(out, Said());
-        EXPECT_EQ(c.loads, app->Model().config != before);
-        EXPECT_EQ(c.loads ? L"Mine" : L"Cad", std::wstring(app->Model().displayName));
+        EXPECT_EQ(c.loads, app->Model().Config().Get() != before);
+        EXPECT_EQ(c.loads ? L"Mine" : L"Cad", std::wstring(app->Model().DisplayName()));
         EXPECT_EQ(c.loads ? L"Mine" : L"Cad", Shown());
         EXPECT_TRUE(g_protocolChanges.empty());   // both speak the same protocol
     }
@@ -138,7 +138,7 @@ TEST_F(Switching, CancelledSwitchShowsNoInstructions) {
         services->saveAsResult = c.saveResult;
         Pick(L"Mine");
         EXPECT_EQ(L"Views", Shown());
-        EXPECT_EQ(L"Views", std::wstring(app->Model().displayName));
+        EXPECT_EQ(L"Views", std::wstring(app->Model().DisplayName()));
         EXPECT_EQ(0, std::count_if(panelCalls.begin(), panelCalls.end(),
                                    [](const std::wstring& call) { return call.compare(0, 16, L"ShowInstructions") == 0; }));
     }
@@ -146,26 +146,26 @@ TEST_F(Switching, CancelledSwitchShowsNoInstructions) {
 
 // With auto-save on, the change is saved without a question.
 TEST_F(Switching, AutoSaveAsksNothing) {
-    app->Model().autoSave = 1;
+    app->Model().SetAutoSave(1);
     Change();
     Pick(L"Mine");
     EXPECT_EQ(std::vector<std::wstring>{L"autosave"}, Said());
-    EXPECT_EQ(L"Mine", std::wstring(app->Model().displayName));
+    EXPECT_EQ(L"Mine", std::wstring(app->Model().DisplayName()));
 }
 
 // A name of both lists: the factory file is read, then the user's, which stays current;
 // the protocol change goes to the server once, from the old to the new protocol; the
 // user's file asks for no instructions.
 TEST_F(Switching, EveryFileOfTheNameIsReadTheUsersLast) {
-    int oldProtocol = app->Model().config->transportProtocol;
+    int oldProtocol = app->Model().Config().Get()->transportProtocol;
     g_logLines.clear();
     Pick(L"Views");
     EXPECT_TRUE(Said().empty());
-    EXPECT_EQ(user_ + L"user00.scg", std::wstring(app->Model().configPath));
+    EXPECT_EQ(user_ + L"user00.scg", std::wstring(app->Model().ConfigPath()));
     EXPECT_EQ(L"Views", Shown());
     ASSERT_EQ(1u, g_protocolChanges.size());
     EXPECT_EQ((uint32_t)oldProtocol, g_protocolChanges[0].first);
-    EXPECT_EQ((uint32_t)app->Model().config->transportProtocol, g_protocolChanges[0].second);
+    EXPECT_EQ((uint32_t)app->Model().Config().Get()->transportProtocol, g_protocolChanges[0].second);
     EXPECT_NE(g_protocolChanges[0].first, g_protocolChanges[0].second);
     EXPECT_EQ(0, std::count_if(panelCalls.begin(), panelCalls.end(),
                                [](const std::wstring& c) { return c.compare(0, 16, L"ShowInstructions") == 0; }));
@@ -174,10 +174,10 @@ TEST_F(Switching, EveryFileOfTheNameIsReadTheUsersLast) {
 // A file that cannot be read: message 41, the configuration stays, the box shows it again.
 TEST_F(Switching, FailedReadKeepsTheConfiguration) {
     DeleteFileW((user_ + L"user01.scg").c_str());
-    TlConfig* before = app->Model().config;
+    TlConfig* before = app->Model().Config().Get();
     Pick(L"Mine");
     EXPECT_EQ(std::vector<std::wstring>{Box(IDS_CONFIG_READ_FAILED, MB_ICONERROR)}, Said());
-    EXPECT_EQ(before, app->Model().config);
+    EXPECT_EQ(before, app->Model().Config().Get());
     EXPECT_EQ(L"Cad", Shown());
     EXPECT_TRUE(g_protocolChanges.empty());
 }
@@ -188,12 +188,12 @@ TEST_F(Switching, CurrentApplicationReloadsNothingButShowsInstructions) {
     ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"views.scg").c_str()));
     app->Model().SelectApplicationNamed(L"Views");
     Change();
-    TlConfig* before = app->Model().config;
+    TlConfig* before = app->Model().Config().Get();
     g_logLines.clear();
     Pick(L"Views");
     EXPECT_TRUE(Said().empty());
     EXPECT_TRUE(g_logLines.empty());
-    EXPECT_EQ(before, app->Model().config);
+    EXPECT_EQ(before, app->Model().Config().Get());
     EXPECT_EQ(1, std::count(panelCalls.begin(), panelCalls.end(), L"ShowInstructions 2"));
 }
 
@@ -201,11 +201,11 @@ TEST_F(Switching, CurrentApplicationReloadsNothingButShowsInstructions) {
 TEST_F(Switching, NextApplicationAsksToo) {
     Change();
     prompt.answers = {IDCANCEL};
-    TlConfig* before = app->Model().config;
+    TlConfig* before = app->Model().Config().Get();
     g_out.clear();
     app->SelectNextApplication();
     EXPECT_EQ(std::vector<std::wstring>{Question()}, Said());
-    EXPECT_EQ(before, app->Model().config);
+    EXPECT_EQ(before, app->Model().Config().Get());
     EXPECT_EQ(L"Cad", Shown());
 }
 
@@ -216,7 +216,7 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // Removing one that is not current deletes its file only (after Yes) and lists the rest;
 // No keeps it.
 TEST_F(Removing, AnotherConfigurationGoesAlone) {
-    TlConfig* before = app->Model().config;
+    TlConfig* before = app->Model().Config().Get();
     prompt.answer = IDNO;
     app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
     EXPECT_TRUE(Exists(user_ + L"user01.scg"));
@@ -229,7 +229,7 @@ TEST_F(Removing, AnotherConfigurationGoesAlone) {
               Said());
     EXPECT_FALSE(Exists(user_ + L"user01.scg"));
     EXPECT_TRUE(Exists(user_ + L"user00.scg"));
-    EXPECT_EQ(before, app->Model().config);
+    EXPECT_EQ(before, app->Model().Config().Get());
     EXPECT_EQ(1, std::count(panelCalls.begin(), panelCalls.end(), L"AddRemovable Views"));
     EXPECT_EQ(0, std::count(panelCalls.begin(), panelCalls.end(), L"AddRemovable Mine"));
     EXPECT_EQ(L"Cad", Shown());
@@ -246,7 +246,7 @@ TEST_F(Removing, CurrentOneFallsBackToTheExecutablesFactoryConfiguration) {
     g_logLines.clear();
     app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
     EXPECT_FALSE(Exists(user_ + L"user01.scg"));
-    EXPECT_EQ(defaults_ + L"cad.scg", std::wstring(app->Model().configPath));
+    EXPECT_EQ(defaults_ + L"cad.scg", std::wstring(app->Model().ConfigPath()));
     EXPECT_EQ(L"Cad", Shown());
     EXPECT_EQ(1, std::count(g_logLines.begin(), g_logLines.end(),
                             L"LargeRem::OnButtonRemove: Current config deleted.  Defaulted to " + defaults_ + L"cad.scg\n"));
@@ -265,14 +265,14 @@ TEST_F(Removing, UnreadableFallbackShutsTheServerDown) {
     ASSERT_GE(said.size(), 2u);
     for (size_t i = 1; i < said.size(); ++i) EXPECT_EQ(Box(IDS_CONFIG_READ_FAILED, MB_ICONERROR), said[i]);
     EXPECT_EQ((int)said.size() - 1, g_shutdowns);
-    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    EXPECT_STREQ(L"Mine", app->Model().Config().Get()->applicationName);
 }
 
 // The removed file was the executable's only configuration: it is not read again (that
 // would shut the server down); the first factory configuration becomes current.
 TEST_F(Removing, TheRemovedFileIsNoFallback) {
     ASSERT_TRUE(WriteUtf16(user_ + L"user01.scg", ReadableProfile(L"Mine", L"EXECUTABLES = { \"mine.exe\" }\n")));
-    wcscpy(app->Model().currentApp, L"MINE.EXE");
+    app->Model().SetCurrentApp(L"MINE.EXE");
     ASSERT_EQ(1, app->BuildAppNameLists());
     ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user01.scg").c_str()));
     prompt.answer = IDYES;
@@ -280,7 +280,7 @@ TEST_F(Removing, TheRemovedFileIsNoFallback) {
     app->Catalogue().RemoveConfiguration(nullptr, L"Mine");
     EXPECT_EQ(1u, Said().size());   // the question only
     EXPECT_EQ(0, g_shutdowns);
-    EXPECT_EQ(std::wstring(app->Catalogue().defaultFiles[0]), std::wstring(app->Model().configPath));
+    EXPECT_EQ(std::wstring(app->Catalogue().defaultFiles[0]), std::wstring(app->Model().ConfigPath()));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ protected:
     // The folders under a scratch folder of that name.
     void SetUpFolders(const wchar_t* scratch) {
         DispatchTest::SetUp();
-        app->Model().config = nullptr;   // the layer reads its own records
+        app->Model().ReleaseConfiguration();   // the layer reads its own records
         root_ = tvt::ScratchDir(scratch);
         defaults_ = root_ + L"\\en_us\\profiles\\default\\";
         user_ = root_ + L"\\user\\";
@@ -27,10 +27,6 @@ protected:
     void TearDown() override {
         app->Texts().resources = nullptr;
         if (resources_) FreeLibrary(resources_);
-        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
-            TlDeleteConfig(*r);
-            *r = nullptr;
-        }
         DispatchTest::TearDown();
     }
     std::wstring root_, defaults_, user_;

@@ -24,7 +24,7 @@ protected:
         services = nullptr;
         ASSERT_TRUE(app->BuildAppNameLists());
         ASSERT_EQ(1, app->ReadConfigFile(path_.c_str()));
-        ASSERT_EQ(1, app->Model().config->buttonNumberCount);
+        ASSERT_EQ(1, app->Model().Config().Get()->buttonNumberCount);
         prompt.answer = IDYES;
     }
     void TearDown() override {
@@ -54,11 +54,11 @@ TEST_F(Restoring, AQuestionWhoseLoopReplacedOrEndedTheConfigurationRestoresNothi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app->Model().initialised = 1;
+        app->Model().SetInitialised(true);
         app->Texts().resources = resources_;
         ASSERT_EQ(1, app->ReadConfigFile(path_.c_str()));
-        UserValues(app->Model().config);
-        const unsigned reads = app->Model().configReads;
+        UserValues(app->Model().Config().Get());
+        const OvConfigHandle asked = app->Model().Config();
         g_out.clear();
         prompt.inside = [&] {
             if (c.ends) {
@@ -67,16 +67,16 @@ TEST_F(Restoring, AQuestionWhoseLoopReplacedOrEndedTheConfigurationRestoresNothi
                 return;
             }
             EXPECT_EQ(HVT_OK, InvokeFromApplication(*app, 57));
-            UserValues(app->Model().config);   // the file read holds values of the user's
+            UserValues(app->Model().Config().Get());   // the file read holds values of the user's
         };
         c.restore();
         EXPECT_EQ(c.ends ? 1u : 2u, Matching(L"box ").size());   // the restore's question, the reload's
         if (c.ends) {
-            EXPECT_EQ(nullptr, app->Model().config);
+            EXPECT_EQ(nullptr, app->Model().Config().Get());
             continue;
         }
-        EXPECT_EQ(reads + 1, app->Model().configReads);
-        const TlConfig* now = app->Model().config;
+        EXPECT_FALSE(asked.Valid());   // read again
+        const TlConfig* now = app->Model().Config().Get();
         EXPECT_EQ(TL_UNDEFINED, now->buttonMapUser[row][0].type);
         EXPECT_EQ((uint32_t)TL_FILTER_DOMINANT, now->filterBits);
     }

@@ -22,7 +22,7 @@ protected:
     void UseFactoryChanged() {
         ASSERT_TRUE(app->BuildAppNameLists());
         ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"autocad.scg").c_str()));
-        app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+        app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT;
     }
     bool Logged(const std::wstring& start) const {
         for (const std::wstring& l : g_logLines)
@@ -33,24 +33,24 @@ protected:
 
 TEST_F(Saving, FactoryConfigurationBecomesTheUsersFileAndIsOverwrittenNextTime) {
     UseFactoryChanged();
-    uint32_t changed = app->Model().config->filterBits;
+    uint32_t changed = app->Model().Config().Get()->filterBits;
     app->AutoSave();
     std::wstring file = user_ + L"user00.scg";
     ASSERT_TRUE(Exists(file));
     EXPECT_NE(std::wstring::npos, ReadUtf16(file).find(L"APPLICATION_NAME = \"AutoCAD - u1\""));
-    EXPECT_STREQ(L"AutoCAD - u1", app->Model().displayName);
-    EXPECT_STREQ(L"user00.scg", app->Model().configFileName);
-    EXPECT_EQ(changed, app->Model().config->filterBits);
-    EXPECT_EQ(changed, app->Model().config->hpfmBits[3]);   // the beginner user set carries the user's bits
+    EXPECT_STREQ(L"AutoCAD - u1", app->Model().DisplayName());
+    EXPECT_STREQ(L"user00.scg", app->Model().ConfigFileName());
+    EXPECT_EQ(changed, app->Model().Config().Get()->filterBits);
+    EXPECT_EQ(changed, app->Model().Config().Get()->hpfmBits[3]);   // the beginner user set carries the user's bits
     EXPECT_EQ(0, app->IsConfigModified());
     EXPECT_TRUE(Logged(L"OvUi->AutoSave: Wrote Config File "));
     // The factory file is untouched; a second save overwrites the same user file.
     EXPECT_EQ(std::wstring::npos, ReadUtf16(defaults_ + L"autocad.scg").find(L"u1"));
-    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT;
     app->AutoSave();
     EXPECT_FALSE(Exists(user_ + L"user01.scg"));
-    EXPECT_STREQ(L"user00.scg", app->Model().configFileName);
-    EXPECT_EQ(changed ^ TL_FILTER_DOMINANT, app->Model().savedConfig->filterBits);
+    EXPECT_STREQ(L"user00.scg", app->Model().ConfigFileName());
+    EXPECT_EQ(changed ^ TL_FILTER_DOMINANT, app->Model().SavedConfig()->filterBits);
 }
 
 TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
@@ -67,8 +67,8 @@ TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
         for (const wchar_t* n : c.present) WriteUtf16(user_ + n, ProfileText(L"Other " + std::to_wstring(i++)));
         UseFactoryChanged();
         app->AutoSave();
-        EXPECT_STREQ(c.expected, app->Model().configFileName);
-        EXPECT_STREQ(L"AutoCAD - u1", app->Model().displayName);
+        EXPECT_STREQ(c.expected, app->Model().ConfigFileName());
+        EXPECT_STREQ(L"AutoCAD - u1", app->Model().DisplayName());
         for (const wchar_t* n : c.present) EXPECT_NE(std::wstring::npos, ReadUtf16(user_ + n).find(L"Other"));
     }
 }
@@ -76,11 +76,11 @@ TEST_F(Saving, NewUserFileTakesTheFirstFreeNumber) {
 TEST_F(Saving, ExistingUserProfileOfThatNameIsOverwritten) {
     ASSERT_TRUE(WriteUtf16(user_ + L"user05.scg", ProfileText(L"AutoCAD - u1")));
     UseFactoryChanged();
-    uint32_t changed = app->Model().config->filterBits;
+    uint32_t changed = app->Model().Config().Get()->filterBits;
     app->AutoSave();
     EXPECT_FALSE(Exists(user_ + L"user00.scg"));
-    EXPECT_STREQ(L"user05.scg", app->Model().configFileName);
-    EXPECT_EQ(changed, app->Model().savedConfig->filterBits);
+    EXPECT_STREQ(L"user05.scg", app->Model().ConfigFileName());
+    EXPECT_EQ(changed, app->Model().SavedConfig()->filterBits);
 }
 
 TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
@@ -90,7 +90,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
     ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user00.scg").c_str()));
     std::string before = tvt::ReadFileBytes(user_ + L"user00.scg");
     CreateDirectoryW((user_ + L"user00.scg.new").c_str(), nullptr);
-    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT;
     app->AutoSave();
     EXPECT_EQ(before, tvt::ReadFileBytes(user_ + L"user00.scg"));
     EXPECT_TRUE(Logged(L"OvUi->AutoSave: ERROR Writing Config File "));
@@ -102,7 +102,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
     CreateDirectoryW((user_ + L"user00.scg.new").c_str(), nullptr);
     UseFactoryChanged();
     app->AutoSave();
-    EXPECT_STREQ(L"AutoCAD", app->Model().config->applicationName);
+    EXPECT_STREQ(L"AutoCAD", app->Model().Config().Get()->applicationName);
     EXPECT_FALSE(Exists(user_ + L"user00.scg"));
     RemoveDirectoryW((user_ + L"user00.scg.new").c_str());
 
@@ -112,7 +112,7 @@ TEST_F(Saving, FailuresKeepTheOldFileAndTheName) {
     UseFactoryChanged();
     app->AutoSave();
     EXPECT_TRUE(Logged(L"OvUi->Save: ERROR no Application Data folder"));
-    EXPECT_STREQ(L"AutoCAD", app->Model().config->applicationName);
+    EXPECT_STREQ(L"AutoCAD", app->Model().Config().Get()->applicationName);
     EXPECT_FALSE(Exists(user_ + L"user00.scg"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(Saving, AllUserNumbersTakenSavesNothing) {
     UseFactoryChanged();
     app->AutoSave();
     EXPECT_TRUE(Has(L"box No free name for a user configuration. " + std::to_wstring(MB_ICONERROR)));
-    EXPECT_STREQ(L"autocad.scg", app->Model().configFileName);
+    EXPECT_STREQ(L"autocad.scg", app->Model().ConfigFileName());
     EXPECT_EQ(0u, tvt::ReadFileBytes(user_ + L"user00.scg").size());
 }
 
@@ -147,12 +147,12 @@ TEST_F(Saving, SaveAsRunsTheSaveDialog) {
     EXPECT_EQ(-1, app->SaveAs());   // no configuration: no dialog
     EXPECT_TRUE(panelCalls.empty());
     UseFactoryChanged();
-    app->Model().config->hpfmBits[3] = 0;
-    app->Model().config->owner = 3;
+    app->Model().Config().Get()->hpfmBits[3] = 0;
+    app->Model().Config().Get()->owner = 3;
     save->result = -2;
     EXPECT_EQ(-2, app->SaveAs());
-    EXPECT_EQ(app->Model().config->filterBits, app->Model().config->hpfmBits[3]);
-    EXPECT_EQ(0, app->Model().config->owner);
+    EXPECT_EQ(app->Model().Config().Get()->filterBits, app->Model().Config().Get()->hpfmBits[3]);
+    EXPECT_EQ(0, app->Model().Config().Get()->owner);
     ASSERT_FALSE(panelCalls.empty());
     EXPECT_EQ(L"SaveDialog", panelCalls.back());
 }
@@ -166,8 +166,8 @@ TEST_F(Saving, ReloadAsksThenReadsTheFileAgain) {
     app->ReloadConfiguration();
     EXPECT_EQ(0, app->IsConfigModified());
     // A file that cannot be read any more: an error box, the records stay.
-    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
-    wcscpy(app->Model().configPath, (defaults_ + L"missing.scg").c_str());
+    app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT;
+    app->Model().SetConfigPath((defaults_ + L"missing.scg").c_str());
     g_out.clear();
     app->ReloadConfiguration();
     EXPECT_TRUE(Has(L"box The configuration could not be read. " + std::to_wstring(MB_ICONERROR)));
@@ -189,8 +189,8 @@ protected:
         ASSERT_TRUE(WriteUtf16(user_ + L"user03.scg", ProfileText(L"Mine")));
         ASSERT_TRUE(app->BuildAppNameLists());
         ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user03.scg").c_str()));
-        app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
-        app->Model().config->hpfmBits[3] = app->Model().config->filterBits;   // as SaveAs prepares it
+        app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT;
+        app->Model().Config().Get()->hpfmBits[3] = app->Model().Config().Get()->filterBits;   // as SaveAs prepares it
         g_out.clear();
         g_logLines.clear();
     }
@@ -214,7 +214,7 @@ TEST_F(SavingUnderName, NamesThatKeepTheDialogOpen) {
         ASSERT_EQ(1u, g_out.size());
         EXPECT_EQ(c.box, g_out[0]);
         EXPECT_FALSE(Exists(user_ + L"user02.scg"));
-        EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+        EXPECT_STREQ(L"Mine", app->Model().Config().Get()->applicationName);
     }
 }
 
@@ -227,8 +227,8 @@ TEST_F(SavingUnderName, NewNameWritesTheFirstFreeUserFile) {
         ASSERT_TRUE(app->BuildAppNameLists());
         EXPECT_EQ(0, app->Catalogue().SaveUnderName(nullptr, typed.c_str()));
         EXPECT_NE(std::wstring::npos, NameIn(L"user02.scg").find(L"\"" + typed + L"\""));
-        EXPECT_STREQ(typed.c_str(), app->Model().displayName);
-        EXPECT_STREQ(L"user02.scg", app->Model().configFileName);
+        EXPECT_STREQ(typed.c_str(), app->Model().DisplayName());
+        EXPECT_STREQ(L"user02.scg", app->Model().ConfigFileName());
         EXPECT_NE(std::wstring::npos, NameIn(L"user03.scg").find(L"\"Mine\""));
     }
     EXPECT_TRUE(Matching(L"box").empty());   // no question
@@ -236,10 +236,10 @@ TEST_F(SavingUnderName, NewNameWritesTheFirstFreeUserFile) {
 
 // The current name overwrites its file without a question; the saved copy follows.
 TEST_F(SavingUnderName, CurrentNameOverwritesWithoutAsking) {
-    uint32_t changed = app->Model().config->filterBits;
+    uint32_t changed = app->Model().Config().Get()->filterBits;
     EXPECT_EQ(0, app->Catalogue().SaveUnderName(nullptr, L"Mine"));
     EXPECT_TRUE(Matching(L"box").empty());
-    EXPECT_EQ(changed, app->Model().savedConfig->filterBits);
+    EXPECT_EQ(changed, app->Model().SavedConfig()->filterBits);
     EXPECT_FALSE(Exists(user_ + L"user02.scg"));
     EXPECT_TRUE(Logged(L"OvUi->Save: Wrote Config File "));
 }
@@ -251,12 +251,43 @@ TEST_F(SavingUnderName, OtherUserNameAsks) {
     EXPECT_EQ(1, app->Catalogue().SaveUnderName(nullptr, L"One"));
     ASSERT_EQ(1u, g_out.size());
     EXPECT_EQ(L"box Replace the user configuration of that name?" + kQuestion, g_out[0]);
-    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    EXPECT_STREQ(L"Mine", app->Model().Config().Get()->applicationName);
     prompt.answer = IDYES;
     EXPECT_EQ(0, app->Catalogue().SaveUnderName(nullptr, L"One"));
-    EXPECT_STREQ(L"user01.scg", app->Model().configFileName);
-    EXPECT_STREQ(L"One", app->Model().displayName);
+    EXPECT_STREQ(L"user01.scg", app->Model().ConfigFileName());
+    EXPECT_STREQ(L"One", app->Model().DisplayName());
     EXPECT_FALSE(Exists(user_ + L"user02.scg"));
+}
+
+// The replace question's loop read another configuration or ended the layer: Yes then
+// saves nothing -- the configuration now current is not renamed or written under the
+// typed name, the file of that name keeps its own -- and the dialog reports a failure.
+TEST_F(SavingUnderName, AQuestionWhoseLoopReplacedOrEndedTheConfigurationSavesNothing) {
+    for (bool ends : {false, true}) {
+        SCOPED_TRACE(ends ? "the layer ends" : "another file is read");
+        ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user03.scg").c_str()));
+        app->Model().SetInitialised(true);
+        g_logLines.clear();
+        prompt.answer = IDYES;
+        prompt.inside = [&] {
+            if (!ends) {
+                ASSERT_EQ(1, app->ReadConfigFile((user_ + L"user00.scg").c_str()));
+                return;
+            }
+            app->Texts().resources = nullptr;   // the fixture's to free
+            app->TermDLL();
+        };
+        EXPECT_EQ(-1, app->Catalogue().SaveUnderName(nullptr, L"One"));
+        EXPECT_TRUE(Logged(L"OvUi->Save: The configuration was replaced while asking, nothing saved"));
+        EXPECT_NE(std::wstring::npos, NameIn(L"user01.scg").find(L"\"One\""));
+        EXPECT_EQ(std::wstring::npos, NameIn(L"user01.scg").find(L"\"Zero\""));
+        if (ends) {
+            EXPECT_EQ(nullptr, app->Model().Config().Get());
+        } else {
+            EXPECT_STREQ(L"Zero", app->Model().Config().Get()->applicationName);
+            EXPECT_STREQ(L"Zero", app->Model().DisplayName());
+        }
+    }
 }
 
 // Failures: 100 files ask for nothing more; no profile folder and a failed write give
@@ -266,13 +297,13 @@ TEST_F(SavingUnderName, Failures) {
     wcscpy(profiles, app->Catalogue().userProfiles);
     app->Catalogue().userProfiles[0] = 0;
     EXPECT_EQ(-1, app->Catalogue().SaveUnderName(nullptr, L"Fresh"));
-    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    EXPECT_STREQ(L"Mine", app->Model().Config().Get()->applicationName);
     EXPECT_TRUE(Logged(L"OvUi->Save: ERROR no Application Data folder"));
 
     // The profile folder gone: the write fails.
     wcscpy(app->Catalogue().userProfiles, (user_ + L"gone\\").c_str());
     EXPECT_EQ(-1, app->Catalogue().SaveUnderName(nullptr, L"Fresh"));
-    EXPECT_STREQ(L"Mine", app->Model().config->applicationName);
+    EXPECT_STREQ(L"Mine", app->Model().Config().Get()->applicationName);
     EXPECT_TRUE(Logged(L"OvUi->Save: ERROR Writing Config File "));
 
     wcscpy(app->Catalogue().userProfiles, profiles);

@@ -116,13 +116,12 @@ TEST(Model, ResetHooksOfTheMotionFormsKeepTheDominantBoxes) {
 
 TEST(Model, ChecksStandForTheFilterBitsOfTheConfiguration) {
     OvModel model;
-    TlConfig* config = new TlConfig;
-    TlInitConfig(config);
+    TlConfig* config = TlNewConfig();
     // Without a configuration only the group boxes follow the axis boxes.
     model.SetCheck(OV_CHECK_TX, 0);
     EXPECT_EQ(-1, model.ChecksToConfig());
     EXPECT_EQ(2, model.Check(OV_CHECK_SMALL_TRANSLATIONS));
-    model.config = config;
+    model.ReplaceConfiguration(config, nullptr);
     config->filterBits = TL_FILTER_DOMINANT | (0x3Fu << 5);
     struct Case { std::vector<int> axes; int translations, rotations, state; } cases[] = {
         {{1, 1, 1, 1, 1, 1}, 1, 1, 7}, {{0, 1, 0, 1, 1, 1}, 2, 1, 7}, {{0, 0, 0, 0, 0, 1}, 0, 2, 6}};
@@ -142,7 +141,139 @@ TEST(Model, ChecksStandForTheFilterBitsOfTheConfiguration) {
     std::vector<int> axes;
     for (int a = 0; a < TL_AXES; ++a) axes.push_back(model.Check(OV_CHECK_TX + a));
     EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 0, 0}), axes);
-    model.config = nullptr;
-    TlFreeConfig(config);
-    delete config;
+    model.ReleaseConfiguration();
+}
+
+// A handle yields the record it was taken for while that record is current, and nothing
+// once the model replaced or released it (also when the same record is handed in again),
+// so that what keeps one across a message loop cannot reach a freed or another
+// configuration.
+TEST(Model, AConfigurationHandleGoesStaleWhenTheRecordIsReplacedOrReleased) {
+    OvModel model;
+    EXPECT_EQ(nullptr, model.Config().Get());   // no configuration yet
+    EXPECT_FALSE(OvConfigHandle().Valid());
+    struct Case {
+        const char* what;
+        std::function<void(OvModel&)> change;
+        bool stale;
+    } cases[] = {
+        {"content changed", [](OvModel& m) { m.Config().Get()->macroCount = 0; }, false},
+        {"names and switches", [](OvModel& m) { m.SetDisplayName(L"Other"); m.SetAutoSave(0); }, false},
+        {"saved copy forgotten", [](OvModel& m) { m.ForgetSavedCopy(); }, false},
+        {"replaced", [](OvModel& m) { m.ReplaceConfiguration(TlNewConfig(), TlNewConfig()); }, true},
+        {"released", [](OvModel& m) { m.ReleaseConfiguration(); }, true},
+        {"handed back", [](OvModel& m) { TlDeleteConfig(m.TakeConfiguration()); }, true},
+        {"reset to factory values", [](OvModel& m) { m.ResetConfiguration(); }, true},
+        {"taken again as it is", [](OvModel& m) { m.ReplaceConfiguration(m.Config().Get(), nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TlConfig* record = TlNewConfig();
+        model.ReplaceConfiguration(record, TlNewConfig());
+        const OvConfigHandle opened = model.Config();
+        ASSERT_EQ(record, opened.Get());
+        c.change(model);
+        EXPECT_EQ(c.stale ? nullptr : record, opened.Get());
+        EXPECT_EQ(!c.stale, opened.Valid());
+        // A handle taken now names whatever is current.
+        EXPECT_EQ(model.Config().Get() != nullptr, model.Config().Valid());
+    }
+    model.ReleaseConfiguration();
+    EXPECT_EQ(nullptr, model.SavedConfig());
+    // The factory records are made when missing.
+    ASSERT_TRUE(model.ResetConfiguration());
+    EXPECT_NE(nullptr, model.Config().Get());
+    EXPECT_NE(nullptr, model.SavedConfig());
+    EXPECT_EQ(0, model.IsConfigModified());
+    model.ReleaseConfiguration();
+}
+
+// The filter boxes as the large and the small form apply them: the axis boxes follow the
+// group, the other group comes on when both would be off, the filter bits follow, a
+// single-axis mode ends; the dominant boxes of both forms and bit 0 go together.
+TEST(Model, FilterBoxesKeepTheAxesTheGroupsAndTheFilterBitsInStep) {
+    OvModel model;
+    model.ReplaceConfiguration(TlNewConfig(), nullptr);
+    TlConfig* c = model.Config().Get();
+    struct Case {
+        const char* what;
+        bool translations, smallForm;
+        int box, otherBox;              // the box's new state, the other group's box before
+        uint32_t axes;                  // the axis bits (Tx..Rz) after
+        int state, deviceState;
+        bool turnedOn, otherGroupOn;
+    } cases[] = {
+        {"translations on", true, false, 1, 1, 0x3F, 1, 3, true, false},
+        {"translations off", true, false, 0, 1, 0x38, 0, 2, false, false},
+        {"rotations off with translations off", false, false, 0, 0, 0x07, 0, 1, false, true},
+        {"partly checked counts as off", true, false, 2, 1, 0x38, 0, 2, false, false},
+        {"small form: the other box comes on", false, true, 0, 0, 0x07, 0, 1, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(OV_AXIS_MODE_STARTED, model.SelectSingleAxisMode(k.translations ? 1 : 4));
+        c->filterBits = 0x3Fu << 5;
+        for (int a = 0; a < TL_AXES; ++a) model.SetCheck(OV_CHECK_TX + a, 1);
+        int own = k.translations ? (k.smallForm ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_TRANSLATIONS)
+                                 : (k.smallForm ? OV_CHECK_SMALL_ROTATIONS : OV_CHECK_ROTATIONS);
+        int other = k.translations ? (k.smallForm ? OV_CHECK_SMALL_ROTATIONS : OV_CHECK_ROTATIONS)
+                                   : (k.smallForm ? OV_CHECK_SMALL_TRANSLATIONS : OV_CHECK_TRANSLATIONS);
+        model.SetCheck(other, k.otherBox);
+        if (!k.otherBox) model.SetAxisGroup(!k.translations, 0);
+        model.SetCheck(own, k.box);
+        OvFilterChange change = model.ApplyFilterGroup(k.translations, k.smallForm);
+        EXPECT_EQ(k.axes, (c->filterBits >> 5) & 0x3Fu);
+        EXPECT_EQ(k.state, change.state);
+        EXPECT_EQ(k.deviceState, change.deviceState);
+        EXPECT_EQ(k.turnedOn, change.turnedOn);
+        EXPECT_EQ(k.otherGroupOn, change.otherGroupOn);
+        EXPECT_EQ(1, model.Check(other));   // some axes stay on
+        EXPECT_EQ(0, model.SingleAxisMode());
+    }
+    for (bool smallForm : {false, true}) {
+        int own = smallForm ? OV_CHECK_SMALL_DOMINANT : OV_CHECK_DOMINANT;
+        int other = smallForm ? OV_CHECK_DOMINANT : OV_CHECK_SMALL_DOMINANT;
+        for (int on : {1, 0}) {
+            model.SetCheck(own, on);
+            OvFilterChange change = model.ApplyDominant(smallForm);
+            EXPECT_EQ(on, model.Check(other));
+            EXPECT_EQ((uint32_t)on, c->filterBits & TL_FILTER_DOMINANT);
+            EXPECT_EQ(on, change.state);
+            EXPECT_EQ(on == 1, change.turnedOn);
+            EXPECT_EQ(on ? 4 : 0, change.deviceState & 4);
+        }
+    }
+    // Without a configuration the boxes still follow, and the device has no state to show.
+    model.ReleaseConfiguration();
+    model.SetCheck(OV_CHECK_DOMINANT, 1);
+    EXPECT_EQ(-1, model.ApplyDominant(false).deviceState);
+    EXPECT_EQ(1, model.Check(OV_CHECK_SMALL_DOMINANT));
+}
+
+// Single-axis modes keep their axes alone and give back the boxes from before the first
+// mode when the mode in force is asked again; 0 ends a mode as it stands.
+TEST(Model, SingleAxisModesKeepTheBoxesFromBefore) {
+    OvModel model;
+    auto axes = [&] {
+        std::vector<int> v;
+        for (int a = 0; a < TL_AXES; ++a) v.push_back(model.Check(OV_CHECK_TX + a));
+        return v;
+    };
+    const std::vector<int> before = {1, 0, 1, 1, 0, 1};
+    for (int a = 0; a < TL_AXES; ++a) model.SetCheck(OV_CHECK_TX + a, before[a]);
+    EXPECT_EQ(OV_AXIS_MODE_REFUSED, model.SelectSingleAxisMode(9));
+    EXPECT_EQ(OV_AXIS_MODE_REFUSED, model.SelectSingleAxisMode(-1));
+    EXPECT_EQ(before, axes());
+    EXPECT_EQ(OV_AXIS_MODE_STARTED, model.SelectSingleAxisMode(5));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1, 0}), axes());
+    EXPECT_EQ(OV_AXIS_MODE_STARTED, model.SelectSingleAxisMode(7));   // from one mode to another
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0}), axes());
+    EXPECT_EQ(7, model.SingleAxisMode());
+    EXPECT_EQ(OV_AXIS_MODE_RESTORED, model.SelectSingleAxisMode(7));
+    EXPECT_EQ(before, axes());
+    EXPECT_EQ(0, model.SingleAxisMode());
+    EXPECT_EQ(OV_AXIS_MODE_STARTED, model.SelectSingleAxisMode(8));
+    EXPECT_EQ(OV_AXIS_MODE_OFF, model.SelectSingleAxisMode(0));
+    EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, 0}), axes());
+    EXPECT_EQ(0, model.SingleAxisMode());
 }

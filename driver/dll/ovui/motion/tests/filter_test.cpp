@@ -46,21 +46,23 @@ std::string Text(const Axes& a) {
 class EventFilter : public testing::Test {
 protected:
     std::unique_ptr<COvuiApp> app{new COvuiApp};
-    ovt::Record record;
+    TlConfig* record = nullptr;   // the model's
     std::vector<std::wstring> panelCalls;
 
     void SetUp() override {
         g_log.clear();
         app->SetPanel(new RecordingPanel(&panelCalls));   // an orientation change lays the panel out
-        app->Model().initialised = 1;
+        app->Model().SetInitialised(true);
         app->Server().tableReceived = 1;
         app->Server().table.OvCtlLog = Log;
-        app->Model().config = record.r;
-        app->Model().deviceRow = TL_ROW_TACTIMO;
-        app->Model().device.type = 14;
-        wcscpy(app->Model().device.port, L"COM1");
-        app->Model().deadBand = 0;
-        app->Model().linear = 1;
+        record = TlNewConfig();
+        app->Model().ReplaceConfiguration(record, nullptr);
+        OvDeviceInfo device = {};
+        device.type = 14;
+        app->Model().SetDevice(device, TL_ROW_TACTIMO);
+        SetPort(L"COM1");
+        app->Model().SetDeadBand(0);
+        app->Model().SetLinear(1);
         // 500 application units at full deflection, wide limits.
         for (int a = 0; a < TL_AXES; ++a) {
             record->tuningScalars[TL_ROW_TACTIMO][a] = 500.0f;
@@ -69,10 +71,15 @@ protected:
         }
     }
     void TearDown() override {
-        app->Model().config = nullptr;
-        app->Model().initialised = 0;
+        app->Model().ReleaseConfiguration();
+        app->Model().SetInitialised(false);
     }
     HvtErrorCode Filter(ZiHvtEvent* e) { return app->FilterEvent(e); }
+    void SetPort(const wchar_t* port) {
+        OvDeviceInfo device = app->Model().Device();
+        wcscpy(device.port, port);
+        app->Model().SetDevice(device, app->Model().DeviceRow());
+    }
 };
 
 }  // namespace
@@ -89,7 +96,7 @@ TEST_F(EventFilter, DeadBand) {
         {100, {{INT32_MIN, 0, 0, 0, 0, 0}}, HVT_OK},
     };
     for (const Case& c : cases) {
-        app->Model().deadBand = c.band;
+        app->Model().SetDeadBand(c.band);
         ZiHvtEvent e = Event(ZI_EVENT_MOTION, c.in);
         EXPECT_EQ(c.want, Filter(&e)) << "band " << c.band << ": " << Text(c.in);
     }
@@ -111,7 +118,7 @@ TEST_F(EventFilter, RadialShrinkTakesTheDeadBandOffTheLongerVector) {
         EXPECT_EQ(Text(c.want), Text(a)) << "band " << c.band << ": " << Text(c.in);
     }
     // Through the filter: the shrunk count reaches the pipeline (x 500 / 500).
-    app->Model().deadBand = 10;
+    app->Model().SetDeadBand(10);
     ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{110, 0, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));
     EXPECT_EQ(100, e.u.motion.tx);
@@ -132,20 +139,20 @@ TEST_F(EventFilter, ResponseCurve) {
         OvResponseCurve(a.v, c.k);
         EXPECT_EQ(Text(c.want), Text(a)) << "k " << c.k << ": " << Text(c.in);
     }
-    app->Model().nonlinearFactor = 2.0f;
+    app->Model().SetNonlinearFactor(2.0f);
     Axes a = {{250, 0, 0, 0, 0, 500}};
     app->ApplyNonlinearResponse(a.v);
     EXPECT_EQ(Text({{187, 0, 0, 0, 0, 1500}}), Text(a));
 }
 
 TEST_F(EventFilter, CurveIsSkippedWhenLinearOrForType13) {
-    app->Model().nonlinearFactor = 2.0f;
+    app->Model().SetNonlinearFactor(2.0f);
     struct Case { int linear; int type; int32_t want; } cases[] = {
         {1, 14, 250}, {0, 13, 250}, {0, 14, 187}, {0, 29, 187},
     };
     for (const Case& c : cases) {
-        app->Model().linear = c.linear;
-        app->Model().device.type = c.type;
+        app->Model().SetLinear(c.linear);
+        app->Model().SetDeviceType(c.type);
         ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{250, 0, 0, 0, 0, 0}});
         EXPECT_EQ(HVT_OK, Filter(&e));
         EXPECT_EQ(c.want, e.u.motion.tx) << "linear " << c.linear << ", type " << c.type;
@@ -159,15 +166,15 @@ TEST_F(EventFilter, FullDeflectionNeverReverses) {
         {0, {{20000, 0, 0, 0, 0, -20000}}, {{500, 0, 0, 0, 0, -500}}},
     };
     for (const Case& c : cases) {
-        app->Model().linear = c.linear;
+        app->Model().SetLinear(c.linear);
         ZiHvtEvent e = Event(ZI_EVENT_MOTION, c.in);
         EXPECT_EQ(HVT_OK, Filter(&e));
         EXPECT_EQ(Text(c.want), Text(Of(e))) << "linear " << c.linear;
-        wcscpy(app->Model().device.port, L"USB");
+        SetPort(L"USB");
         e = Event(ZI_EVENT_MOTION, c.in);
         EXPECT_EQ(HVT_OK, Filter(&e));
         EXPECT_EQ(Text(c.want), Text(Of(e))) << "USB, linear " << c.linear;
-        wcscpy(app->Model().device.port, L"COM1");
+        SetPort(L"COM1");
     }
 }
 
@@ -184,7 +191,7 @@ TEST_F(EventFilter, ConfigurationShapesTheMotion) {
     EXPECT_EQ(16, e.u.motion.period);
 
     // Another device row uses its own settings.
-    app->Model().deviceRow = TL_ROW_ORB4X;
+    app->Model().SetDevice(app->Model().Device(), TL_ROW_ORB4X);
     e = Event(ZI_EVENT_MOTION, {{2500, 0, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));
     EXPECT_EQ(Text({{0, 0, 0, 0, 0, 0}}), Text(Of(e)));   // 0.5 x scalar 1, truncated
@@ -199,7 +206,7 @@ TEST_F(EventFilter, MotionMapsOnUsbOnly) {
     record->motionMaps[TL_MM_POS_USER][row][0] = txPos;
     record->motionMapCount[TL_MM_POS_USER][row][0] = 2;
 
-    wcscpy(app->Model().device.port, L"USB");
+    SetPort(L"USB");
     ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{400, 100, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));   // Ty passes as motion
     EXPECT_EQ(Text({{0, 100, 0, 0, 0, 0}}), Text(Of(e)));
@@ -213,7 +220,7 @@ TEST_F(EventFilter, MotionMapsOnUsbOnly) {
     EXPECT_TRUE(g_log.empty());
 
     // A serial device never runs motion macros: the pipeline's value (the deflection) stays.
-    wcscpy(app->Model().device.port, L"COM1");
+    SetPort(L"COM1");
     g_log.clear();
     e = Event(ZI_EVENT_MOTION, {{400, 100, 0, 0, 0, 0}});
     EXPECT_EQ(HVT_OK, Filter(&e));
@@ -221,7 +228,7 @@ TEST_F(EventFilter, MotionMapsOnUsbOnly) {
     EXPECT_TRUE(g_log.empty());
 
     // On USB, no axis passed as motion anywhere: the event is consumed.
-    wcscpy(app->Model().device.port, L"USB");
+    SetPort(L"USB");
     for (int a = 0; a < TL_AXES; ++a)
         for (int t : {TL_MM_POS_USER, TL_MM_NEG_USER}) {
             record->motionMaps[t][row][a] = &silence;
@@ -246,7 +253,9 @@ TEST_F(EventFilter, ZeroEventRearmsSingleShotMacros) {
     record->motionMapCount[TL_MM_NEG_USER][row][4] = 2;
     for (const char* port : {"COM1", "USB"}) {
         neg[0].fired = neg[1].fired = 1;
-        MultiByteToWideChar(CP_ACP, 0, port, -1, app->Model().device.port, 128);
+        wchar_t wide[16];
+        MultiByteToWideChar(CP_ACP, 0, port, -1, wide, 16);
+        SetPort(wide);
         ZiHvtEvent e = Event(ZI_EVENT_ZERO);
         EXPECT_EQ(HVT_OK, Filter(&e)) << port;
         EXPECT_EQ(0, neg[0].fired) << port;
@@ -273,56 +282,56 @@ TEST_F(EventFilter, ButtonEventsCorrectTheDeviceType) {
         {29, 0x7000, 29, 0x7000},
     };
     for (const Case& c : cases) {
-        app->Model().device.type = c.type;
+        app->Model().SetDeviceType(c.type);
         ZiHvtEvent e = Event(ZI_EVENT_BUTTON);
         e.u.motion.buttonsCurrent = c.buttons;
         Filter(&e);
-        EXPECT_EQ(c.wantType, app->Model().device.type) << "type " << c.type;
+        EXPECT_EQ(c.wantType, app->Model().Device().type) << "type " << c.type;
         // The device's buttons as the dispatch takes them (the event then carries the
         // application buttons they are assigned to).
         EXPECT_EQ(c.wantButtons, app->Buttons().buttonEdges.u.motion.buttonsCurrent) << "type " << c.type;
     }
     // The correction stays for later events.
-    app->Model().device.type = 17;
+    app->Model().SetDeviceType(17);
     ZiHvtEvent e = Event(ZI_EVENT_BUTTON);
     Filter(&e);
     e.u.motion.buttonsCurrent = 0;
     Filter(&e);
-    EXPECT_EQ(14, app->Model().device.type);
+    EXPECT_EQ(14, app->Model().Device().type);
     // Motion events do not correct it.
-    app->Model().device.type = 17;
+    app->Model().SetDeviceType(17);
     e = Event(ZI_EVENT_MOTION, {{100, 0, 0, 0, 0, 0}});
     Filter(&e);
-    EXPECT_EQ(17, app->Model().device.type);
+    EXPECT_EQ(17, app->Model().Device().type);
 }
 
 TEST_F(EventFilter, OrientationEvents) {
-    app->Model().orientation = 0;
+    app->Model().SetOrientation(0);
     ZiHvtEvent e = Event(ZI_EVENT_ORIENTATION);
     e.u.orientation = 2;
     EXPECT_EQ(HVT_UNSUPPORTED, Filter(&e));
-    EXPECT_EQ(0, app->Model().orientation);
+    EXPECT_EQ(0, app->Model().Orientation());
     e.u.orientation = 1;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
-    EXPECT_EQ(1, app->Model().orientation);
+    EXPECT_EQ(1, app->Model().Orientation());
     EXPECT_TRUE(Logged(L"OvUi->OvUiFilter: Orientation change\n"));
     e.u.orientation = 0;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
-    EXPECT_EQ(0, app->Model().orientation);
+    EXPECT_EQ(0, app->Model().Orientation());
 
     // Fixed by "-RIGHT" or "-LEFT": ignored, also a bad value.
-    app->Model().orientationFixed = 1;
+    app->Model().SetOrientationFixed(true);
     g_log.clear();
     e.u.orientation = 1;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
     e.u.orientation = 7;
     EXPECT_EQ(HVT_EVENT_SKIP, Filter(&e));
-    EXPECT_EQ(0, app->Model().orientation);
+    EXPECT_EQ(0, app->Model().Orientation());
     EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(EventFilter, NothingChangesBeforeStartUp) {
-    app->Model().initialised = 0;
+    app->Model().SetInitialised(false);
     ZiHvtEvent e = Event(ZI_EVENT_MOTION, {{0, 0, 0, 0, 0, 0}});
     ZiHvtEvent before = e;
     EXPECT_EQ(HVT_OK, Filter(&e));

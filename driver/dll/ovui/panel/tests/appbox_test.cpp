@@ -138,7 +138,7 @@ TEST_F(AppBox, MenuOnlyOnTheDisplayModel) {
 // disabled and the other is loaded; the disabled file is stored for the executable.
 // Enabling stores the list again.
 TEST_F(AppBox, DisableLoadsTheNextEnabledEntry) {
-    wcscpy(app->Model().currentApp, L"CAD.EXE");
+    app->Model().SetCurrentApp(L"CAD.EXE");
     Fill({{L"A", true}, {L"B", false}, {L"C", false}}, L"A");
     int a = real->ApplicationSelection();
     box->OnMenuCommand(IDM_APPLICATION_DISABLE);
@@ -173,12 +173,11 @@ TEST_F(AppBox, DisablingWithUnsavedChangesAndAutoSaveIsKept) {
         ASSERT_TRUE(WriteUtf16(defaults + name + L".scg", ReadableProfile(name, L"EXECUTABLES = { \"cad.exe\" }\n")));
     wcscpy(app->Catalogue().localeFolder, (root + L"\\en_us\\").c_str());
     wcscpy(app->Catalogue().userProfiles, user.c_str());
-    wcscpy(app->Model().currentApp, L"CAD.EXE");
+    app->Model().SetCurrentApp(L"CAD.EXE");
     app->SetServices(nullptr);   // the layer's own: the switch auto-saves
     services = nullptr;
-    app->Model().autoSave = 1;
+    app->Model().SetAutoSave(1);
     EndAndReload();
-    app->Model().config = nullptr;   // the layer reads its own records
     ASSERT_TRUE(app->BuildAppNameLists());
     ASSERT_EQ(1, app->ReadConfigFile((defaults + L"A.scg").c_str()));
     Build(29);
@@ -186,11 +185,11 @@ TEST_F(AppBox, DisablingWithUnsavedChangesAndAutoSaveIsKept) {
     ASSERT_NE(nullptr, box);
     app->ResetAppNameBox();
     ASSERT_EQ(L"A", Text((int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0)));
-    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    app->Model().Config().Get()->filterBits ^= TL_FILTER_DOMINANT;
     ASSERT_EQ(1, app->IsConfigModified());
 
     box->OnMenuCommand(IDM_APPLICATION_DISABLE);
-    EXPECT_STREQ(L"B", app->Model().displayName);
+    EXPECT_STREQ(L"B", app->Model().DisplayName());
     wchar_t exe[] = L"CAD.EXE", stored[512] = {};
     ASSERT_EQ(0u, OvInitGetDisabledConfigsW(exe, stored, 512));
     EXPECT_STREQ(L"A.scg", stored);
@@ -198,16 +197,12 @@ TEST_F(AppBox, DisablingWithUnsavedChangesAndAutoSaveIsKept) {
     for (int i = 0; i < box->Count(); ++i)
         if (box->Item(i) && wcscmp(box->Item(i)->file, L"A.scg") == 0) shownDisabled = !box->Item(i)->IsEnabled();
     EXPECT_TRUE(shownDisabled);
-    for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
-        TlDeleteConfig(*r);
-        *r = nullptr;
-    }
 }
 
 // Disabled file names of 200, 250, 100 and 50 characters: the first, second and fourth
 // are stored (502 characters), the third does not fit.
 TEST_F(AppBox, DisabledListKeepsWhatFits) {
-    wcscpy(app->Model().currentApp, L"LONG.EXE");
+    app->Model().SetCurrentApp(L"LONG.EXE");
     std::wstring names[4];
     int lengths[4] = {200, 250, 100, 50};
     for (int i = 0; i < 4; ++i) names[i] = std::wstring(lengths[i] - 4, L'a' + i) + L".scg";

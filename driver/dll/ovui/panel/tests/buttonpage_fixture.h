@@ -53,7 +53,7 @@ protected:
         GetWindowTextW(Combo(button), text, 80);
         return text;
     }
-    const TlButtonMapEntry& Entry(int button) { return C()->buttonMapUser[app->Model().deviceRow][button - 1]; }
+    const TlButtonMapEntry& Entry(int button) { return C()->buttonMapUser[app->Model().DeviceRow()][button - 1]; }
     // A control's rectangle in page client pixels.
     RECT InPage(int id) const {
         RECT r = {};

@@ -309,7 +309,7 @@ TEST_F(ButtonPage, MotionSettingsButtonShowsTheSmallForm) {
 // anything.
 TEST_F(ButtonPage, ListMenuResetsTheButton) {
     BuildPage(15);
-    C()->buttonMapDflt[app->Model().deviceRow][0] = {TL_NUMBER_FUNCTION, 2, 0, 0.0f};   // "Fit"
+    C()->buttonMapDflt[app->Model().DeviceRow()][0] = {TL_NUMBER_FUNCTION, 2, 0, 0.0f};   // "Fit"
     Pick(1, L"Zoom");
     g_out.clear();
     g_popupAnswer = IDM_FUNCTION_UNASSIGNED;

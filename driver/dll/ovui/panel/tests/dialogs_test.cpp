@@ -62,9 +62,11 @@ TEST_F(About, ShowsVersionsAndDeviceOverThePicture) {
     ASSERT_GT(picture.cx, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firmware);
-        wcscpy(app->Model().device.name, c.name);
-        app->Model().device.major = c.major;
-        app->Model().device.minor = c.minor;
+        EditDevice(*app, [&c](OvDeviceInfo& d) {
+            wcscpy(d.name, c.name);
+            d.major = c.major;
+            d.minor = c.minor;
+        });
         g_about = AboutSeen();
         SetTimer(nullptr, 0, 20, ReadAndCloseAbout);
         Command(IDM_PANEL_ABOUT);   // returns when the box was closed
@@ -199,14 +201,14 @@ TEST_F(Instructions, ButtonsChangeTheConfigurationAndOpenThings) {
     EXPECT_EQ(TL_SHOW_NEVER, C()->showInstructions);
     SendMessageW(box, BM_CLICK, 0, 0);
     EXPECT_EQ(TL_SHOW_TRUE, C()->showInstructions);
-    app->Model().config = nullptr;   // nothing to change
+    TlConfig* kept = app->Model().TakeConfiguration();   // nothing to change
     SendMessageW(box, BM_CLICK, 0, 0);
-    app->Model().config = record.r;
+    app->Model().ReplaceConfiguration(kept, nullptr);
     EXPECT_EQ(TL_SHOW_TRUE, C()->showInstructions);
 
-    EXPECT_EQ(0, app->Model().panelShown);
+    EXPECT_EQ(0, app->Model().PanelShown());
     SendMessageW(GetDlgItem(dialog, IDC_INSTRUCTIONS_OPEN_PANEL), BM_CLICK, 0, 0);
-    EXPECT_EQ(1, app->Model().panelShown);
+    EXPECT_EQ(1, app->Model().PanelShown());
     EXPECT_TRUE(IsWindowVisible(Frame()));
     EXPECT_TRUE(IsWindowVisible(dialog));
 

@@ -223,9 +223,9 @@ TEST_F(PanelFrame, PositionKeptOnTheDesktop) {
 TEST_F(PanelFrame, LedsStoredAtOnceBeepsAtDestroy) {
     ASSERT_EQ(0u, OvInitSetDisableBeeps(0));
     ASSERT_EQ(0u, OvInitSetDisableLEDs(0));
-    app->Model().ledsDisabled = 0;
+    app->Model().SetLedsDisabled(0);
     Build(15);
-    EXPECT_EQ(0, app->Model().beepsDisabled);   // read when the frame opened
+    EXPECT_EQ(0, app->Model().BeepsDisabled());   // read when the frame opened
     EXPECT_TRUE(Checked(IDM_PANEL_LEDS));
     EXPECT_TRUE(Checked(IDM_PANEL_BEEPS));
     int32_t value = -1;
@@ -247,11 +247,11 @@ TEST_F(PanelFrame, LedsStoredAtOnceBeepsAtDestroy) {
     EXPECT_EQ(0u, OvInitGetDisableBeeps(&value));
     EXPECT_EQ(0, value);
 
-    app->Model().linear = 1;
-    app->Model().nonlinearFactor = 2.5f;
-    app->Model().autoSave = 0;
+    app->Model().SetLinear(1);
+    app->Model().SetNonlinearFactor(2.5f);
+    app->Model().SetAutoSave(0);
     DestroyWindow(Frame());
-    EXPECT_EQ(0, app->Model().windowsCreated);
+    EXPECT_EQ(0, app->Model().WindowsCreated());
     EXPECT_EQ(0u, OvInitGetDisableBeeps(&value));
     EXPECT_EQ(1, value);
     EXPECT_EQ(0u, OvInitGetDisableLEDs(&value));
@@ -269,14 +269,14 @@ TEST_F(PanelFrame, LedsStoredAtOnceBeepsAtDestroy) {
 // item and stored each time.
 TEST_F(PanelFrame, AutoSaveItem) {
     ASSERT_EQ(0u, OvInitSetAutoSave(1));
-    app->Model().autoSave = 0;
+    app->Model().SetAutoSave(0);
     Build(15);
-    EXPECT_EQ(1, app->Model().autoSave);
+    EXPECT_EQ(1, app->Model().AutoSave());
     EXPECT_TRUE(Checked(IDM_PANEL_AUTOSAVE));
     EndAndReload();
     ASSERT_EQ(0u, OvInitSetAutoSave(0));
     Build(15);
-    EXPECT_EQ(0, app->Model().autoSave);
+    EXPECT_EQ(0, app->Model().AutoSave());
     EXPECT_FALSE(Checked(IDM_PANEL_AUTOSAVE));
     g_out.clear();
     Command(IDM_PANEL_AUTOSAVE);
@@ -298,20 +298,20 @@ TEST_F(PanelFrame, AutoSaveMarkTellsTheFlagWithNothingStored) {
     int32_t value = -1;
     ASSERT_NE(0u, OvInitGetAutoSave(&value));   // nothing stored
     Build(15);
-    EXPECT_EQ(1, app->Model().autoSave);
+    EXPECT_EQ(1, app->Model().AutoSave());
     EXPECT_TRUE(Checked(IDM_PANEL_AUTOSAVE));
 
     HMENU configuration = GetSubMenu(GetMenu(Frame()), 0);
     ASSERT_NE(nullptr, configuration);
-    app->Model().autoSave = 0;
+    app->Model().SetAutoSave(0);
     SendMessageW(Frame(), WM_INITMENUPOPUP, (WPARAM)configuration, 0);
     EXPECT_FALSE(Checked(IDM_PANEL_AUTOSAVE));
-    app->Model().autoSave = 1;
+    app->Model().SetAutoSave(1);
     SendMessageW(Frame(), WM_INITMENUPOPUP, (WPARAM)configuration, 0);
     EXPECT_TRUE(Checked(IDM_PANEL_AUTOSAVE));
 
     Command(IDM_PANEL_AUTOSAVE);
-    EXPECT_EQ(0, app->Model().autoSave);
+    EXPECT_EQ(0, app->Model().AutoSave());
     EXPECT_FALSE(Checked(IDM_PANEL_AUTOSAVE));
     EXPECT_EQ(0u, OvInitGetAutoSave(&value));
     EXPECT_EQ(0, value);
@@ -364,7 +364,7 @@ TEST_F(PanelFrame, SaveAsFailureShowsTheErrorBox) {
         EXPECT_EQ(nullptr, FindThreadDialogWith(IDC_SAVE_SAVE));
     }
     g_out.clear();
-    app->Model().config = nullptr;
+    app->Model().ReleaseConfiguration();
     PlayInDialog(IDC_SAVE_SAVE, {Click(IDC_SAVE_CANCEL)}, [&] { Command(IDM_PANEL_SAVE_AS); return 0; });
     EXPECT_FALSE(g_scriptOpened);
     EXPECT_EQ(failed, Matching(L"box"));
@@ -379,21 +379,16 @@ TEST_F(PanelFrame, SaveAsWritesTheTypedName) {
     std::wstring factory = root + L"\\cad.scg";
     ASSERT_TRUE(WriteUtf16(factory, ReadableProfile(L"Cad", L"EXECUTABLES = { \"cad.exe\" }\n")));
     wcscpy(app->Catalogue().userProfiles, user.c_str());
-    app->Model().config = nullptr;   // the layer reads its own records
     ASSERT_EQ(1, app->ReadConfigFile(factory.c_str()));
     Build(15);
     PlayInDialog(IDC_SAVE_SAVE, {SetText(IDC_SAVE_NAME, L"  Typed in the dialog "), Click(IDC_SAVE_SAVE)},
                  [&] { Command(IDM_PANEL_SAVE_AS); return 0; });
     EXPECT_TRUE(g_scriptOpened);
     EXPECT_TRUE(Matching(L"box").empty());
-    EXPECT_EQ(user + L"user00.scg", std::wstring(app->Model().configPath));
-    EXPECT_STREQ(L"Typed in the dialog", app->Model().config->applicationName);
-    EXPECT_STREQ(L"Typed in the dialog", app->Model().savedConfig->applicationName);
+    EXPECT_EQ(user + L"user00.scg", std::wstring(app->Model().ConfigPath()));
+    EXPECT_STREQ(L"Typed in the dialog", app->Model().Config().Get()->applicationName);
+    EXPECT_STREQ(L"Typed in the dialog", app->Model().SavedConfig()->applicationName);
     EXPECT_STREQ(L"Typed in the dialog", app->Model().ApplicationSelectedName());
-    for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
-        TlDeleteConfig(*r);
-        *r = nullptr;
-    }
 }
 
 // Tips and tricks opens a web address of the configuration, nothing else; the home
@@ -453,10 +448,10 @@ TEST_F(PanelFrame, EveryWayOfClosingHidesThePanel) {
         SCOPED_TRACE(way++);
         app->ShowPanel();
         ASSERT_TRUE(IsWindowVisible(Frame()));
-        ASSERT_EQ(1, app->Model().panelShown);
+        ASSERT_EQ(1, app->Model().PanelShown());
         close();
         EXPECT_FALSE(IsWindowVisible(Frame()));
-        EXPECT_EQ(0, app->Model().panelShown);
+        EXPECT_EQ(0, app->Model().PanelShown());
         EXPECT_EQ(nullptr, app->MessageOwner());
         EXPECT_TRUE(IsWindow(Frame()));
     }

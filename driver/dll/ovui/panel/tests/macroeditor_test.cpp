@@ -286,7 +286,7 @@ TEST_F(MacroEditor, ListNewCommandAssignsTheNewMacro) {
     wchar_t text[80] = {};
     GetWindowTextW(combo, text, 80);
     EXPECT_STREQ(L"Undo", text);
-    const TlButtonMapEntry& e = C()->buttonMapUser[app->Model().deviceRow][0];
+    const TlButtonMapEntry& e = C()->buttonMapUser[app->Model().DeviceRow()][0];
     EXPECT_EQ(TL_MACRO, e.type);
     EXPECT_EQ(0, e.index);
     ASSERT_EQ(2u, g_sync.size());
@@ -312,17 +312,12 @@ protected:
                                                            L"BUTTON_CHARACTERS = { { ZOOM, \"Zoom\", \"+90 -90\" } }\n")));
         app->SetServices(nullptr);   // the layer's own: "reload" reads the file again
         services = nullptr;
-        app->Model().config = nullptr;   // the layer reads its own records
         ASSERT_EQ(1, app->ReadConfigFile(path.c_str()));
-        ASSERT_EQ(1, app->Model().config->macroCount);
+        ASSERT_EQ(1, app->Model().Config().Get()->macroCount);
         app->ConfigToGUI();
         prompt.answer = IDYES;
     }
     void TearDown() override {
-        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
-            TlDeleteConfig(*r);
-            *r = nullptr;
-        }
         MacroEditor::TearDown();
         TlAllocGuard(0);
     }
@@ -331,7 +326,7 @@ protected:
         g_out.push_back(L"reload");
         EXPECT_EQ(HVT_OK, InvokeFromApplication(*app, 57));
     }
-    int FirstMacro() const { return app->Model().config->buttonNumberCount + app->Model().config->buttonMaskCount; }
+    int FirstMacro() const { return app->Model().Config().Get()->buttonNumberCount + app->Model().Config().Get()->buttonMaskCount; }
 };
 
 // The application's "reload" while the editor or the delete question is open frees the
@@ -358,12 +353,12 @@ TEST_F(MacroEditorReload, AReloadInsideTheEditorOrTheQuestionDropsTheChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_out.clear();
-        const unsigned reads = app->Model().configReads;
+        const OvConfigHandle opened = app->Model().Config();
         EXPECT_EQ(0, c.run());
-        EXPECT_EQ(reads + 1, app->Model().configReads);
+        EXPECT_FALSE(opened.Valid());   // read again
         EXPECT_TRUE(Has(L"reload"));
         EXPECT_TRUE(Has(Box(IDS_CONFIG_RELOAD, L"", MB_ICONQUESTION)));
-        const TlConfig* now = app->Model().config;
+        const TlConfig* now = app->Model().Config().Get();
         ASSERT_EQ(1, now->macroCount);
         EXPECT_STREQ(L"Zoom", now->macros[0].label);
         EXPECT_EQ("+90 -90", Events(now->macros[0].events));

@@ -136,7 +136,7 @@ TEST_F(MotionForms, SliderClicksAndScalePackets) {
         EXPECT_EQ(c.overallPackets, overall);
         EXPECT_EQ(c.txPackets, tx);
         const Step& last = c.steps.back();
-        float expected = app->Model().speeds[last.position];
+        float expected = app->Model().Speeds()[last.position];
         EXPECT_EQ(expected, last.id == IDC_SPEED_SLIDER ? Sens()[6] : Sens()[0]);
         if (last.id == IDC_SPEED_SLIDER) {
             EXPECT_EQ(last.position, Position(small, IDC_SPEED_SLIDER));
@@ -163,7 +163,7 @@ TEST_F(MotionForms, ZeroZoneAndPrecisionStored) {
     OvInitSetDeadBand(30);
     BuildForms();
     EXPECT_EQ(30, Position(large, IDC_ZEROZONE_SLIDER));
-    app->Model().deadBand = 50;   // the layer's value differs from the stored one
+    app->Model().SetDeadBand(50);   // the layer's value differs from the stored one
     OvInitSetNonlinearFactor(3.0f);
     Move(large, IDC_ZEROZONE_SLIDER, 50, TB_LINEDOWN);
     int32_t stored = 0;
@@ -175,9 +175,9 @@ TEST_F(MotionForms, ZeroZoneAndPrecisionStored) {
     Move(large, IDC_ZEROZONE_SLIDER, 80, TB_LINEDOWN);
     OvInitGetDeadBand(&stored);
     EXPECT_EQ(80, stored);
-    EXPECT_EQ(80, app->Model().deadBand);
+    EXPECT_EQ(80, app->Model().DeadBand());
     Move(large, IDC_PRECISION_SLIDER, 0, TB_LINEDOWN);
-    EXPECT_EQ(1.0f, app->Model().nonlinearFactor);
+    EXPECT_EQ(1.0f, app->Model().NonlinearFactor());
     OvInitGetNonlinearFactor(&factor);
     EXPECT_EQ(1.0f, factor);
     EXPECT_EQ(0, Count(kBeep));
@@ -213,7 +213,7 @@ TEST_F(MotionForms, StoredValuesDropToSliderSteps) {
     EXPECT_EQ(0, Position(large, IDC_AXIS_SLIDER_TX + 1));
     EXPECT_EQ(0.01f, Sens()[1]);
     EXPECT_EQ(4, Position(large, IDC_PRECISION_SLIDER));
-    EXPECT_EQ(5.5f, app->Model().nonlinearFactor);
+    EXPECT_EQ(5.5f, app->Model().NonlinearFactor());
 }
 
 // Switching off the last axis is refused with string 34; the configuration stays.
@@ -326,7 +326,7 @@ TEST_F(MotionForms, InitialisationByDeviceType) {
         OvInitSetLinear(2);   // stored, and not the "linear" value 1
         g_logLines.clear();
         Build(c.type);
-        EXPECT_EQ(c.clears ? 0 : 2, app->Model().linear);
+        EXPECT_EQ(c.clears ? 0 : 2, app->Model().Linear());
         bool logged = false;
         for (const std::wstring& l : g_logLines) logged = logged || l == L"LargeFlt.OnInitDialog: Unknown device type.\n";
         EXPECT_EQ(c.logs, logged);
@@ -436,8 +436,8 @@ protected:
     static const int kW = 120, kH = 110;   // 110 by 100 pixels of graph: 0.11 and 0.1 per count
     const COLORREF kCurve = RGB(100, 100, 255), kHatch = RGB(100, 100, 100);
     std::unique_ptr<Canvas> Paint(float factor, int deadBand, int speedStep) {
-        app->Model().nonlinearFactor = factor;
-        app->Model().deadBand = deadBand;
+        app->Model().SetNonlinearFactor(factor);
+        app->Model().SetDeadBand(deadBand);
         app->Model().SetSliderPosition(OV_SLIDER_SPEED, speedStep);
         std::unique_ptr<Canvas> canvas(new Canvas(kW, kH, RGB(0, 255, 0)));
         LgGraph graph(*app);

@@ -59,8 +59,8 @@ protected:
     }
     // The button page of a device type, on the given device row.
     void Layout(int type, int deviceRow) {
-        app->Model().device.type = type;
-        app->Model().deviceRow = deviceRow;
+        app->Model().SetDeviceType(type);
+        app->Model().SetDevice(app->Model().Device(), deviceRow);
         app->CreateButtonPage();
     }
     std::vector<std::pair<std::wstring, int>> Entries(int list) const {
@@ -155,7 +155,7 @@ TEST_F(PanelState, LayoutPerDeviceType) {
             for (DWORD error : {0ul, 0x5B4ul}) {
                 panel->pageError = error;
                 g_out.clear();
-                app->Model().device.type = type;
+                app->Model().SetDeviceType(type);
                 EXPECT_EQ(error == 0, app->CreateButtonPage());
                 const OvPanel::ButtonPage& page = panel->Page();
                 EXPECT_EQ(c.picture, page.pictureId);
@@ -193,13 +193,13 @@ TEST_F(PanelState, PlacementOffsetsAndHelmoraButtonsBeyondSixteen) {
 }
 
 TEST_F(PanelState, SetOrientationCreatesTheWindowsOnce) {
-    wcscpy(app->Model().currentApp, L"ACAD.EXE");
-    app->Model().device.type = OV_DEVICE_ORB4000;
-    app->Model().ledsDisabled = 1;
+    app->Model().SetCurrentApp(L"ACAD.EXE");
+    app->Model().SetDeviceType(OV_DEVICE_ORB4000);
+    app->Model().SetLedsDisabled(1);
     g_serverFlags.logMask = 0x10;
     SetFunctions(C(), {{L"Fit", 3}});
     app->SetOrientation();
-    EXPECT_EQ(1, app->Model().windowsCreated);
+    EXPECT_EQ(1, app->Model().WindowsCreated());
     EXPECT_EQ(panel->frame, panel->attachedTo);
     EXPECT_EQ((std::vector<std::wstring>{L"CreateWindows row 3 no tray", L"ResetApplicationBox", L"SelectApplication "}),
               panelCalls);
@@ -224,7 +224,7 @@ TEST_F(PanelState, SetOrientationCreatesTheWindowsOnce) {
     // Later runs change nothing, also for another device type.
     panelCalls.clear();
     g_logLines.clear();
-    app->Model().device.type = OV_DEVICE_HELMORA;
+    app->Model().SetDeviceType(OV_DEVICE_HELMORA);
     app->SetOrientation();
     EXPECT_TRUE(panelCalls.empty());
     EXPECT_EQ((std::vector<std::wstring>{L"OvUi->SetOrientation: About to create windows.\n",
@@ -235,10 +235,10 @@ TEST_F(PanelState, SetOrientationCreatesTheWindowsOnce) {
 }
 
 TEST_F(PanelState, ShownPanelIsShownAgainAndUnknownTypeHasNoPage) {
-    app->Model().device.type = OV_DEVICE_ORB3;
-    app->Model().panelShown = 1;
+    app->Model().SetDeviceType(OV_DEVICE_ORB3);
+    app->Model().SetPanelShown(true);
     app->SetOrientation();
-    EXPECT_EQ(1, app->Model().windowsCreated);
+    EXPECT_EQ(1, app->Model().WindowsCreated());
     EXPECT_EQ(1u, LogWith(L"OvUi->SetOrientation: Unknown device type.\n").size());
     EXPECT_FALSE(panel->Page().created);
     EXPECT_EQ(0, panel->ButtonListCount());
@@ -252,9 +252,9 @@ TEST_F(PanelState, ShownPanelIsShownAgainAndUnknownTypeHasNoPage) {
 // later run builds the page once more instead of adding to it.
 TEST_F(PanelState, FrameNotCreated) {
     panel->createSucceeds = false;
-    app->Model().device.type = OV_DEVICE_ROAMETT;
+    app->Model().SetDeviceType(OV_DEVICE_ROAMETT);
     app->SetOrientation();
-    EXPECT_EQ(0, app->Model().windowsCreated);
+    EXPECT_EQ(0, app->Model().WindowsCreated());
     EXPECT_EQ(nullptr, panel->attachedTo);
     EXPECT_EQ(0, g_flagWrites);
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));
@@ -264,7 +264,7 @@ TEST_F(PanelState, FrameNotCreated) {
     EXPECT_EQ(2, panel->SliderPosition(OV_SLIDER_TX));
     panel->createSucceeds = true;
     app->SetOrientation();
-    EXPECT_EQ(1, app->Model().windowsCreated);
+    EXPECT_EQ(1, app->Model().WindowsCreated());
     EXPECT_EQ(8, panel->ButtonListCount());
     EXPECT_EQ(2, g_flagWrites);   // beeps, LEDs
 }
@@ -278,7 +278,7 @@ TEST_F(PanelState, ResetDialogControls) {
     app->ResetDialogControls();   // no windows yet: nothing
     EXPECT_EQ(2u, Entries(0).size());
     EXPECT_EQ(1, panel->SliderPosition(OV_SLIDER_SPEED));
-    app->Model().windowsCreated = 1;
+    app->Model().SetWindowsCreated(true);
     app->ResetDialogControls();
     EXPECT_TRUE(Entries(0).empty());
     for (int id = 0; id < OV_SLIDERS; ++id) EXPECT_EQ(6, panel->SliderPosition(id)) << id;
@@ -290,8 +290,8 @@ TEST_F(PanelState, ResetDialogControls) {
 }
 
 TEST_F(PanelState, OrientationEvents) {
-    app->Model().device.type = OV_DEVICE_ORB4000;
-    app->Model().orientation = 0;
+    app->Model().SetDeviceType(OV_DEVICE_ORB4000);
+    app->Model().SetOrientation(0);
     app->SetOrientation();
     struct Case { uint32_t value; HvtErrorCode result; int orientation; bool runs; } cases[] = {
         {2, HVT_UNSUPPORTED, 0, false}, {0, HVT_EVENT_SKIP, 0, false}, {1, HVT_EVENT_SKIP, 1, true},
@@ -305,7 +305,7 @@ TEST_F(PanelState, OrientationEvents) {
         e.type = ZI_EVENT_ORIENTATION;
         e.u.orientation = c.value;
         EXPECT_EQ(c.result, app->FilterEvent(&e));
-        EXPECT_EQ(c.orientation, app->Model().orientation);
+        EXPECT_EQ(c.orientation, app->Model().Orientation());
         EXPECT_EQ(c.runs ? 1u : 0u, LogWith(L"OvUi->SetOrientation: Already exists, not changing.\n").size());
         EXPECT_EQ(c.runs ? std::vector<std::wstring>{L"BringFrameToFront"} : std::vector<std::wstring>{}, panelCalls);
     }
@@ -626,13 +626,13 @@ TEST_F(PanelState, RenamedButtonRebuildsItsList) {
 // Menu check marks from the layer's switches; the switches go to the server's flags
 // and the auto-save setting to the settings library.
 TEST_F(PanelState, MenuCheckMarksAndFlags) {
-    app->Model().windowsCreated = 1;
+    app->Model().SetWindowsCreated(true);
     struct Case { int beepsOff, ledsOff, autoSave; uint32_t logMask; } cases[] = {{0, 0, 1, 0}, {1, 1, 0, 0x7}, {0, 1, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beepsOff * 100 + c.ledsOff * 10 + c.autoSave);
-        app->Model().beepsDisabled = c.beepsOff;
-        app->Model().ledsDisabled = c.ledsOff;
-        app->Model().autoSave = c.autoSave;
+        app->Model().SetBeepsDisabled(c.beepsOff);
+        app->Model().SetLedsDisabled(c.ledsOff);
+        app->Model().SetAutoSave(c.autoSave);
         g_serverFlags.logMask = c.logMask;
         g_serverFlags.eventsPerSecond = 30;
         app->UpdateBeepsMenu();
@@ -654,15 +654,15 @@ TEST_F(PanelState, MenuCheckMarksAndFlags) {
     // Without the server's callbacks the marks are still set.
     app->Server().table.OvCtlGetFlags = nullptr;
     app->Server().table.OvCtlSetFlags = nullptr;
-    app->Model().beepsDisabled = 1;
+    app->Model().SetBeepsDisabled(1);
     app->UpdateBeepsMenu();
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));
     // Without the windows nothing changes.
     app->Server().table.OvCtlGetFlags = GetFlags;
     app->Server().table.OvCtlSetFlags = SetFlags;
-    app->Model().windowsCreated = 0;
+    app->Model().SetWindowsCreated(false);
     int writes = g_flagWrites;
-    app->Model().beepsDisabled = 0;
+    app->Model().SetBeepsDisabled(0);
     app->UpdateBeepsMenu();
     app->UpdateLedsMenu();
     EXPECT_FALSE(panel->MenuItemChecked(IDM_PANEL_BEEPS));

@@ -123,8 +123,7 @@ void RealPanelTest::SetUp() {
 
 void RealPanelTest::TearDown() {
     // The layer's end takes the windows down while the sandbox still holds the settings.
-    app->Model().config = nullptr;
-    app->Model().savedConfig = nullptr;
+    app->Model().ReleaseConfiguration();   // nothing left to offer for saving
     app->TermDLL();
     OvSetShellNotify(nullptr);
     OvSetShellOpen(nullptr);
@@ -133,11 +132,10 @@ void RealPanelTest::TearDown() {
 }
 
 void RealPanelTest::EndAndReload() {
-    TlConfig* config = app->Model().config;
-    app->Model().config = nullptr;
+    TlConfig* config = app->Model().TakeConfiguration();
     app->TermDLL();
-    app->Model().config = config;
-    app->Model().initialised = 1;
+    app->Model().ReplaceConfiguration(config, nullptr);
+    app->Model().SetInitialised(true);
     resources = LoadLibraryExW((tvt::BinDir() + L"\\en_us\\KvoSrv.dll").c_str(), nullptr,
                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     app->Texts().resources = resources;
@@ -145,10 +143,10 @@ void RealPanelTest::EndAndReload() {
 }
 
 void RealPanelTest::Build(int deviceType) {
-    app->Model().device.type = deviceType;
-    app->Model().deviceRow = OvDeviceRowFromType(deviceType);
+    app->Model().SetDeviceType(deviceType);
+    app->Model().SetDevice(app->Model().Device(), OvDeviceRowFromType(deviceType));
     app->SetOrientation();
-    ASSERT_EQ(1, app->Model().windowsCreated);
+    ASSERT_EQ(1, app->Model().WindowsCreated());
     ASSERT_NE(nullptr, Frame());
 }
 

@@ -48,23 +48,22 @@ protected:
         OvSetShellOpen(OpenRecorded);
         g_menuChoice = 0;
         panel->frame = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0010));
-        app->Model().windowsCreated = 1;
+        app->Model().SetWindowsCreated(true);
     }
     void TearDown() override {
         app->Shell().tray.OnDestroy();
         OvSetShellNotify(nullptr);
         OvSetTrackPopup(nullptr);
         OvSetShellOpen(nullptr);
-        TlDeleteConfig(app->Model().savedConfig);
-        app->Model().windowsCreated = 0;
+        app->Model().SetWindowsCreated(false);
         app->Texts().resources = nullptr;
         FreeLibrary(resources_);
         DispatchTest::TearDown();
     }
     // A saved copy that differs from the current configuration.
     void Modified() {
-        if (!app->Model().savedConfig) app->Model().savedConfig = TlNewConfig();
-        app->Model().config->filterBits = app->Model().savedConfig->filterBits ^ TL_FILTER_DOMINANT;
+        if (!app->Model().SavedConfig()) app->Model().ReplaceConfiguration(C(), TlNewConfig());
+        app->Model().Config().Get()->filterBits = app->Model().SavedConfig()->filterBits ^ TL_FILTER_DOMINANT;
     }
     bool PanelCalled(const wchar_t* call) const {
         for (const std::wstring& c : panelCalls)
@@ -78,7 +77,7 @@ TEST_F(Tray, IconIsAddedChangedAndDeleted) {
     EXPECT_EQ(0, app->Shell().tray.AddIcon(nullptr, L"Tarnvik"));
     EXPECT_TRUE(app->Shell().tray.iconShown);
     wcscpy(C()->applicationName, L"AutoCAD - u1");
-    wcscpy(app->Model().configFileName, L"user00.scg");
+    app->Model().SetConfigFileName(L"user00.scg");
     app->Shell().tray.UpdateTooltip();
     EXPECT_EQ(0, app->Shell().tray.RemoveIcon());
     EXPECT_FALSE(app->Shell().tray.iconShown);
@@ -88,9 +87,9 @@ TEST_F(Tray, IconIsAddedChangedAndDeleted) {
 }
 
 TEST_F(Tray, RightClickShowsTheMenuOfThePanelState) {
-    app->Model().panelShown = 0;
+    app->Model().SetPanelShown(false);
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
-    app->Model().panelShown = 1;
+    app->Model().SetPanelShown(true);
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_EQ((std::vector<std::wstring>{L"menu 40006 40005 40003 right", L"menu 40006 40007 40003 right"}),
               Matching(L"menu"));
@@ -98,11 +97,11 @@ TEST_F(Tray, RightClickShowsTheMenuOfThePanelState) {
     g_menuChoice = 40007;
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_TRUE(PanelCalled(L"HideFrame"));
-    EXPECT_EQ(0, app->Model().panelShown);
+    EXPECT_EQ(0, app->Model().PanelShown());
     g_menuChoice = 40005;
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
     EXPECT_TRUE(PanelCalled(L"ShowFrame"));
-    EXPECT_EQ(1, app->Model().panelShown);
+    EXPECT_EQ(1, app->Model().PanelShown());
     g_menuChoice = 40006;
     g_out.clear();
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_RBUTTONDOWN);
@@ -116,12 +115,12 @@ TEST_F(Tray, DoubleClickOpensThePanelOrSendsTheApplicationsPanelButton) {
     app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
     EXPECT_EQ((std::vector<std::wstring>{L"send 1 0 40000000 40000000 0"}), Matching(L"send"));
     EXPECT_FALSE(PanelCalled(L"ShowFrame"));
-    EXPECT_EQ(0, app->Model().panelShown);
+    EXPECT_EQ(0, app->Model().PanelShown());
     // Without function 58 on a button, or without APP_CONTROLS_BUTTONS: the panel opens.
     for (int variant = 0; variant < 2; ++variant) {
         g_out.clear();
         panelCalls.clear();
-        app->Model().panelShown = 0;
+        app->Model().SetPanelShown(false);
         C()->appControlsButtons = variant == 0 ? 0 : 1;
         if (variant == 1) Assign(C(), row, 4, TL_NUMBER_FUNCTION, 0);
         app->Shell().tray.OnTrayNotify(OV_TRAY_ICON_ID, WM_LBUTTONDBLCLK);
@@ -135,8 +134,8 @@ TEST_F(Tray, DoubleClickOpensThePanelOrSendsTheApplicationsPanelButton) {
 }
 
 TEST_F(Tray, ExitOffersToSaveAChangedConfiguration) {
-    app->Model().autoSave = 0;
-    wcscpy(app->Model().currentApp, L"ACAD.EXE");
+    app->Model().SetAutoSave(0);
+    app->Model().SetCurrentApp(L"ACAD.EXE");
     const std::wstring question = L"box The configuration of ACAD.EXE has changed. Save the changes? " +
                                   std::to_wstring(MB_ICONQUESTION);
     const std::wstring failed = L"box The configuration could not be saved. " + std::to_wstring(MB_ICONERROR);
@@ -157,11 +156,11 @@ TEST_F(Tray, ExitOffersToSaveAChangedConfiguration) {
         app->Shell().tray.OnExit();
         EXPECT_EQ(c.expected, g_out);
         // Once the driver ends the saved copy is gone, so shutting down does not ask again.
-        EXPECT_EQ(c.ends, app->Model().savedConfig == nullptr);
+        EXPECT_EQ(c.ends, app->Model().SavedConfig() == nullptr);
         EXPECT_EQ(0, c.ends ? app->IsConfigModified() : 0);
     }
     // Auto-save on: saved without asking; unchanged: nothing to ask.
-    app->Model().autoSave = 1;
+    app->Model().SetAutoSave(1);
     Modified();
     g_out.clear();
     app->Shell().tray.OnExit();
@@ -259,7 +258,7 @@ protected:
         g_records.clear();
         app->Server().table.OvCtlOutOfBand = RecordOutOfBand;
         // The page of a family whose list p belongs to button p + 1 (twelve buttons).
-        app->Model().device.type = OV_DEVICE_ORB4000;
+        app->Model().SetDeviceType(OV_DEVICE_ORB4000);
         app->CreateButtonPage();
     }
 };

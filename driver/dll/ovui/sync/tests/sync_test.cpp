@@ -54,7 +54,7 @@ protected:
         DispatchTest::SetUp();
         g_sent.clear();
         app->Server().table.OvCtlSendSync = RecordSync;
-        app->Model().device.type = OV_DEVICE_ROAMETT;
+        app->Model().SetDeviceType(OV_DEVICE_ROAMETT);
         C()->appControlsButtons = 1;
         SetFunctions(C(), {{L"B1", 1}, {L"Panel", 12}, {L"Translations", 13}, {L"Speed", 17}, {L"B12", 34}});
         SetMacros(C(), {L"Copy", L"Paste"});
@@ -219,10 +219,14 @@ TEST_F(Sync, SetsChangeTheConfiguration) {
     EXPECT_EQ(1, panel->Check(OV_CHECK_TZ));
 
     Packet filter = Set(ZI_SYNC_ITEM_FILTER, {ZI_SYNC_FILTER_DOMINANT, 1});
+    g_sent.clear();
     EXPECT_EQ(HVT_OK, Handle(filter));
     EXPECT_NE(0u, C()->filterBits & TL_FILTER_DOMINANT);
     EXPECT_EQ(1, panel->Check(OV_CHECK_SMALL_DOMINANT));
-    EXPECT_TRUE(Has(L"sync dominant 1"));   // the resulting state goes back
+    ASSERT_EQ(1u, g_sent.size());   // the resulting state goes back
+    std::vector<int32_t> back(6);
+    memcpy(back.data(), g_sent[0].data(), 24);
+    EXPECT_EQ((std::vector<int32_t>{24, -1, 3, 11, 3, 1}), back);
 
     Packet info = Set(ZI_SYNC_ITEM_INFO_LINE, {30}, L"Hello");
     EXPECT_EQ(HVT_OK, Handle(info));
@@ -326,4 +330,44 @@ TEST_F(Sync, CommandsQueryAndRunFunctions) {
     g_out.clear();
     EXPECT_EQ(HVT_OK, Handle(unknown));
     EXPECT_TRUE(g_out.empty());
+}
+
+// A filter the application sets goes into the model, which the panel shows, and sync
+// itself tells the application what resulted -- the other group turned on so that some
+// axes stay on, the axes, the filter -- while the device shows the filter state; nothing
+// goes back out through the layer's services.
+TEST_F(Sync, AFilterSetGoesThroughTheModelToThePanelAndItsResultBack) {
+    auto words = [](const std::vector<uint8_t>& b) {
+        return std::vector<int32_t>(reinterpret_cast<const int32_t*>(b.data()), reinterpret_cast<const int32_t*>(b.data() + b.size()));
+    };
+    struct Case {
+        const char* what;
+        int filter, value;
+        uint32_t bitsBefore, axesAfter;
+        std::vector<std::vector<int32_t>> sent;
+        std::vector<std::wstring> out;
+    } cases[] = {
+        {"translations off, rotations off too", ZI_SYNC_FILTER_TRANSLATIONS, 0, 0x07u << 5, 0x38,
+         {{24, -1, 3, 11, 2, 1}, {20, -1, 3, 12, 0x38}, {24, -1, 3, 11, 1, 0}}, {L"device filter state 2"}},
+        {"rotations on", ZI_SYNC_FILTER_ROTATIONS, 1, 0x07u << 5, 0x3F,
+         {{20, -1, 3, 12, 0x3F}, {24, -1, 3, 11, 2, 1}}, {L"beep Cc", L"device filter state 3"}},
+        {"dominant off", ZI_SYNC_FILTER_DOMINANT, 0, (0x3Fu << 5) | TL_FILTER_DOMINANT, 0x3F,
+         {{24, -1, 3, 11, 3, 0}}, {L"device filter state 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        C()->filterBits = c.bitsBefore;
+        app->ConfigToGUI();
+        g_sent.clear();
+        g_out.clear();
+        Packet set = Set(ZI_SYNC_ITEM_FILTER, {c.filter, c.value});
+        EXPECT_EQ(HVT_OK, Handle(set));
+        EXPECT_EQ(c.axesAfter, (C()->filterBits >> 5) & 0x3Fu);
+        std::vector<std::vector<int32_t>> sent;
+        for (const std::vector<uint8_t>& p : g_sent) sent.push_back(words(p));
+        EXPECT_EQ(c.sent, sent);
+        EXPECT_EQ(c.out, g_out);   // no "sync ..." line: the services were not used
+        // The panel shows the model's boxes.
+        for (int id = 0; id < OV_CHECKS; ++id) EXPECT_EQ(app->Model().Check(id), panel->Check(id)) << id;
+    }
 }
