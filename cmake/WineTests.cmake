@@ -9,7 +9,7 @@ configure_file(${TV_HARNESS}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set(TV_TEST_OUT ${TV_OUT}/tests)
 
-add_test(NAME wine.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${TV_WINEPREFIX})
+add_test(NAME wine.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${TV_WINEPREFIX} ${TV_ARCH})
 set_tests_properties(wine.prefix.up PROPERTIES FIXTURES_SETUP wine)
 add_test(NAME wine.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${TV_WINEPREFIX})
 set_tests_properties(wine.prefix.down PROPERTIES FIXTURES_CLEANUP wine)
@@ -41,7 +41,7 @@ function(tv_prefix_fixture fixture prefix runnerVar)
   set(runner ${CMAKE_BINARY_DIR}/wine-run-${fixture})
   configure_file(${TV_HARNESS}/wine-run.in ${runner} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix})
+  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix} ${TV_ARCH})
   set_tests_properties(${fixture}.prefix.up PROPERTIES FIXTURES_SETUP ${fixture})
   add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix} ${ARGN})
   set_tests_properties(${fixture}.prefix.down PROPERTIES FIXTURES_CLEANUP ${fixture})
