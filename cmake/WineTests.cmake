@@ -1,9 +1,24 @@
-# Tests run the x64 build under Wine's 64-bit loader in a prefix of the build tree.
-# A setup fixture makes the prefix and starts a persistent wineserver; a cleanup
+# Tests run under Wine in prefixes of the build tree: every test of the x64 build under
+# Wine's 64-bit loader; of the x86 build only the x86 set (cmake/X86Tests.cmake, label
+# x86), under Wine's 32-bit loader. A setup fixture makes a prefix (a copy of the build's
+# template, testing/harness/prefix-template) and starts a persistent wineserver; a cleanup
 # fixture stops it, which also ends any process a test left behind.
 
 set(TV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TV_HARNESS ${CMAKE_SOURCE_DIR}/testing/harness)
+if(TV_ARCH STREQUAL "x86")
+  set(TV_WINE_LOADER /usr/lib/wine/wine)
+  # Each test of the set has a prefix of its own (wine-run ends what it leaves running).
+  set(TV_RUN_ALONE 1)
+  # A 32-bit program takes about a minute to start under emulation, longer under load:
+  # the tests' waits for a program just started allow this much more (tvt::StartAllowance).
+  set(TV_START_ALLOWANCE_MS 300000)
+else()
+  set(TV_WINE_LOADER /usr/lib/wine/wine64)
+  set(TV_RUN_ALONE 0)
+  set(TV_START_ALLOWANCE_MS 0)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/X86Tests.cmake)
 configure_file(${TV_HARNESS}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
@@ -102,8 +117,11 @@ endfunction()
 # tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...]
 #              [RUNNER script FIXTURE name])
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
-# program links at load time; they are copied beside it. RUNNER and FIXTURE run it in
-# another prefix (default: wine-run in the tests' prefix, fixture "wine").
+# program links at load time or loads from beside itself; they are copied beside it.
+# RUNNER and FIXTURE run it in another prefix (default: wine-run in the tests' prefix,
+# fixture "wine"). In the x86 build the program runs only when it is in the x86 set: then
+# with its tests' filter, the label x86 and a prefix of its own (removed at the end), so no
+# lock holds one of them back for another; the others are disabled tests.
 function(tv_add_gtest name)
   cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -116,6 +134,24 @@ function(tv_add_gtest name)
     tv_test_dll_copy(${dll})
     add_dependencies(${name} tvcopy_${dll})
   endforeach()
+  if(TV_ARCH STREQUAL "x86")
+    tv_x86_filter(${name} filter)
+    if(filter)
+      target_sources(${name} PRIVATE ${TV_HARNESS}/failure_printer.cpp)
+      tv_own_prefix(x86_${name} ${CMAKE_BINARY_DIR}/wineprefix-${name} runner)
+      add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=${filter})
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED x86_${name} LABELS x86
+                           TIMEOUT ${TV_X86_TIMEOUT})
+      if(T_LOCKS)
+        tv_prefix_locks(x86_${name} T_LOCKS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+      endif()
+    else()
+      add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>)
+      set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+    endif()
+    return()
+  endif()
   if(NOT T_RUNNER AND TV_GROUP_RUNNER)
     set(T_RUNNER ${TV_GROUP_RUNNER})
     set(T_FIXTURE ${TV_GROUP_FIXTURE})
