@@ -7,13 +7,15 @@
 # --check) everything runs on an Xvfb display of its own, in a Wine prefix of its own
 # with Wine's X11 driver. Screenshots of the viewer at rest and moved land in the build
 # folder (demo-rest.png, demo-moved.png) and are compared by their colour regions; with
-# --check the script fails when the figure does not move. Everything it starts is ended
-# by process id.
-#   scripts/demo.sh <x64 build folder> [--check]
+# --check the script fails when the figure does not move. Without --check the control
+# panel is photographed as well (scripts/panel-shots.sh: panel-*.png beside them);
+# --panel takes only those. Everything it starts is ended by process id.
+#   scripts/demo.sh <x64 build folder> [--check | --panel]
 set -eu
 build=$(cd "$1" && pwd)
-check=0
-[ "${2:-}" = "--check" ] && check=1
+check=0 panel=1 viewer=1
+[ "${2:-}" = "--check" ] && check=1 panel=0
+[ "${2:-}" = "--panel" ] && viewer=0
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$build/out/bin
 tests=$build/out/tests
@@ -62,18 +64,21 @@ if [ -z "${DISPLAY:-}" ] || [ $check = 1 ]; then
 fi
 
 # The prefix: made once from the build's template of test prefixes, with Wine's X11
-# driver in place of the headless one.
+# driver in place of the headless one. Its windows are unmanaged: with no window manager
+# on the display, Wine would wait 2 s for one each time a captioned window is hidden (the
+# panel's forms switching).
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-if [ ! -f "$WINEPREFIX/.tarnvik-x11-1" ]; then
+if [ ! -f "$WINEPREFIX/.tarnvik-x11-2" ]; then
   echo "demo: making the Wine prefix $WINEPREFIX (once)"
   tpl=$build/wineprefix-template-x64
   "$root/testing/harness/prefix-template" "$tpl" x64
   rm -rf "$WINEPREFIX"
   cp -a "$tpl" "$WINEPREFIX"
   "$wine" reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   "$wineserver" -w
-  touch "$WINEPREFIX/.tarnvik-x11-1"
+  touch "$WINEPREFIX/.tarnvik-x11-2"
 fi
 "$wineserver" -p </dev/null >/dev/null 2>&1
 rm -f "$WINEPREFIX"/dosdevices/com*
@@ -88,6 +93,12 @@ cp "$tests/simlayer/OvDev/HidPort.dll" "$inst/OvDev/"
 cp "$tests/simdevice.dll" "$inst/"
 cp "$bin/OvTrans/h80trans.dll" "$inst/OvTrans/"
 cp "$bin/OvUi/ovui.dll" "$inst/OvUi/"
+
+if [ $viewer = 0 ]; then
+  status=0
+  "$root/scripts/panel-shots.sh" "$build" "$inst" || status=1
+  exit $status
+fi
 
 # The simulated device: a Roamett (vendor 046D, product C623), plugged when the USB layer
 # loads the simulator; the pipe lets this script play its reports.
@@ -150,6 +161,9 @@ else
 fi
 echo "----- the server's log (application connections) -----"
 tr -d '\r' < "$inst/Tarnvik.log" | grep -iE "open|close|h80|ridavud" | head -n 40 || true
+if [ $panel = 1 ]; then
+  "$root/scripts/panel-shots.sh" "$build" "$inst" || echo "demo: some screenshots of the control panel are missing"
+fi
 if [ $check = 1 ]; then
   [ "$viewer_status" = 0 ] || { echo "demo: the viewer did not end normally"; status=1; }
   [ "$server_status" = 0 ] || { echo "demo: the server did not end normally"; status=1; }

@@ -4,7 +4,8 @@
 // Latency runs from the moment the simulated device hands a report to the USB layer to
 // the moment a client in another process has the event; the baseline is one message
 // posted directly between two processes, stamped the same way. The table also holds the
-// UI layer's reading of a configuration file with one long list (-only config), and the
+// UI layer's reading of a configuration file with one long list (-only config), the
+// plug-in framework's fetch of the driver's functions (-only functions), and the
 // calls the server makes into the system per delivered event, counted from Wine's relay
 // trace of a server of its own (-trace: the file the benchmark's standard error goes to).
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "benchcount.h"
+#include "benchfunctions.h"
 #include "benchrig.h"
 #include "hvtini.h"
 #include "tlconfig.h"
@@ -472,7 +474,7 @@ bool CallsPerEvent(const Options& o, const std::wstring& dir) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: tvbench <output folder> [-events N] [-idle SECONDS] [-connections N] [-smoke] "
-                        "[-trace FILE] [-only lat-off|through|lat-rate|idle|memory|config|calls]\n");
+                        "[-trace FILE] [-only lat-off|through|lat-rate|idle|memory|config|functions|calls]\n");
         return 2;
     }
     Options o;
@@ -497,6 +499,8 @@ int wmain(int argc, wchar_t** argv) {
 
     // The UI layer's configuration reader on a long list (in this process).
     if (Wanted(o, "config")) ConfigReading(dir);
+    // The plug-in framework's fetch of a driver's function list (in this process).
+    if (Wanted(o, "functions")) FunctionFetch(Add, Note);
 
     // The USB layer's pacing off: the shortest period its rate setting allows (1 ms).
     if (Wanted(o, "lat-off") || Wanted(o, "through")) {

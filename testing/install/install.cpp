@@ -86,12 +86,41 @@ bool Install::Start(tvt::Process& process, const std::wstring& args) {
     return DriverWindow() != nullptr;
 }
 
+namespace {
+
+const DWORD kShutdownWaitMs = 10000;   // for the server's end once the second start returned
+
+// What a server that did not end as asked shows: its boxes (a prompt of a layer, the
+// crash box), and whether it logged a fault or went through its shutdown sequence.
+std::string ShutdownFindings(DWORD pid, const std::string& log) {
+    std::string out;
+    auto narrow = [](const std::wstring& w) { return std::string(w.begin(), w.end()); };
+    for (const tvt::DialogInfo& d : tvt::FindDialogs(pid))
+        out += "the server shows a box \"" + narrow(d.title) + "\": " + narrow(d.text) + "\n";
+    if (log.find("exceptionHandler invoked") != std::string::npos) out += "the server faulted (see its log)\n";
+    auto has = [&](const char* line) { return log.find(line) != std::string::npos; };
+    if (!has("Shutdown message received"))
+        out += "the server never took the request: its thread was held (see the last lines of its log)\n";
+    else if (!has("OvCtl: Shutting down on"))
+        out += "the server took the request but its thread did not get back to its main loop\n";
+    else if (!has("OvCtl: Shutdown successful."))
+        out += "the server's shutdown sequence had not ended: a loaded machine, or a wait in the sequence (see the "
+               "last lines of its log)\n";
+    return out + "the server's log:\n" + log;
+}
+
+}  // namespace
+
 void Install::ShutDownCleanly(tvt::Process& server) {
     ASSERT_TRUE(server.Running()) << Log();
-    EXPECT_EQ(0u, Run(L"-shutdown -quiet"));
+    const DWORD asked = Run(L"-shutdown -quiet");
     DWORD code = 99;
-    EXPECT_TRUE(server.Wait(10000, &code));
-    EXPECT_EQ(0u, code);
+    const bool ended = server.Wait(kShutdownWaitMs, &code);
+    if (asked == 0 && ended && code == 0) return;
+    ADD_FAILURE() << "-shutdown -quiet gave " << (int)asked << "; the server "
+                  << (ended ? "ended with " + std::to_string((int)code)
+                            : "was running " + std::to_string(kShutdownWaitMs / 1000) + " s later")
+                  << "\n" << ShutdownFindings(server.Pid(), Log());
 }
 
 HWND DriverWindow() { return FindWindowW(L"Hovanta Driver Class", nullptr); }

@@ -6,7 +6,6 @@
 #include <shellapi.h>
 #include <strsafe.h>
 #include <wctype.h>
-#include <new>
 #include <string>
 #include "hvtini.h"
 #include "layerservices.h"
@@ -144,8 +143,8 @@ int COvuiApp::InitDLL() {
         LogText(L"OvUi->InitDLL: Unable to build application name list.\n");
         return 1;
     }
-    if (!model_.config) model_.config = new (std::nothrow) TlConfig;
-    if (!model_.savedConfig) model_.savedConfig = new (std::nothrow) TlConfig;
+    if (!model_.config) model_.config = TlNewConfig();
+    if (!model_.savedConfig) model_.savedConfig = TlNewConfig();
     if (!model_.config || !model_.savedConfig) {
         TermDLL();
         LogText(L"OvUi->InitDLL: Not enough memory.\n");
@@ -187,11 +186,8 @@ void COvuiApp::TermDLL() {
     }
     catalogue_.Clear();
     for (TlConfig** record : {&model_.config, &model_.savedConfig}) {
-        if (*record) {
-            TlFreeConfig(*record);
-            delete *record;
-            *record = nullptr;
-        }
+        TlDeleteConfig(*record);
+        *record = nullptr;
     }
     LogText(L"OvUi->TermDLL: TermDLL Complete\n");
 }

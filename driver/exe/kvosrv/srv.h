@@ -140,6 +140,11 @@ int OvTransLayerScan();   // verdict: -6 no transport
 void OvTransLayerTerm();
 int OvUiLayerScan();   // verdict: -13 no UI layer
 void OvUiLayerTerm();
+// Ends the UI layer (OvUiTerm) and takes its entry points out of the table, keeping the
+// library for OvUiLayerTerm to unload: the shutdown message can arrive inside a loop of
+// the layer's own (a modal dialog, a prompt, a send to an application) whose code is
+// below the window procedure on the stack.
+void OvUiLayerEnd();
 void OvUiSetModeIfBound(int32_t mode);
 
 // ---- device discovery (discovery.cpp)

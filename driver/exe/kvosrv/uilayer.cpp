@@ -52,6 +52,14 @@ int OvUiLayerScan() {
     return 0;
 }
 
+void OvUiLayerEnd() {
+    if (g_ui.OvUiTerm) g_ui.OvUiTerm();
+    HMODULE module = g_ui.module;
+    memset(&g_ui, 0, sizeof g_ui);
+    g_ui.module = module;
+    OvLogId(69);
+}
+
 void OvUiLayerTerm() {
     if (g_ui.OvUiTerm) g_ui.OvUiTerm();
     if (g_ui.module) {

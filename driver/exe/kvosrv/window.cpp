@@ -84,7 +84,11 @@ LRESULT CALLBACK OvDriverWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         if (msg == g_msgShutdown) {
             OvLogId(174);
             g_quitFlag = 1;
-            OvUiLayerTerm();
+            OvUiLayerEnd();
+            // The request may have come inside a modal loop (a dialog or a prompt of the
+            // UI layer), which would keep the thread from the main loop: the quit
+            // message ends such loops; the main loop takes it too.
+            PostQuitMessage(0);
             return 0;
         }
         if (msg == g_msgGuiState) {

@@ -32,6 +32,8 @@ CKof_DefaultPlugin::~CKof_DefaultPlugin() {}
 
 int CKof_DefaultPlugin::match(HWND window)
 {
+    if (!IsWindow(window) || window == GetDesktopWindow())
+        return 0;
     HWND root = GetAncestor(window, GA_ROOT);
     DWORD process = 0;
     GetWindowThreadProcessId(root, &process);

@@ -2,7 +2,8 @@
 // by scroll-bar lines where it has scroll bars and by emulated wheel steps elsewhere
 // (and always in browsers of the "Mozilla" classes). Its match answers 1 for any foreign
 // window, 20 for document views of the classes "Amber External" and "AVL_AV", and 0 for
-// windows of the host process, the desktop and the task bar.
+// windows of the host process, the desktop and the task bar, and for a handle that is no
+// window.
 //
 // Threads: match on the host's thread; the handlers on the plug-in worker, which hands
 // wheel values to the wheel thread (wheelthread.h).

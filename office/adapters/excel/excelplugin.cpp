@@ -77,12 +77,10 @@ int CKof_ExcelPlugin::match(HWND window)
     int score = CKofHWND(window).IsWindowClass(L"EXCEL") ? 20 : CKofHWND(root).IsWindowClass(L"XLMAIN") ? 10 : 0;
     if (score == 0)
         return 0;
-    try {
+    KofReachApplication(m_matchCalls, root, [this]() {
         comkit::ComPtr<IDispatch> app;
-        if (findApplication(&app) != S_OK)
-            KofActivationPair(root);
-    } catch (...) {
-    }
+        return findApplication(&app) == S_OK ? S_OK : E_FAIL;
+    }, false);
     return score;
 }
 

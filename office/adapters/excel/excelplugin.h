@@ -6,12 +6,13 @@
 // registered. When Excel refuses a call because a cell is being edited or a menu is
 // open, leaveEditMode ends that state with keystrokes and the call is tried once more.
 //
-// Threads: match (host's thread), the handlers (plug-in worker) and the zoom job
-// (automation worker) each look the application up with their own pointers; the gates
-// belong to the plug-in worker.
+// Threads: match (host's thread, its lookup on the bounded call's thread), the handlers
+// (plug-in worker) and the zoom job (automation worker) each look the application up
+// with their own pointers; the gates belong to the plug-in worker.
 #pragma once
 #include "comkit/comptr.h"
 #include "kofadapters/automationworker.h"
+#include "kofadapters/boundedcall.h"
 #include "kofadapters/kofapartment.h"
 #include "kofcore/kofplugin.h"
 
@@ -33,7 +34,11 @@ public:
     void pageLeft(const CKof_Event& event);
     void pageRight(const CKof_Event& event);
     HRESULT zoomJob(int value);
-    bool stopThreads() { return m_worker.stop(); }
+    bool stopThreads()
+    {
+        bool stopped = m_worker.stop();
+        return m_matchCalls.stop() && stopped;
+    }
 
     CKof_AutomationWorker& getWorker() { return m_worker; }
 
@@ -42,6 +47,7 @@ private:
     void largeScroll(const CKof_Event& event, int toRight);
 
     CKof_AutomationWorker m_worker;
+    CKof_BoundedCall m_matchCalls;
     CTrigger m_rows;
     CTrigger m_columns;
     CKof_Apartment m_apartment;

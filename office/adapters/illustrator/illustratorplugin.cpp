@@ -137,7 +137,14 @@ void CKof_IllustratorPlugin::panWindow(const CKof_Event& event)
     try {
         comkit::ComPtr<IDispatch> object = ActiveView();
         KofDisp view(object);
-        float f = 1.0f / ZoomOf(view);
+        float z = ZoomOf(view);
+        // A zoom of 0 would write infinities or NaN into the centre point: only a finite
+        // zoom above 0 gives a step.
+        if (!(z > 0) || !isfinite(z))
+            return;
+        float f = 1.0f / z;
+        if (!isfinite(f))
+            return;  // a zoom so small that its inverse overflows
         comkit::Variant center = view.Get(KOF_AI_CENTER_POINT);
         if (KofMoveCenterPoint(*center.Get(), a * f, -b * f))
             view.Put(KOF_AI_CENTER_POINT, center);

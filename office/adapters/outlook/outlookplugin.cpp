@@ -88,12 +88,7 @@ int CKof_OutlookPlugin::match(HWND window)
     HWND root = GetAncestor(window, GA_ROOT);
     if (!CKofHWND(root).IsWindowClass(L"rctrl_renwnd32"))
         return 0;
-    try {
-        comkit::ComPtr<IDispatch> app;
-        if (KofActiveObject(kProgId, &app) != S_OK)
-            KofActivationPair(root);
-    } catch (...) {
-    }
+    KofReachApplication(m_matchCalls, root, kProgId);
     return 10;
 }
 

@@ -7,9 +7,11 @@
 // its Day, Work Week, Week and Month views.
 //
 // Threads: the constructing thread (the host's, which also runs match) enters a COM
-// apartment; the handlers run on the plug-in worker in its own apartment. Keystroke
+// apartment; match's lookup runs on the bounded call's thread; the handlers run on the
+// plug-in worker in its own apartment. Keystroke
 // steps send their whole sequence in one SendInput call.
 #pragma once
+#include "kofadapters/boundedcall.h"
 #include "kofadapters/kofapartment.h"
 #include "kofcore/kofplugin.h"
 
@@ -33,7 +35,7 @@ public:
     void nextItem(const CKof_Event& event);
     void previousItem(const CKof_Event& event);
     void zoomCalendar(const CKof_Event& event);
-    bool stopThreads() { return true; }
+    bool stopThreads() { return m_matchCalls.stop(); }
 
     // A window of a class holding "rctrl_renwnd32" whose title holds "DatePicker".
     static bool isDatePicker(const CKofHWND& window);
@@ -54,6 +56,7 @@ private:
     void ignore(const CKof_Event&) {}
     void executeItemControl(const CKof_Event& event, int id);
 
+    CKof_BoundedCall m_matchCalls;
     CKof_Apartment m_apartment;
     bool m_gridFocus = false;  // read once per wrapper call
 };

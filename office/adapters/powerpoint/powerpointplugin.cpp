@@ -67,12 +67,7 @@ int CKof_PowerPointPlugin::match(HWND window)
                     : 0;
     if (score == 0)
         return 0;
-    try {
-        comkit::ComPtr<IDispatch> app;
-        if (KofActiveObject(kProgId, &app) != S_OK)
-            KofActivationPair(root);
-    } catch (...) {
-    }
+    KofReachApplication(m_matchCalls, root, kProgId);
     return score;
 }
 

@@ -3,10 +3,12 @@
 // "paneClass" windows), pages with keystrokes and zooms the active view through
 // automation on the automation worker.
 //
-// Threads: match on the host's thread; scrolling on the plug-in worker, which only posts
-// messages and never waits for PowerPoint; the zoom job on the automation worker.
+// Threads: match on the host's thread, its lookup on the bounded call's thread; scrolling
+// on the plug-in worker, which only posts messages and never waits for PowerPoint; the
+// zoom job on the automation worker.
 #pragma once
 #include "kofadapters/automationworker.h"
+#include "kofadapters/boundedcall.h"
 #include "kofadapters/kofapartment.h"
 #include "kofcore/kofplugin.h"
 
@@ -23,7 +25,11 @@ public:
 
     void zoomInOut(const CKof_Event& event);
     HRESULT zoomJob(int value);
-    bool stopThreads() { return m_worker.stop(); }
+    bool stopThreads()
+    {
+        bool stopped = m_worker.stop();
+        return m_matchCalls.stop() && stopped;
+    }
 
     CKof_AutomationWorker& getWorker() { return m_worker; }
 
@@ -31,5 +37,6 @@ private:
     void postScroll(const CKof_Event& event, bool vertical);
 
     CKof_AutomationWorker m_worker;
+    CKof_BoundedCall m_matchCalls;
     CKof_Apartment m_apartment;
 };

@@ -50,14 +50,16 @@ int CKof_ProjectPlugin::match(HWND window)
     HWND root = GetAncestor(window, GA_ROOT);
     if (!CKofHWND(root).IsWindowClass(L"JWinproj"))
         return 0;
-    try {
+    KofReachApplication(m_matchCalls, root, []() {
         comkit::ComPtr<IDispatch> app;
-        if (FAILED(KofActiveObject(kProgId, &app)))
-            KofActivationPair(root);
-        if (SUCCEEDED(KofActiveObject(kProgId, &app)))
-            KofDisp(KofDisp(app).Object(kMatchObject)).Call(kMatchMethod);
-    } catch (...) {
-    }
+        HRESULT hr = KofActiveObject(kProgId, &app);
+        try {
+            if (app)
+                KofDisp(KofDisp(app).Object(kMatchObject)).Call(kMatchMethod);
+        } catch (...) {
+        }
+        return hr;
+    }, true);
     return 10;
 }
 

@@ -92,6 +92,14 @@ TEST_F(KofDefault, ClaimsEveryForeignWindowWithTheLowestScore)
     DestroyWindow(own);
 }
 
+TEST_F(KofDefault, HandlesThatAreNotWindowsAndTheDesktopScoreZero)
+{
+    auto cases = koftest::NotWindows();
+    cases.push_back({"the message-only parent", HWND_MESSAGE});
+    for (const auto& c : cases)
+        EXPECT_EQ(0, plugin.match(c.window)) << c.what;
+}
+
 TEST_F(KofDefault, WheelStepsFollowTheValueUntilZero)
 {
     CKof_WheelThread& wheel = plugin.getWheelThread();

@@ -2,6 +2,7 @@
 // active view's Zoom and CenterPoint, nothing without a document or with a malformed
 // centre point, the active document of its MDI client, and the horizontal thumb steps.
 #include <gtest/gtest.h>
+#include <math.h>
 #include "adaptertest.h"
 #include "illustratorplugin.h"
 #include "kofadapters/kofapartment.h"
@@ -114,6 +115,21 @@ TEST_F(KofIllustrator, PanMovesTheCentreByTheInverseZoomWithYInverted)
     ASSERT_EQ(2u, center.size());
     EXPECT_DOUBLE_EQ(100 + curve.getAxis(0) * 0.5, center[0]);
     EXPECT_DOUBLE_EQ(200 - curve.getAxis(1) * 0.5, center[1]);
+}
+
+// A zoom of 0, one below 0 or one that is not a finite number gives no step: the centre
+// point is neither written nor changed.
+TEST_F(KofIllustrator, PanWithoutAUsableZoomLeavesTheCentre)
+{
+    for (float zoom : {0.0f, -0.0f, -2.0f, 1e-45f, INFINITY, -INFINITY, NAN}) {
+        SetZoom(zoom);
+        size_t seen = apps.Log().size();
+        plugin.panWindow(Motion(350));
+        EXPECT_TRUE(Logged(apps, "ai.view.get 0x61695A4D", seen)) << zoom;
+        Sleep(100);
+        EXPECT_TRUE(LinesFrom(apps, seen, "ai.view.put 0x61694354").empty()) << zoom;
+        EXPECT_EQ((std::vector<double>{100, 200}), Center()) << zoom;
+    }
 }
 
 TEST_F(KofIllustratorNoDocument, WithoutADocumentNothingHappens)

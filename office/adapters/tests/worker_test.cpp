@@ -1,11 +1,14 @@
 // The automation worker: posts during a job merge into one more run with the newest
 // value; a post of 0 wakes it; its priority follows the process's priority class; stop
-// reports a job that does not end.
+// reports a job that does not end. The bounded call built on it: the call's result, the
+// messages sent to the waiting thread meanwhile, a call that outlasts its wait.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 #include "kofadapters/automationworker.h"
+#include "kofadapters/boundedcall.h"
 
 namespace {
 
@@ -99,6 +102,61 @@ TEST(KofAutomationWorker, StopReportsAJobThatDoesNotEnd)
     EXPECT_TRUE(worker->stop(3000));
     delete worker;
     delete job;
+}
+
+TEST(KofBoundedCall, TheCallRunsOnItsThreadAndMessagesSentMeanwhileAreServed)
+{
+    CKof_BoundedCall calls;
+    DWORD caller = GetCurrentThreadId();
+    // The call sends a message to a window of the waiting thread, as an application
+    // may while it answers; the waiting thread answers it.
+    HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    DWORD ranOn = 0;
+    HRESULT hr = calls.run([&]() {
+        ranOn = GetCurrentThreadId();
+        SetWindowTextW(window, L"sent");  // WM_SETTEXT, sent across threads
+        return (HRESULT)0x00000042;
+    });
+    EXPECT_EQ((HRESULT)0x00000042, hr);
+    EXPECT_NE(caller, ranOn);
+    wchar_t text[16] = L"";
+    GetWindowTextW(window, text, 16);
+    EXPECT_STREQ(L"sent", text);
+    // A first exception unwinds slowly on a loaded machine: the wait is not what this checks.
+    EXPECT_EQ(E_UNEXPECTED, calls.run([]() -> HRESULT { throw 1; }, 30000));
+    DestroyWindow(window);
+    EXPECT_TRUE(calls.stop());
+}
+
+TEST(KofBoundedCall, ACallThatOutlastsItsWaitKeepsTheNextOnesOut)
+{
+    auto release = std::make_shared<HANDLE>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    auto* calls = new CKof_BoundedCall;  // kept until its thread ended
+    EXPECT_EQ(KOF_E_NO_ANSWER, calls->run([release]() {
+        WaitForSingleObject(*release, 10000);
+        return S_OK;
+    }, 50));
+    std::atomic<bool> made{false};
+    EXPECT_EQ(KOF_E_NO_ANSWER, calls->run([&made]() {
+        made = true;
+        return S_OK;
+    }, 2000)) << "while the first call waits, no other is made";
+    EXPECT_FALSE(made.load());
+    // Once the first call has ended, calls are made again.
+    SetEvent(*release);
+    HRESULT hr = KOF_E_NO_ANSWER;
+    for (DWORD start = GetTickCount(); hr == KOF_E_NO_ANSWER && GetTickCount() - start < 5000; Sleep(10))
+        hr = calls->run([&made]() {
+            made = true;
+            return S_OK;
+        });
+    EXPECT_EQ(S_OK, hr);
+    EXPECT_TRUE(made.load());
+    bool stopped = calls->stop(3000);
+    EXPECT_TRUE(stopped);
+    if (stopped)
+        delete calls;
 }
 
 }  // namespace

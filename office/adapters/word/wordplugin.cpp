@@ -51,19 +51,17 @@ int CKof_WordPlugin::match(HWND window)
     int score = CKofHWND(window).IsWindowClass(L"_WwG") ? 20 : CKofHWND(root).IsWindowClass(L"OpusApp") ? 10 : 0;
     if (score == 0)
         return 0;
-    try {
+    KofReachApplication(m_matchCalls, root, [this]() {
         comkit::ComPtr<IDispatch> app;
-        if (FAILED(KofActiveObject(kProgId, &app))) {
-            KofActivationPair(root);
-            KofActiveObject(kProgId, &app);
-        }
-        if (app) {
+        HRESULT hr = KofActiveObject(kProgId, &app);
+        try {
             std::wstring version;
-            if (SUCCEEDED(KofDisp(app).Get(L"Version").ToString(&version)))
+            if (app && SUCCEEDED(KofDisp(app).Get(L"Version").ToString(&version)))
                 m_version = (int)KofLeadingInteger(version);
+        } catch (...) {
         }
-    } catch (...) {
-    }
+        return hr;
+    }, true);
     return score;
 }
 

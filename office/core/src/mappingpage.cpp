@@ -10,7 +10,10 @@ HINSTANCE GetModuleInstance();
 
 namespace {
 
-const int kBitmapControls[12] = {1266, 1267, 1268, 1269, 1276, 1277, 1272, 1273, 1274, 1275, 1270, 1271};
+// The direction pictures are the controls 1266 + member: members 0..5 the negative
+// directions of Tx..Rz, 6..11 the positive ones (the template puts Ry- and Rz- right and
+// Ry+ and Rz+ left, beside the halves of their mapping rows).
+const int kFirstBitmapControl = 1266;
 const int kNormal[12] = {177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 189};
 const int kHighlighted[12] = {193, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204};
 const int kTreeImages[4] = {IDB_TREE_NONE, IDB_TREE_ONE, IDB_TREE_TWO, IDB_TREE_THREE};
@@ -504,7 +507,7 @@ void CQfoAxisMappingDialog::initialise()
         m_preview.renderer().setGeometryDirectory(geometry);
     }
     for (int i = 0; i < 12; ++i) {
-        m_bitmaps[i].SubclassWindow(GetDlgItem(m_hWnd, kBitmapControls[i]));
+        m_bitmaps[i].SubclassWindow(GetDlgItem(m_hWnd, kFirstBitmapControl + i));
         m_bitmaps[i].setBitmaps(kNormal[i], kHighlighted[i]);
     }
     m_mapping.layout();

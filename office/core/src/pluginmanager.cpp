@@ -288,6 +288,9 @@ void CKof_PluginManager::dispatchEvent(int tx, int ty, int tz, int rx, int ry, i
 int CKof_PluginManager::isValidHandle(HWND window)
 {
     Proxy().logFormat(L"Kvo_Core_Proxy.dll: IsValidHdl(0x%x)\n", (unsigned)(UINT_PTR)window);
+    // Only a window can be served; the desktop is no application's.
+    if (!IsWindow(window) || window == GetDesktopWindow())
+        return 0;
     if (bestMatch(window) == NULL)
         return 0;
     Proxy().registerWindow(window);

@@ -63,6 +63,8 @@ public:
     int count() const { return (int)m_plugins.size(); }
     CKof_DLLApplication* selectPlugin(const CKof_Event& event);
     CKof_DLLApplication* bestMatch(HWND window);
+    // 1 and the window registered with the host when an adapter claims it; 0 for a handle
+    // that is no window, for the desktop, and when none claims it.
     int isValidHandle(HWND window);
     // The deepest enabled, visible child of the active window under the point; 0 for the
     // active window itself or when there is none.

@@ -3,7 +3,7 @@
 // beside it, named like the library with ".txt":
 //
 //   name <adapter name>
-//   match <window class> <score>    (the class name exactly; other classes score 0)
+//   match <window class> <score>    (the class name exactly, "*" any; other classes score 0)
 //   load null                       "load" answers null
 //   block <function> <event name>   the function's callback waits for the named event
 //   pan lines                       "Pan" also scrolls the window under the cursor by lines
@@ -117,7 +117,7 @@ public:
         GetClassNameW(window, cls, 256);
         int score = 0;
         for (const auto& claim : g_config.claims)
-            if (claim.first == cls)
+            if (claim.first == cls || claim.first == L"*")
                 score = claim.second;
         Record(L"match " + g_config.name + L" " + cls + L" -> " + std::to_wstring(score));
         return score;

@@ -80,9 +80,19 @@ std::string Hex(UINT_PTR value)
     return text;
 }
 
-Apps::Apps(const std::string& script)
+std::vector<NotAWindow> NotWindows()
 {
-    std::wstring dir = tvt::ScratchDir(L"kofapps");
+    HWND closed = CreateWindowExW(0, L"Static", L"closed", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(closed);
+    return {{"null", nullptr},
+            {"not a handle", (HWND)(UINT_PTR)0xdeadbeef},
+            {"a closed window", closed},
+            {"the desktop", GetDesktopWindow()}};
+}
+
+Apps::Apps(const std::string& script, const std::wstring& name)
+{
+    std::wstring dir = tvt::ScratchDir(name);
     std::wstring ready = dir + L"\\ready.txt";
     log_ = dir + L"\\log.txt";
     tvt::WriteFileBytes(dir + L"\\apps.txt", script.data(), script.size());

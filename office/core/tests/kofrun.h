@@ -37,10 +37,19 @@ bool Has(const std::vector<std::string>& lines, const std::string& line);
 int IndexOf(const std::vector<std::string>& lines, const std::string& line, int from = 0);
 std::string Hex(UINT_PTR value);
 
-// kofapps with a script of windows; ended with the object.
+// Handles no application is served through, each with what it is: null, a value that
+// was never a handle, a window that was closed, and the desktop.
+struct NotAWindow {
+    const char* what;
+    HWND window;
+};
+std::vector<NotAWindow> NotWindows();
+
+// kofapps with a script of windows; ended with the object. Several at once need names
+// of their own (the name of their scratch folder).
 class Apps {
 public:
-    explicit Apps(const std::string& script);
+    explicit Apps(const std::string& script, const std::wstring& name = L"kofapps");
     bool Ready() const { return ready_; }
     // What the windows received so far (kofapps_main.cpp), and the lines from index on
     // once one of them equals the text (or the time is up).

@@ -12,6 +12,22 @@ using koftest::Starting;
 
 namespace {
 
+// Where the page shows the picture of each direction: left of the mapping control the
+// negative translations and Rx, and the positive Ry and Rz; right of it the others, row by
+// row from Tx down to Rz, beside the mapping row of that axis.
+std::string Picture(const std::string& direction)
+{
+    const char* left[6] = {"Tx-", "Ty-", "Tz-", "Rx-", "Ry+", "Rz+"};
+    const char* right[6] = {"Tx+", "Ty+", "Tz+", "Rx+", "Ry-", "Rz-"};
+    for (int row = 0; row < 6; ++row) {
+        if (direction == left[row])
+            return "highlight left " + std::to_string(row);
+        if (direction == right[row])
+            return "highlight right " + std::to_string(row);
+    }
+    return "no such direction " + direction;
+}
+
 TEST(KofPage, FactoryAttachesThePageAndMotionReachesIt)
 {
     HostRun host(L"page");
@@ -33,13 +49,41 @@ TEST(KofPage, FactoryAttachesThePageAndMotionReachesIt)
     std::vector<std::string> expected = {
         "highlight none",  // opened
         "highlight none",  // length 59
-        "highlight 6",     // Tx+ at length 60
-        "highlight 2",     // Tz sent positive: the page's Tz- (the picture's axis points the other way)
-        "highlight 4",     // Ry-
-        "highlight 6",     // Tx wins the tie with Rz
-        "highlight 0",     // Tx- wins the tie too
+        Picture("Tx+"),    // at length 60
+        Picture("Tz-"),    // Tz sent positive (the picture's axis points the other way)
+        Picture("Ry-"),
+        Picture("Tx+"),    // Tx wins the tie with Rz
+        Picture("Tx-"),    // Tx wins the tie too
         "highlight none",  // a zero event
     };
+    EXPECT_EQ(expected, Starting(lines, "highlight"));
+}
+
+// Every direction of every axis lights the picture the page shows for it, beside that
+// axis's mapping row; Tz and Rz reach the page negated.
+TEST(KofPage, EachDirectionLightsItsPicture)
+{
+    struct Case {
+        int axis, value;
+        const char* direction;
+    } cases[] = {
+        {0, 100, "Tx+"}, {0, -100, "Tx-"}, {1, 100, "Ty+"}, {1, -100, "Ty-"}, {2, 100, "Tz-"}, {2, -100, "Tz+"},
+        {3, 100, "Rx+"}, {3, -100, "Rx-"}, {4, 100, "Ry+"}, {4, -100, "Ry-"}, {5, 100, "Rz-"}, {5, -100, "Rz+"},
+    };
+    std::string script = "init\npage\n";
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        int axes[6] = {};
+        axes[c.axis] = c.value;
+        script += "send 2 0 0";
+        for (int v : axes)
+            script += " " + std::to_string(v);
+        script += "\nhighlight\nsend 4 0 0 0 0 0 0 0 0\n";
+        expected.push_back(Picture(c.direction));
+    }
+    HostRun host(L"pagedirections");
+    auto lines = host.Run(script);
+    ASSERT_TRUE(Has(lines, "page factory=1 again=1 caption=KvoOffice")) << lines.size();
     EXPECT_EQ(expected, Starting(lines, "highlight"));
 }
 

@@ -174,6 +174,26 @@ TEST_F(Routing, ValidHandlesAreRegisteredWithTheHost)
     EXPECT_TRUE(Has(lines, "log Kvo_Core_Proxy.dll: Registering HWND " + paneA + ": Application PaneA\\n"));
 }
 
+// Handles that are not windows, and the desktop, are not served even by an adapter that
+// claims everything: the answer is 0 and nothing is registered with the host.
+TEST_F(Routing, HandlesThatAreNotWindowsAreNotServed)
+{
+    auto cases = koftest::NotWindows();
+    HostRun host(L"notwindows");
+    host.AddProbe(L"pa", "name ProbeA\nmatch * 1\n");
+    std::string script = "init\n" + apps.CursorOn("PaneA");
+    for (const auto& c : cases)
+        script += "valid " + koftest::Hex((UINT_PTR)c.window) + "\n";
+    script += "valid " + koftest::Hex((UINT_PTR)apps["Nobody"]) + "\n";  // a window: claimed
+    auto lines = host.Run(script);
+    for (const auto& c : cases)
+        EXPECT_TRUE(Has(lines, "valid " + koftest::Hex((UINT_PTR)c.window) + " -> 0")) << c.what;
+    EXPECT_TRUE(Has(lines, "valid " + koftest::Hex((UINT_PTR)apps["Nobody"]) + " -> 1"));
+    auto registered = Starting(lines, "register ");
+    ASSERT_EQ(2u, registered.size());  // the hidden window, then the one real window
+    EXPECT_NE(std::string::npos, registered[1].find("window=" + koftest::Hex((UINT_PTR)apps["Nobody"])));
+}
+
 // The whole road: events routed to an adapter run its functions on its worker.
 TEST_F(Routing, TheAdaptersWorkerRunsItsFunctions)
 {

@@ -3,6 +3,7 @@
 #include "cmdstate.h"
 #include "configdialog.h"
 #include "hold.h"
+#include "hvtdata.h"
 #include "link.h"
 #include "options.h"
 #include "settings.h"
@@ -23,13 +24,20 @@ struct ButtonRow {
 };
 
 const ButtonRow kButtons[] = {
-    {15, 1, kView, L"'-view _top\n"},     {15, 2, kView, L"'-view _left\n"},
-    {15, 3, kView, L"'-view _right\n"},   {15, 4, kView, L"'-view _front\n"},
-    {15, 5, kView, L"'_zoom _extents\n"}, {15, 6, kConfig, nullptr},
-    {15, 8, kDimension, nullptr},         {29, 7, kView, L"'-view _top\n"},
-    {29, 8, kView, L"'-view _left\n"},    {29, 9, kView, L"'-view _right\n"},
-    {29, 10, kView, L"'-view _front\n"},  {29, 15, kView, L"'_zoom _extents\n"},
-    {29, 16, kConfig, nullptr},           {29, 20, kDimension, nullptr},
+    {OV_DEVICE_TACTIMO_PLUS, 1, kView, L"'-view _top\n"},
+    {OV_DEVICE_TACTIMO_PLUS, 2, kView, L"'-view _left\n"},
+    {OV_DEVICE_TACTIMO_PLUS, 3, kView, L"'-view _right\n"},
+    {OV_DEVICE_TACTIMO_PLUS, 4, kView, L"'-view _front\n"},
+    {OV_DEVICE_TACTIMO_PLUS, 5, kView, L"'_zoom _extents\n"},
+    {OV_DEVICE_TACTIMO_PLUS, 6, kConfig, nullptr},
+    {OV_DEVICE_TACTIMO_PLUS, 8, kDimension, nullptr},
+    {OV_DEVICE_HELMORA, 7, kView, L"'-view _top\n"},
+    {OV_DEVICE_HELMORA, 8, kView, L"'-view _left\n"},
+    {OV_DEVICE_HELMORA, 9, kView, L"'-view _right\n"},
+    {OV_DEVICE_HELMORA, 10, kView, L"'-view _front\n"},
+    {OV_DEVICE_HELMORA, 15, kView, L"'_zoom _extents\n"},
+    {OV_DEVICE_HELMORA, 16, kConfig, nullptr},
+    {OV_DEVICE_HELMORA, 20, kDimension, nullptr},
 };
 
 AcApDocument* CurrentDocument() {

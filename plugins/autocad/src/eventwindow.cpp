@@ -6,6 +6,7 @@
 #include "buttonactions.h"
 #include "cmdstate.h"
 #include "configdialog.h"
+#include "hvtdata.h"
 #include "link.h"
 #include "motion.h"
 #include "options.h"
@@ -147,13 +148,13 @@ void ButtonCommands(const MSG& message) {
         QueueCommand((L"'" + std::wstring(name) + L"\n").c_str());
     }
     switch (app.deviceType) {
-    case 15:
+    case OV_DEVICE_TACTIMO_PLUS:
         if (button >= 1 && button <= 5) app.pendingViewCode = button - 1;
         break;
-    case 18:
+    case OV_DEVICE_DRAFTEL:
         if (button == 1) ToggleConfigDialog();
         break;
-    case 29: HelmoraButton(button); break;
+    case OV_DEVICE_HELMORA: HelmoraButton(button); break;
     default: break;
     }
 }

@@ -138,10 +138,10 @@ void TakeDeviceType(LPARAM answer) {
 
 int PostButtonToSelf(AppState& state, int button) {
     const LinkRecord* r = state.linkRecord;
-    if (!r || !r->press || !r->release || !state.hostMainWindow) return 0;
+    if (!r || !r->press || !r->release || !state.eventWindow) return 0;
     const LPARAM bit = button >= 1 && button <= 32 ? (LPARAM)(1u << (button - 1)) : 0;
-    if (!PostMessageW(state.hostMainWindow, r->press, (WPARAM)button, bit)) return 0;
-    return PostMessageW(state.hostMainWindow, r->release, (WPARAM)button, 0) ? 1 : 0;
+    if (!PostMessageW(state.eventWindow, r->press, (WPARAM)button, bit)) return 0;
+    return PostMessageW(state.eventWindow, r->release, (WPARAM)button, 0) ? 1 : 0;
 }
 
 }  // namespace acadkvo

@@ -3,6 +3,10 @@
 // ids, the attach routine, the decoding of a received message into an event, and the
 // press and release of a device button posted to the application itself.
 //
+// A button posted to the application goes to its event window, where the driver's own
+// buttons arrive: it is handled there as if the device had sent it, once the current
+// command has returned (or, while the motion command runs, by its loop).
+//
 // AutoCAD's main thread only. OpenDriverLink attaches at start-up and again whenever the
 // driver announces itself; LinkClose detaches at shutdown. Attaching again refills the
 // same record. The driver window is looked up again by every post of a command, so a
@@ -54,6 +58,8 @@ int LinkSetClientWindow(LinkRecord* record, HWND window);
 int LinkPostCommand(LinkRecord* record, WPARAM wParam, LPARAM lParam);
 int LinkDecode(const LinkRecord* record, const MSG& message, VelarionEvent* event);
 LinkRecord* OpenDriverLink(HWND client);
+// Posts a press (lParam: the button's bit) and a release (lParam 0) to the event window:
+// 1 when both were posted; 0 without a link record, its two ids or the event window.
 int PostButtonToSelf(AppState& state, int button);
 
 // Takes a device-type answer: the device type and, when the name changes, the name and

@@ -70,8 +70,9 @@ void MotionCommand() {
     app.commandStarting = 1;
     MotionLoop();
     if (app.pendingButton != -1) {
-        if (app.linkRecord && app.hostMainWindow)
-            PostMessageW(app.hostMainWindow, app.linkRecord->press, (WPARAM)app.pendingButton, 0);
+        // Again as a press of the device: the event window handles it once the command ended.
+        if (app.linkRecord && app.eventWindow)
+            PostMessageW(app.eventWindow, app.linkRecord->press, (WPARAM)app.pendingButton, 0);
         app.pendingButton = -1;
         DrainMotionMessages();
     }

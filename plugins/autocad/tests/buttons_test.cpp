@@ -1,4 +1,4 @@
-// The device-button actions, the button and dimension commands, Orbit Up and the menu
+// The device-button actions, the dimension commands, Orbit Up and the menu
 // groups with the toolbar, in the fake AutoCAD without a driver.
 #include "acadtest.h"
 #include <map>
@@ -10,7 +10,6 @@
 #include "menus.h"
 #include "settings.h"
 #include "uirecorder.h"
-#include "vwmprotocol.h"
 
 namespace {
 
@@ -115,36 +114,9 @@ TEST_F(Buttons, PaperSpaceButtonsPassFiveToSevenAndResetTheLayoutOnEight) {
     EXPECT_EQ(0, Host().OpenBalance(viewport));
 }
 
-TEST_F(Buttons, TheButtonCommandsPostTheirButtonToAutoCAD) {
-    static LinkRecord link;
-    link = LinkRecord();
-    link.press = RegisterWindowMessageW(VWM_MSG_BUTTON_PRESS);
-    link.release = RegisterWindowMessageW(VWM_MSG_BUTTON_RELEASE);
-    App().linkRecord = &link;
-    const std::string press = std::to_string(link.press), release = std::to_string(link.release);
-    struct Case {
-        const wchar_t* command;
-        int button;
-    } cases[] = {
-        {L"velarion_resetcenter\n", 2}, {L"velarion_axis\n", 3},    {L"velarion_center\n", 4},
-        {L"velarion_sensdec\n", 5},     {L"velarion_sensinc\n", 6}, {L"velarion_sensdef\n", 7},
-        {L"velarion_reset\n", 8},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.command));
-        QueueCommand(c.command);
-        PumpFor(200);
-        std::vector<std::string> posted;
-        for (const std::string& l : Host().Take())
-            if (l.compare(0, 13, "main message ") == 0) posted.push_back(l);
-        const std::vector<std::string> expected = {
-            "main message " + press + " " + std::to_string(c.button) + " " + std::to_string(1 << (c.button - 1)),
-            "main message " + release + " " + std::to_string(c.button) + " 0"};
-        EXPECT_EQ(expected, posted);
-        EXPECT_EQ(0, App().commandActive);
-    }
-    App().linkRecord = nullptr;
-
+// The commands that post a device button are tested with the event window that takes
+// the button (eventwindow_test.cpp).
+TEST_F(Buttons, TheDimensionCommandsSetTheMotionDimension) {
     QueueCommand(L"velarion_3dmotion\n");
     PumpFor(100);
     EXPECT_EQ(1, App().motionDimension);

@@ -58,6 +58,28 @@ protected:
         PumpFor(ms);
         return Host().Take();
     }
+    // What a device button did, as the application shows it.
+    struct ButtonEffect {
+        int viewCode;
+        int dimension;
+        std::vector<std::wstring> dialogs;   // the titles of the dialogs shown
+        std::vector<std::string> lines;      // logged, but for a command that posted it
+    };
+    // Runs press from no view chosen and 2D motion until AutoCAD is idle again; a
+    // watcher closes the dialogs it shows.
+    ButtonEffect EffectOf(const std::function<void()>& press) {
+        App().pendingViewCode = -1;
+        App().motionDimension = 0;
+        Host().Take();
+        tvt::DialogWatcher exit(GetCurrentProcessId(), L"Exit");
+        press();
+        PumpUntil([] { return Host().PendingInput() == 0; });
+        ButtonEffect effect = {App().pendingViewCode, App().motionDimension, {}, {}};
+        for (const std::string& l : Settle(200))
+            if (l.find("velarion_") == std::string::npos) effect.lines.push_back(l);
+        for (const tvt::DialogInfo& d : exit.Seen()) effect.dialogs.push_back(d.title);
+        return effect;
+    }
 };
 
 TEST_F(EventWindow, AQueryWithScalesPendingSendsThemSixTimes) {
@@ -273,6 +295,48 @@ TEST_F(EventWindow, TactimoPlusButtonsQueueTheTopViewAndSwitchTheMotionDimension
     ASSERT_TRUE(PumpUntil([] { return App().motionDimension == 0; }));
     ASSERT_EQ("ok", Command("press 1"));
     EXPECT_EQ(1u, CountLines(Settle(), "send '-view _top\\n activate=0 wrapUp=1 echo=0"));
+}
+
+// The button commands post their button to the application: each then does what a
+// press of that button on the device does (here a Tactimo Plus's), after the command.
+TEST_F(EventWindow, EachButtonCommandDoesWhatItsButtonDoesOnTheDevice) {
+    App().deviceType = 15;
+    const std::string zoom = "send '_zoom _extents\\n activate=0 wrapUp=1 echo=0";
+    struct Case {
+        const wchar_t* command;
+        int button;
+        int viewCode;        // the view chosen next
+        int dimension;       // the motion dimension after a press from 2D
+        const char* line;    // a line logged, besides the click on AutoCAD's window
+        bool dialog;         // the configuration dialog shown
+    } cases[] = {
+        {L"velarion_resetcenter\n", 2, 1, 0, "run KVO_MOTION", false},
+        {L"velarion_axis\n", 3, 2, 0, "run KVO_MOTION", false},
+        {L"velarion_center\n", 4, 3, 0, "run KVO_MOTION", false},
+        {L"velarion_sensdec\n", 5, 4, 0, zoom.c_str(), false},
+        {L"velarion_sensinc\n", 6, -1, 0, nullptr, true},
+        {L"velarion_sensdef\n", 7, -1, 0, nullptr, false},
+        {L"velarion_reset\n", 8, -1, 1, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.command));
+        const ButtonEffect device = EffectOf([&] {
+            ASSERT_EQ("ok", Command("press " + Num(c.button)));
+            ASSERT_EQ("ok", Command("release " + Num(c.button)));
+        });
+        EXPECT_EQ(c.viewCode, device.viewCode);
+        EXPECT_EQ(c.dimension, device.dimension);
+        EXPECT_EQ(1u, CountLines(device.lines, "main lbuttondown"));
+        if (c.line) EXPECT_EQ(1u, CountLines(device.lines, c.line));
+        EXPECT_EQ(c.dialog ? std::vector<std::wstring>{L"Configuration"} : std::vector<std::wstring>{}, device.dialogs);
+
+        const ButtonEffect command = EffectOf([&] { QueueCommand(c.command); });
+        EXPECT_EQ(device.viewCode, command.viewCode);
+        EXPECT_EQ(device.dimension, command.dimension);
+        EXPECT_EQ(device.lines, command.lines);
+        EXPECT_EQ(device.dialogs, command.dialogs);
+        EXPECT_EQ(0, App().commandActive);
+    }
 }
 
 TEST_F(EventWindow, HelmoraButton6OpensTheHelpThenClosesIt) {

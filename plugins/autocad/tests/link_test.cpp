@@ -83,9 +83,21 @@ protected:
         record = Registered();
         App().linkRecord = &record;
         App().hostMainWindow = acadtest::Host().MainWindow();
+        // A stand-in for the event window, a child of AutoCAD's main window as it is.
+        App().eventWindow = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, App().hostMainWindow, nullptr,
+                                            nullptr, nullptr);
+        ASSERT_NE(nullptr, App().eventWindow);
     }
-    // The next press and release posted to AutoCAD's main window.
-    bool Next(UINT id, MSG* m) { return PeekMessageW(m, App().hostMainWindow, id, id, PM_REMOVE) != 0; }
+    void TearDown() override {
+        DestroyWindow(App().eventWindow);
+        HostTest::TearDown();
+    }
+    // The next press or release posted to AutoCAD's windows; it went to the event window.
+    bool Next(UINT id, MSG* m) {
+        if (!PeekMessageW(m, App().hostMainWindow, id, id, PM_REMOVE)) return false;
+        EXPECT_EQ(App().eventWindow, m->hwnd);
+        return true;
+    }
     LinkRecord record;
 };
 
@@ -108,7 +120,7 @@ TEST_F(PostButton, PressCarriesTheButtonsBitAndReleaseZero) {
     }
 }
 
-TEST_F(PostButton, NothingWithoutALinkItsIdsOrAutoCADsWindow) {
+TEST_F(PostButton, NothingWithoutALinkItsIdsOrTheEventWindow) {
     MSG m;
     App().linkRecord = nullptr;
     EXPECT_EQ(0, PostButtonToSelf(App(), 3));
@@ -116,8 +128,10 @@ TEST_F(PostButton, NothingWithoutALinkItsIdsOrAutoCADsWindow) {
     record.release = 0;
     EXPECT_EQ(0, PostButtonToSelf(App(), 3));
     record = Registered();
-    App().hostMainWindow = nullptr;
+    const HWND window = App().eventWindow;
+    App().eventWindow = nullptr;
     EXPECT_EQ(0, PostButtonToSelf(App(), 3));
+    App().eventWindow = window;
     EXPECT_FALSE(Next(record.press, &m));
 }
 

@@ -106,18 +106,29 @@ TEST_F(MotionLoopTest, AnOrdinaryMessageHeadingABatchIsNotDispatched) {
     EXPECT_LT(IndexOf(lines, dispatched), IndexOf(lines, kEnded));
 }
 
-TEST_F(MotionLoopTest, ViewButtonsEndTheHoldAndComeBackAfterTheCommand) {
-    const std::string again = "main message " + Num(App().linkRecord->press) + " 3 0";
-    const std::vector<std::string> lines = Run([&] {
+TEST_F(MotionLoopTest, ViewButtonsEndTheHoldAndRunAfterTheCommand) {
+    App().deviceType = 15;   // a Tactimo Plus: button 3 turns to the right view
+    const std::string right = "send '-view _right\\n activate=0 wrapUp=1 echo=0";
+    std::vector<std::string> lines = Run([&] {
         Driver("motion 600 0 0 0 0 0");
         Driver("press 3");
     });
     // The hold ended with the stop-motion message, which ended the loop.
     EXPECT_EQ(1u, CountLines(lines, "gs.endInteractivity"));
-    EXPECT_EQ(1u, CountLines(lines, again));
-    EXPECT_LT(IndexOf(lines, kEnded), IndexOf(lines, again));
     EXPECT_EQ(-1, App().pendingButton);
     EXPECT_EQ(0, App().buttonBusy);
+    // The press comes back as the device's: the event window remembers it and starts the
+    // motion command again, which turns to the right view without a hold.
+    ASSERT_TRUE(PumpUntil([&] { return Host().Logged(right); })) << ::testing::PrintToString(lines);
+    PumpFor(100);
+    const std::vector<std::string> later = Host().Take();
+    lines.insert(lines.end(), later.begin(), later.end());
+    EXPECT_EQ(1u, CountLines(lines, right));
+    EXPECT_LT(IndexOf(lines, kEnded), IndexOf(lines, right));
+    EXPECT_EQ(2u, CountLines(lines, "run KVO_MOTION"));
+    EXPECT_EQ(1u, CountLines(lines, "gs.beginInteractivity 0"));
+    EXPECT_EQ(2, App().pendingViewCode);
+    EXPECT_EQ(0, App().commandActive);
 }
 
 TEST_F(MotionLoopTest, OtherButtonsReachTheButtonCommandsAtOnce) {

@@ -11,7 +11,6 @@ namespace {
 const wchar_t kClassName[] = L"KvoInventor Event Wnd";
 const wchar_t kTitle[] = L"Marovin Interface";
 const char kApplicationName[] = "KvoInventor";
-const LONG kQueryingDevice = 29;
 const int kFirstNameLength = 50;
 const int kNameBufferMinimum = 100;
 const size_t kLongestName = ZI_SYNC_DATA_BYTES / sizeof(wchar_t);
@@ -82,6 +81,21 @@ CKvoEventWindow::CKvoEventWindow(CKvoInventor* owner) : m_ownerRef(owner ? owner
 }
 
 CKvoEventWindow::~CKvoEventWindow() {
+    Unlink();
+    m_ownerRef.Reset();
+    DeleteCriticalSection(&m_queueLock);
+}
+
+void CKvoEventWindow::Close(CKvoEventWindow* window) {
+    if (!window) return;
+    window->m_closing = true;
+    window->Unlink();
+    if (window->m_handlers == 0) delete window;
+}
+
+void CKvoEventWindowCloser::operator()(CKvoEventWindow* window) const { CKvoEventWindow::Close(window); }
+
+void CKvoEventWindow::Unlink() {
     if (m_connection) m_connection = nullptr;
     if (m_callbackRegistered) {
         auto unregister = reinterpret_cast<UnregisterCallbackFn>(reinterpret_cast<void*>(LibraryEntry("UnregisterCallback")));
@@ -93,17 +107,18 @@ CKvoEventWindow::~CKvoEventWindow() {
         DestroyWindow(m_window);
         m_window = nullptr;
     }
-    m_ownerRef.Reset();
     EnterCriticalSection(&m_queueLock);
     m_queue.clear();
     LeaveCriticalSection(&m_queueLock);
-    DeleteCriticalSection(&m_queueLock);
 }
 
 LRESULT CALLBACK CKvoEventWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<CKvoEventWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    return comkit::GuardOr<LRESULT>(0, [&] { return self->OnMessage(message, wParam, lParam); });
+    ++self->m_handlers;
+    const LRESULT result = comkit::GuardOr<LRESULT>(0, [&] { return self->OnMessage(message, wParam, lParam); });
+    if (--self->m_handlers == 0 && self->m_closing) delete self;
+    return result;
 }
 
 LRESULT CKvoEventWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,7 +160,7 @@ void CKvoEventWindow::OpenDevice() {
     if (!m_connection) return;
     memset(&m_device, 0, sizeof m_device);
     ZiGetDeviceInfo(m_connection, &m_device);
-    if (m_device.type == kQueryingDevice) ZiSyncSendQuery(m_connection);
+    if (m_device.type == OV_DEVICE_HELMORA) ZiSyncSendQuery(m_connection);
 }
 
 int32_t OVAPI CKvoEventWindow::EventCallback(const ZiHvtEvent* event, void* context) {
@@ -181,7 +196,8 @@ void CKvoEventWindow::Dispatch(const ZiHvtEvent& event) {
     if (!m_connection) return;
     if (event.type == ZI_EVENT_BUTTON) {
         const uint32_t pressed = event.u.motion.buttonsPressed;
-        for (int n = 1; n <= 31; ++n)
+        // A command may end the add-in: the later buttons of the event then do nothing.
+        for (int n = 1; n <= 31 && !m_closing; ++n)
             if (pressed & (1u << n)) m_owner->RunButton(n - 1);
         return;
     }

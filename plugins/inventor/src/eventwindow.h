@@ -7,8 +7,11 @@
 // "KvoInventor", the device information, and for device type 29 the query to the
 // driver, whose answer runs the first full synchronisation. A step that fails leaves
 // the link in the state before it for good (no connection: events are dropped, pushes
-// do nothing). Destroyed by Deactivate: the connection is forgotten (not closed), the
-// callback unregistered, the owner released.
+// do nothing). Ended by Deactivate through Close (CKvoEventWindowCloser): the connection
+// is forgotten (not closed), the callback unregistered and the window destroyed at once;
+// the object, with its reference on the owner, goes when the last of its message
+// handlers has returned, since a device button's command (the mapping editor's modal
+// loop, say) can run Deactivate from inside one.
 //
 // Threads: the window and all its work belong to the host's user-interface thread. The
 // library's callback may come on any thread: it only copies the record into the queue
@@ -32,7 +35,6 @@ public:
     static const int kButtonSlots = 15;
 
     explicit CKvoEventWindow(CKvoInventor* owner);
-    virtual ~CKvoEventWindow();
     CKvoEventWindow(const CKvoEventWindow&) = delete;
     CKvoEventWindow& operator=(const CKvoEventWindow&) = delete;
 
@@ -56,7 +58,14 @@ public:
     // window told, and 0.
     static int32_t OVAPI EventCallback(const ZiHvtEvent* event, void* context);
 
+    // Unlinks the window now; deletes it now or when its last handler returns.
+    static void Close(CKvoEventWindow* window);
+
 private:
+    virtual ~CKvoEventWindow();
+    // The connection forgotten, the callback unregistered, the window destroyed and the
+    // queue emptied; again does nothing.
+    void Unlink();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCreate();
@@ -80,4 +89,6 @@ private:
     std::vector<std::pair<int, std::wstring>> m_labels;      // 0: info line; n: button n
     CRITICAL_SECTION m_queueLock;
     std::deque<ZiHvtEvent> m_queue;
+    int m_handlers = 0;       // message handlers of this object running (nested)
+    bool m_closing = false;   // Close was called
 };

@@ -9,6 +9,7 @@
 #include "bannerdlg.h"
 #include "devicesettingsdlg.h"
 #include "eventwindow.h"
+#include "hvtdata.h"
 #include "mappingeditor.h"
 #include "invhost.h"
 #include "regvalue.h"
@@ -36,7 +37,6 @@ const LONG kDefinitionKind = 2;
 const LONG kDefinitionFlags = 0xA801;
 const LONG kToolbarFlags = 0xA901;
 const wchar_t kToolbarDisplayName[] = L"KvoInventor";
-const LONG kBannerDevice = 29;
 const LANGID kGerman = 1031;
 const LANGID kEnglish = 1033;
 const UINT kHelpDisplayTopic = 0;  // HH_DISPLAY_TOPIC
@@ -270,7 +270,7 @@ void CKvoInventor::InitializeDeferred() {
     m_eventWindow.reset(new CKvoEventWindow(this));
     const LONG deviceType = m_eventWindow->DeviceType();
     CallAddInRecord(deviceType);
-    if (deviceType == kBannerDevice && ReadSettingDword(L"ShowBanner", 1) != 0) ShowBanner();
+    if (deviceType == OV_DEVICE_HELMORA && ReadSettingDword(L"ShowBanner", 1) != 0) ShowBanner();
 }
 
 void CKvoInventor::ShowBanner() {
@@ -324,7 +324,7 @@ void CKvoInventor::CallAddInRecord(LONG deviceType) {
     if (!m_site || FAILED(comkit::CallSlotOn(m_site.Get(), invhost::kSiteAddIn, addIn.Out())) || !addIn) return;
     comkit::ComPtr<IUnknown> record;
     if (FAILED(addIn->QueryInterface(invhost::kAddInRecordIid, record.OutVoid())) || !record) return;
-    if (deviceType == kBannerDevice) {
+    if (deviceType == OV_DEVICE_HELMORA) {
         comkit::CallSlotOn(record.Get(), invhost::kRecordFlag, static_cast<VARIANT_BOOL>(VARIANT_FALSE));
     } else {
         comkit::CallSlotOn(record.Get(), invhost::kRecordFlag, static_cast<VARIANT_BOOL>(VARIANT_TRUE));

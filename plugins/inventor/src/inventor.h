@@ -23,6 +23,10 @@
 #include "sinks.h"
 
 class CKvoEventWindow;
+// How the add-in ends its event window (CKvoEventWindow::Close).
+struct CKvoEventWindowCloser {
+    void operator()(CKvoEventWindow* window) const;
+};
 class CKvoInvBannerDlg;
 class CKvoDeviceSettingsDlg;
 class CKvoMappingEditorDlg;
@@ -160,7 +164,7 @@ private:
     comkit::ComPtr<IDispatch> m_toolbar;
     OwnCommand m_commands[KVO_CMD_COUNT];
     LANGID m_language = 1033;
-    std::unique_ptr<CKvoEventWindow> m_eventWindow;
+    std::unique_ptr<CKvoEventWindow, CKvoEventWindowCloser> m_eventWindow;
     std::unique_ptr<CKvoInvBannerDlg> m_banner;
     CKvoMappingEditorDlg* m_mappingEditor = nullptr;
     CKvoDeviceSettingsDlg* m_settingsDialog = nullptr;

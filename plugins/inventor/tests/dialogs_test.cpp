@@ -3,12 +3,29 @@
 // button mapping editor and the device settings dialog.
 #include "addinfixture.h"
 #include <commctrl.h>
+#include <malloc.h>
+#include <string.h>
+#include <atomic>
 #include <functional>
 #include "bannerdlg.h"
 #include "devicesettingsdlg.h"
 #include "mappingeditor.h"
 #include "regvalue.h"
 #include "resource.h"
+
+namespace {
+
+// While set, every block freed with delete is overwritten first, so that a use of a
+// freed object reads garbage rather than what it held.
+std::atomic<bool> g_poisonFreed{false};
+
+}  // namespace
+
+void operator delete(void* block) noexcept {
+    if (block && g_poisonFreed) memset(block, 0xDD, _msize(block));
+    free(block);
+}
+void operator delete(void* block, size_t) noexcept { ::operator delete(block); }
 
 namespace {
 
@@ -381,6 +398,40 @@ TEST_F(DialogTest, DeactivateEndsAnOpenEditorWithoutSaving) {
         active = false;
     });
     EXPECT_TRUE(RegSlot(0, L"06"));
+}
+
+TEST_F(DialogTest, ADeviceButtonThatOpensTheEditorOutlivesDeactivateInsideIt) {
+    Connect();
+    // Button 1 runs the editor's command through its host definition, button 3 opens a file.
+    const CKvoAppCommand editor(L"Button Mapping Editor", kMappingEditor);
+    const CKvoRUFCommand file(L"C:\\Parts\\b.ipt");
+    addIn->Configuration().SetItem(0, &editor);
+    addIn->Configuration().SetItem(2, &file);
+    const HWND link = addIn->EventWindow()->Window();
+    bool shown = false;
+    // The host ends the add-in and lets it go while the editor shows.
+    std::function<void()> body = [&]() {
+        shown = true;
+        EXPECT_EQ(S_OK, addIn->Deactivate());
+        active = false;
+        addIn.Reset();
+    };
+    g_body = &body;
+    g_addIn = addIn.Get();
+    g_dialog = &EditorWindow;
+    SetTimer(nullptr, 0, 10, &RunBody);
+    const LONG objects = comkit::ModuleLockCount();
+    g_poisonFreed = true;
+    Deliver(FakeZiButtons((1u << 1) | (1u << 3)));
+    g_poisonFreed = false;
+    g_body = nullptr;
+    g_addIn = nullptr;
+    EXPECT_TRUE(shown);
+    // The event's later button did nothing; the window went with the add-in.
+    EXPECT_TRUE(host.OpenedDocuments().empty());
+    EXPECT_FALSE(IsWindow(link));
+    EXPECT_EQ(1u, ZiCalls("UnregisterCallback").size());
+    EXPECT_GT(objects, comkit::ModuleLockCount());
 }
 
 TEST(InventorTexts, BothLanguagesLoad) {

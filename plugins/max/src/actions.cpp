@@ -33,11 +33,6 @@ ActionDescription KvoStudioActions[] = {
 };
 const int KvoStudioActionCount = sizeof(KvoStudioActions) / sizeof(KvoStudioActions[0]);
 
-namespace {
-const double kMaxSensitivity = 6.3496042078727978;   // 2^(8/3)
-const double kMinSensitivity = 0.15749013123685915;  // 2^(-8/3)
-}  // namespace
-
 BOOL KvoStudioActionCallback::ExecuteAction(int id)
 {
     try {
@@ -200,10 +195,10 @@ int CKvoStudio::ToggleFlyMode()
 
 int CKvoStudio::IncreaseSensitivity()
 {
-    const double rotation = (std::min)(2.0 * GetRotationSensitivity(), kMaxSensitivity);
+    const double rotation = (std::min)(2.0 * GetRotationSensitivity(), kKvoMaxSensitivity);
     m_panel.SetRotationSensitivity(rotation);
     SetRotationSensitivity(rotation);
-    const double translation = (std::min)(2.0 * GetTranslationSensitivity(), kMaxSensitivity);
+    const double translation = (std::min)(2.0 * GetTranslationSensitivity(), kKvoMaxSensitivity);
     m_panel.SetTranslationSensitivity(translation);
     SetTranslationSensitivity(translation);
     return 1;
@@ -211,10 +206,10 @@ int CKvoStudio::IncreaseSensitivity()
 
 int CKvoStudio::DecreaseSensitivity()
 {
-    const double rotation = (std::max)(GetRotationSensitivity() / 2.0, kMinSensitivity);
+    const double rotation = (std::max)(GetRotationSensitivity() / 2.0, kKvoMinSensitivity);
     m_panel.SetRotationSensitivity(rotation);
     SetRotationSensitivity(rotation);
-    const double translation = (std::max)(GetTranslationSensitivity() / 2.0, kMinSensitivity);
+    const double translation = (std::max)(GetTranslationSensitivity() / 2.0, kKvoMinSensitivity);
     m_panel.SetTranslationSensitivity(translation);
     SetTranslationSensitivity(translation);
     return 1;
@@ -284,10 +279,13 @@ int CKvoStudio::ShowHelp()
     return (INT_PTR)result > 32;
 }
 
+// A running navigation ends first: its temporary camera goes with it, so nothing the
+// view records can refer to that camera, and the next event begins anew from the view.
 int CKvoStudio::ShowStandardView(int viewType, int hostCommand)
 {
     if (m_pCore == NULL)
         return 0;
+    EndNavigation(true);
     const HWND window = MotionWindow();
     ViewExp* view = m_pCore->GetViewport(window);
     const bool threeD = Is3DView(view) && view->IsPerspView();

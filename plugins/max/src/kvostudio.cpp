@@ -7,6 +7,8 @@
 #include "movers.h"
 #include "plugin.h"
 #include "resource.h"
+#include "hvtdata.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvolib/kvoregistry.h"
 
@@ -23,6 +25,13 @@ namespace {
 const int kSuspendCodes[] = {5, 7, 9, 11, 13, 20, 22, 24, 27, 36, 38, 40, 48, 50, 52, 54, 142, 16, 31};
 const int kResumeCodes[] = {6, 8, 10, 12, 14, 21, 23, 25, 28, 37, 39, 41, 49, 51, 53, 55, 143, 17, 32};
 const int kEarlyOnlyCodes[] = {16, 17, 31, 32};
+
+// A stored sensitivity is taken when the panel's slider could have set it: finite and
+// within the slider's range (its ends as single-precision values, as they are stored).
+bool IsSliderSensitivity(float value)
+{
+    return value >= (float)kKvoMinSensitivity && value <= (float)kKvoMaxSensitivity;
+}
 
 bool In(const int* codes, size_t n, int code)
 {
@@ -71,8 +80,9 @@ CKvoStudio::~CKvoStudio()
         if (m_editor.m_hWnd != NULL)
             ::DestroyWindow(m_editor.m_hWnd);
         CKvoDeviceInterface::Close();
-        delete m_pNavigation;
-        m_pNavigation = NULL;
+        // A motion that still runs ends as at rest: its undo entry closes, a temporary
+        // camera goes, an emulated mouse button is released.
+        EndNavigation(false);
         KvoHoldGuard::Instance().Reset();
         UnRegisterNotification(HostNotifyProc, this);
         m_tracker.Release();
@@ -89,7 +99,7 @@ bool CKvoStudio::LoadSettings(Interface* core)
         return true;
     m_pCore = core;
     m_nState = STATE_IDLE;
-    if (!CKvoDeviceInterface::Open(m_hInstance, HostWindow(), NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hInstance, HostWindow(), NULL))
         return false;
     m_editor.SetHost(core);
     ApplyDeviceType();
@@ -146,7 +156,8 @@ void CKvoStudio::ReadRegistry()
         if (key.QueryBinary(s.name, raw)) {
             float value;
             memcpy(&value, &raw, sizeof(value));
-            s.set(value);   // values of 0 and below are ignored there
+            if (IsSliderSensitivity(value))
+                s.set(value);
         } else {
             const float value = (float)s.get();
             memcpy(&raw, &value, sizeof(raw));
@@ -252,7 +263,8 @@ INT_PTR CALLBACK CKvoStudio::RollupDialogProc(HWND window, UINT message, WPARAM 
 void CKvoStudio::ApplyDeviceType()
 {
     const int type = CKvoDeviceInterface::GetDeviceType();
-    const bool small = type == 14 || type == 15 || type == 16 || type == 19;
+    const bool small = type == OV_DEVICE_TACTIMO_CLASSIC || type == OV_DEVICE_TACTIMO_PLUS ||
+                       type == OV_DEVICE_TACTIMO_XT || type == OV_DEVICE_TACTIMO_CLASSIC_PROMO;
     CKvoDeviceInterface::SetOverallScale(small ? 0.25 : 1.0);   // the sensitivities stay as they were
     if (type != m_nMappingType)
         LoadDefaultMappings();
@@ -308,7 +320,7 @@ double CKvoStudio::GetTranslationSensitivity() { return CKvoDeviceInterface::Get
 
 BOOL CKvoStudio::IsMotionSuspended()
 {
-    CKvoDevice* device = CKvoDeviceInterface::GetDevice();
+    CKvoDevice* device = CKvoDeviceInterface::GetDevice<CKvoDevice>();
     return device != NULL && device->IsSuspended();
 }
 

@@ -1,6 +1,7 @@
 // The plug-in's button mappings, default tables and the catalogue of the host's actions.
 #include <vector>
 #include "mapping.h"
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 
 #ifdef KVO_ANSI
@@ -70,15 +71,16 @@ void CKvoStudioButtonMapping::DefaultTables(int deviceType, const CKvoCommand* t
     for (int i = 0; i < 4; ++i)
         tables[i] = NULL;
     switch (deviceType) {
-    case 29:
+    case OV_DEVICE_HELMORA:
         tables[0] = kType29Table1;
         tables[1] = kType29Table2;
         tables[2] = kType29Table3;
         break;
-    case 13: case 21: case 27:
+    case OV_DEVICE_ORB4000: case OV_DEVICE_ORB5: case OV_DEVICE_ORB5A:
         tables[0] = kSmallTable;
         break;
-    case 14: case 15: case 16: case 19: case 25: case 26:
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT:
+    case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_ROAMETT: case OV_DEVICE_ROAMETT1:
         tables[0] = kCompactTable;
         break;
     default:
@@ -102,7 +104,7 @@ int CKvoStudioButtonMapping::OnMappingRenamed(const _Kvo::CString& name) { retur
 
 BOOL CKvoStudioButtonMapping::ApplyMapping()
 {
-    if (CKvoDeviceInterface::GetDeviceType() == 29)
+    if (CKvoDeviceInterface::GetDeviceType() == OV_DEVICE_HELMORA)
         for (int index = 16; index <= 19; ++index)
             OnAssignmentChanged(index, CKvoCommand());
     return CKvoButtonMapping::ApplyMapping();

@@ -8,6 +8,10 @@
 #pragma once
 #include <windows.h>
 
+// The sensitivities the control panel's slider offers, its ends: 2^(-8/3) and 2^(8/3).
+const double kKvoMinSensitivity = 0.15749013123685915;
+const double kKvoMaxSensitivity = 6.3496042078727978;
+
 class IKvoStudioSettings {
 public:
     virtual ~IKvoStudioSettings() {}

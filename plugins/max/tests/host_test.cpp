@@ -4,8 +4,11 @@
 // panel, the editor's shortcuts and the splash.
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -350,6 +353,42 @@ TEST_F(MaxPlugin, StoredValuesAreReadAndASensitivityOfZeroLeavesTheDevicesValue)
     EXPECT_TRUE(ReadDword(L"MoveObjects", &value));
     EXPECT_EQ(1u, value);
 }
+
+// Stored sensitivities are taken only when the panel's slider could have set them: finite
+// and within its range (its ends as they are stored); anything else leaves the device's
+// value, and the stored bytes as they are.
+struct StoredSensitivities {
+    float translation, rotation;
+    double takenTranslation, takenRotation;
+};
+
+void PrintTo(const StoredSensitivities& s, std::ostream* out) { *out << s.translation << " " << s.rotation; }
+
+class MaxPluginStored : public MaxPlugin, public ::testing::WithParamInterface<StoredSensitivities> {};
+
+TEST_P(MaxPluginStored, SensitivitiesOutsideTheSlidersRangeAreNotTaken)
+{
+    const StoredSensitivities& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(WriteValue(L"TranslationSensitivity", REG_BINARY, &c.translation, 4));
+    ASSERT_NO_FATAL_FAILURE(WriteValue(L"RotationSensitivity", REG_BINARY, &c.rotation, 4));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_DOUBLE_EQ(c.takenTranslation, Control().GetTranslationSensitivity());
+    EXPECT_DOUBLE_EQ(c.takenRotation, Control().GetRotationSensitivity());
+    float stored[2] = {};
+    EXPECT_TRUE(ReadFloat(L"TranslationSensitivity", &stored[0]));
+    EXPECT_TRUE(ReadFloat(L"RotationSensitivity", &stored[1]));
+    EXPECT_EQ(0, memcmp(&stored[0], &c.translation, 4));
+    EXPECT_EQ(0, memcmp(&stored[1], &c.rotation, 4));
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Values, MaxPluginStored,
+                         ::testing::Values(StoredSensitivities{kInf, -kInf, 0.5, 0.5},
+                                           StoredSensitivities{NAN, 1e30f, 0.5, 0.5},
+                                           StoredSensitivities{6.4f, 0.157f, 0.5, 0.5},   // just beyond the ends
+                                           StoredSensitivities{(float)kMax, (float)kMin, (float)kMax, (float)kMin},
+                                           StoredSensitivities{1.0f, 3.0f, 1.0, 3.0}));
 
 TEST_F(MaxPlugin, LockingTo3DViewsWritesTheOrthoValueEachTimeItIsSwitchedOn)
 {

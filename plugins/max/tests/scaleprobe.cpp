@@ -1,6 +1,7 @@
 // The test build's window on the scales the plug-in gave its device: the base scale and
 // the two factors applied to motion, which no motion is needed to read.
 #include <windows.h>
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct Scales : CKvoDevice {
 // Nonzero with the three values while a device is open.
 extern "C" int KvoStdDeviceScales(double* base, double* translation, double* rotation)
 {
-    const CKvoDevice* device = CKvoDeviceInterface::GetDevice();
+    const CKvoDevice* device = CKvoDeviceInterface::GetDevice<CKvoDevice>();
     if (device == NULL || base == NULL || translation == NULL || rotation == NULL)
         return 0;
     *base = device->*Scales::base;

@@ -12,6 +12,7 @@
 #include "holdguard.h"
 #include "kvostudio.h"
 #include "movers.h"
+#include "resource.h"
 #include "tvtest.h"
 #include "uirecorder.h"
 
@@ -125,24 +126,58 @@ TEST_F(Navigation, DominantFilterKeepsTheLargestComponent)
     KvoStudioSettings settings;
     CKvoObjectMover mover(core, settings);
     const Matrix3 quarter = RotationMatrix(Point3(0.0f, 0.0f, 1.0f), kPi / 2);
+    const Matrix3 eighth = RotationMatrix(Point3(1.0f, 0.0f, 0.0f), kPi / 4);
     const struct {
         Point3 T, R;
-        Matrix3 N;
+        Matrix3 N, A;
         Point3 keptT, keptR;
     } cases[] = {
         // equal magnitudes: the earlier one stays
-        {Point3(0, 5, 0), Point3(0, -5, 0), Matrix3(), Point3(0, 5, 0), Point3()},
-        {Point3(3, 0, 0), Point3(0, 0, -3), Matrix3(), Point3(3, 0, 0), Point3()},
-        {Point3(1, -2, 3), Point3(-4, 0, 0), Matrix3(), Point3(), Point3(-4, 0, 0)},
+        {Point3(0, 5, 0), Point3(0, -5, 0), Matrix3(), Matrix3(), Point3(0, 5, 0), Point3()},
+        {Point3(3, 0, 0), Point3(0, 0, -3), Matrix3(), Matrix3(), Point3(3, 0, 0), Point3()},
+        {Point3(1, -2, 3), Point3(-4, 0, 0), Matrix3(), Matrix3(), Point3(), Point3(-4, 0, 0)},
         // compared in the node's frame: world y is the node's x there, and comes back as world y
-        {Point3(1, 6, 0), Point3(0, 0, 2), quarter, Point3(0, 6, 0), Point3()},
+        {Point3(1, 6, 0), Point3(0, 0, 2), quarter, Matrix3(), Point3(0, 6, 0), Point3()},
+        // compared in a turned reference frame A: the node's (2, 0, 3) is (0, 2, 3) in the
+        // world, mostly along A's y, (0, 1, 1) / sqrt 2; that part, (0, 2.5, 2.5) in the
+        // world, is the node's (2.5, 0, 2.5)
+        {Point3(2, 0, 3), Point3(), quarter, eighth, Point3(2.5f, 0.0f, 2.5f), Point3()},
+        {Point3(), Point3(2, 0, 3), quarter, eighth, Point3(), Point3(2.5f, 0.0f, 2.5f)},
+        // the node's (1, 6, 0) is (-6, 1, 0) in the world: A's x keeps it
+        {Point3(1, 6, 0), Point3(0, 0, 2), quarter, eighth, Point3(0, 6, 0), Point3()},
     };
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
         Point3 T = c.T, R = c.R;
-        mover.DominantFilter(T, R, c.N, Matrix3());
+        mover.DominantFilter(T, R, c.N, c.A);
         ExpectNear(c.keptT, T);
         ExpectNear(c.keptR, R);
     }
+}
+
+// Objects in their own coordinate system with aligned axes and the dominant filter: the
+// device's x moves the box along its own x, however the view is turned; the smaller y
+// beside it is dropped.
+TEST_F(Navigation, AlignedDominantObjectsMoveAlongTheirOwnAxis)
+{
+    Matrix3 boxTm = RotationMatrix(Point3(0.0f, 0.0f, 1.0f), 0.5f) * RotationMatrix(Point3(1.0f, 0.0f, 0.0f), 0.3f);
+    boxTm.SetTrans(Point3(10.0f, 0.0f, 0.0f));
+    FakeNode* box = scene.AddNode(L"Box01", boxTm);
+    scene.selection = {box};
+    scene.refCoordSys = 4;
+    View(0)->view = RotationMatrix(Point3(1.0f, 1.0f, 0.0f), 0.7f);
+    TestStudio studio;
+    studio.SetMoveObjects(1);
+    studio.SetAlignAxes(1);
+    studio.SetDominant(1);
+    studio.Feed(Motion(1000, 200, 0, 0, 0, 0));   // begins
+    studio.Feed(Motion(1000, 200, 0, 0, 0, 0));
+    studio.Feed(Zero());
+    EXPECT_TRUE(Rotations(box).empty());
+    // 1000 x 400 (the view's width) x 0.000512
+    ExpectNear(boxTm.GetTrans() + boxTm.GetRow(0) * 204.8f, box->tm.GetTrans());
+    ExpectNear(RotationPart(boxTm), RotationPart(box->tm));
 }
 
 TEST_F(Navigation, DominantMotionMovesTheCameraAlongOneAxis)
@@ -667,6 +702,30 @@ TEST_F(Navigation, DominantObjectsInTheLocalSystemGoAboutTheirOwnAxesMeanwhile)
     EXPECT_TRUE(scene.nodeAxisMode);
 }
 
+TEST_F(Navigation, ADestroyedStudioEndsItsNavigationAsAtRest)
+{
+    // (the module unloaded in the middle of a motion)
+    FakeNode* box = scene.AddNode(L"Box01", TransMatrix(Point3(10.0f, 0.0f, 0.0f)));
+    for (int objects = 0; objects < 2; ++objects) {
+        SCOPED_TRACE(objects);
+        scene.selection = objects ? std::vector<FakeNode*>{box} : std::vector<FakeNode*>{};
+        {
+            TestStudio studio;
+            studio.SetMoveObjects(objects);
+            for (int i = 0; i < 3; ++i)
+                studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+            ASSERT_EQ(objects ? CKvoStudio::STATE_OBJECT : CKvoStudio::STATE_VIEW, studio.GetState());
+        }
+        // the objects' moves are one entry, the view's temporary camera is gone
+        EXPECT_EQ(objects ? std::vector<std::wstring>{L"Move Object"} : std::vector<std::wstring>{},
+                  scene.UndoEntries());
+        EXPECT_EQ(std::vector<FakeNode*>{box}, scene.Nodes());
+        EXPECT_EQ(0, scene.HoldLevel());
+        EXPECT_EQ(0, scene.SuperLevel());
+        EXPECT_EQ(0, scene.Suspensions());
+    }
+}
+
 // --- standard views
 
 TEST_F(Navigation, StandardViewOfAnotherViewportReturnsToItsOwn)
@@ -682,6 +741,59 @@ TEST_F(Navigation, StandardViewOfAnotherViewportReturnsToItsOwn)
     mover.End();
     EXPECT_EQ(std::vector<FakeNode*>{camera}, scene.Nodes());
     EXPECT_EQ(std::vector<std::wstring>{L"Move Camera"}, scene.UndoEntries());
+}
+
+// The view actions while the device moves a view: a viewport without camera moves
+// through a temporary camera that goes when the motion ends, so no undo entry may keep
+// it; a camera viewport's entries bring the camera back. Each view shows as asked.
+TEST_F(Navigation, StandardViewsDuringAMotionLeaveNoEntryOnADeletedNode)
+{
+    const Matrix3 start = FrontCamera() * RotationMatrix(Point3(0.0f, 0.0f, 1.0f), 0.3f);
+    for (int withCamera = 0; withCamera < 2; ++withCamera) {
+        SCOPED_TRACE(withCamera);
+        scene.Reset();   // a fresh scene and undo list
+        FakeNode* camera = withCamera ? CameraView(start) : nullptr;
+        TestStudio studio;
+        KvoStudioActionCallback actions(&studio);
+        for (int i = 0; i < 3; ++i)
+            studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+        ASSERT_EQ(CKvoStudio::STATE_VIEW, studio.GetState());
+        const struct {
+            int id;
+            Point3 back;   // the view's z axis afterwards (divided by the distance: its position)
+        } views[] = {{ID_KVO_LEFT_VIEW, Point3(-1, 0, 0)},
+                     {ID_KVO_RIGHT_VIEW, Point3(1, 0, 0)},
+                     {ID_KVO_TOP_VIEW, Point3(0, 0, 1)},
+                     {ID_KVO_FRONT_VIEW, Point3(0, -1, 0)}};
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.id);
+            EXPECT_TRUE(actions.ExecuteAction(v.id));
+            Matrix3 affine;
+            View(0)->GetAffineTM(affine);
+            ExpectNear(v.back, Inverse(affine).GetRow(2));
+            studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+        }
+        for (int i = 0; i < 3; ++i)
+            studio.Feed(Motion(100, 50, 20, 10, 30, 0));
+        studio.Feed(Zero());
+        const Matrix3 end = withCamera ? camera->tm : Matrix3();
+        EXPECT_EQ(withCamera ? std::vector<FakeNode*>{camera} : std::vector<FakeNode*>{}, scene.Nodes());
+        if (!withCamera) {
+            EXPECT_TRUE(scene.UndoEntries().empty());
+        }
+        EXPECT_EQ(0, scene.HoldLevel());
+        EXPECT_EQ(0, scene.SuperLevel());
+        EXPECT_EQ(0, scene.Suspensions());
+        while (scene.Undo()) {
+        }
+        if (withCamera)
+            ExpectNear(start, camera->tm);
+        while (scene.Redo()) {
+        }
+        if (withCamera)
+            ExpectNear(end, camera->tm);
+        EXPECT_EQ(0, scene.deletedNodeCalls);
+    }
 }
 
 TEST_F(Navigation, StandardViewsTurnTheCameraAboutTheSceneCentre)
@@ -748,6 +860,13 @@ protected:
         ::GetWindowRect(Window(0), &rect);
         ui->cursor = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
+    // What stopping the emulation does, from the cursor where it began.
+    static std::vector<std::string> StopSequence(const POINT& start)
+    {
+        const std::string back = "SetCursorPos (" + std::to_string(start.x) + ", " + std::to_string(start.y) + ")";
+        return {"SendInput mouse 0x0004 0 0 -> 1", back, "SendInput mouse 0x0008 0 0 -> 1",
+                "SendInput mouse move 0 0 -> 1", "SendInput mouse 0x0010 0 0 -> 1", back};
+    }
     std::vector<std::string> Inputs()
     {
         std::vector<std::string> out;
@@ -796,11 +915,22 @@ TEST_F(MouseEmulation, StopSequenceComesInOrder)
     ui->Log().Clear();
     studio.Feed(Zero());
     EXPECT_EQ(CKvoStudio::STATE_IDLE, studio.GetState());
-    const std::string back = "SetCursorPos (" + std::to_string(start.x) + ", " + std::to_string(start.y) + ")";
-    EXPECT_EQ((std::vector<std::string>{"SendInput mouse 0x0004 0 0 -> 1", back, "SendInput mouse 0x0008 0 0 -> 1",
-                                        "SendInput mouse move 0 0 -> 1", "SendInput mouse 0x0010 0 0 -> 1", back}),
-              ui->Log().Lines());
+    EXPECT_EQ(StopSequence(start), ui->Log().Lines());
     EXPECT_EQ("mouse 0x0002 0 0", Inputs().front());   // the left button went down first
+}
+
+// The module unloaded while the emulation holds the button down: the button goes up.
+TEST_F(MouseEmulation, ADestroyedStudioReleasesTheButton)
+{
+    const POINT start = ui->cursor;
+    {
+        TestStudio studio;
+        studio.Feed(Motion(25, -19, 0, 7, 40, 0));
+        studio.Feed(Motion(25, -19, 0, 7, 40, 0));
+        ASSERT_EQ(CKvoStudio::STATE_MOUSE, studio.GetState());
+        ui->Log().Clear();
+    }
+    EXPECT_EQ(StopSequence(start), ui->Log().Lines());
 }
 
 TEST_F(MouseEmulation, CursorOutsideTheViewportPressesNothing)

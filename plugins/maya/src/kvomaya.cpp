@@ -1,5 +1,6 @@
 #include "kvomaya.h"
 #include "commands.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "labels.h"
 #include "melcall.h"
@@ -81,7 +82,7 @@ int CKvoMaya::Start(MFnPlugin& plugin)
 {
     HWND dummy = DummyWindow();
     HWND host = HostWindow();
-    if (!CKvoDeviceInterface::Open(m_hInstance, host, dummy))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hInstance, host, dummy))
         return 0;
     if (!CKvoDeviceInterface::SetController(this))
         return 0;

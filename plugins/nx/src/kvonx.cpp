@@ -1,8 +1,12 @@
 #include "kvonx.h"
 #include <math.h>
+#include <algorithm>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvobannerdialog.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
+#include "kvoframework/kvoframeworkres.h"
 #include "kvolib/kvothread.h"
 #include "nxhostcalls.h"
 #include "uiseams/uiseams.h"
@@ -11,7 +15,6 @@ namespace {
 
 const DWORD kBannerMs = 3000;
 const DWORD kConnectWaitMs = 3000;
-const int kNXDeviceType = 29;
 // NX's application module in which the plug-in keeps rotations off.
 const int kRotationlessModule = 79;
 const char kHomePage[] = "https://www.marovin.example/nx";
@@ -60,6 +63,48 @@ std::wstring Wide(const _Kvo::CString& text)
 }
 
 bool Differs(float a, float b) { return isnan(a) || isnan(b) || a != b; }
+
+// String `id` of the module's string table in one language; empty when missing.
+std::wstring StringOfLanguage(HMODULE module, UINT id, WORD language)
+{
+    HRSRC found = ::FindResourceExW(module, (LPCWSTR)RT_STRING, MAKEINTRESOURCEW((WORD)(id / 16 + 1)), language);
+    HGLOBAL loaded = found != NULL ? ::LoadResource(module, found) : NULL;
+    const WCHAR* p = loaded != NULL ? static_cast<const WCHAR*>(::LockResource(loaded)) : NULL;
+    if (p == NULL)
+        return std::wstring();
+    const WCHAR* end = p + ::SizeofResource(module, found) / sizeof(WCHAR);
+    for (UINT i = 0; i < id % 16 && p < end; ++i)
+        p += 1 + *p;
+    if (p >= end)
+        return std::wstring();
+    const size_t count = (std::min)((size_t)*p, (size_t)(end - p - 1));
+    return std::wstring(p + 1, count);
+}
+
+struct UnassignedSearch {
+    const std::wstring* identifier;
+    bool found;
+};
+
+BOOL CALLBACK MatchUnassigned(HMODULE module, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+{
+    UnassignedSearch* search = reinterpret_cast<UnassignedSearch*>(param);
+    search->found = *search->identifier == StringOfLanguage(module, IDS_KVO_UNASSIGNED, language);
+    return !search->found;
+}
+
+// The button editor's "unassigned" command: identifier and name are that word, in the
+// language of the session that unassigned the button (any language the module has).
+bool IsUnassigned(HMODULE module, const CKvoCommand& command)
+{
+    if (command.m_nId != 0 || command.m_strCommand.IsEmpty() || command.m_strCommand.Compare(command.m_strName) != 0)
+        return false;
+    const std::wstring identifier = Wide(command.m_strCommand);
+    UnassignedSearch search = {&identifier, false};
+    ::EnumResourceLanguagesW(module, (LPCWSTR)RT_STRING, MAKEINTRESOURCEW(IDS_KVO_UNASSIGNED / 16 + 1),
+                             MatchUnassigned, reinterpret_cast<LONG_PTR>(&search));
+    return search.found;
+}
 
 }  // namespace
 
@@ -128,14 +173,14 @@ int CKvoNX::Connect()
     CBannerDialog banner;
     banner.Create(host, kBannerMs);
     m_connected.ResetEvent();
-    if (!CKvoDeviceInterface::Open(m_hModule, host, NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hModule, host, NULL))
         return 0;
     if (!CKvoDeviceInterface::SetController(this)) {
         CKvoDeviceInterface::Close();
         return 0;
     }
     WaitWithMessages(m_connected.m_hObject, kConnectWaitMs);
-    if (CKvoDeviceInterface::GetDeviceType() == kNXDeviceType) {
+    if (CKvoDeviceInterface::GetDeviceType() == OV_DEVICE_HELMORA) {
         m_hHostCache = host;
         m_hConnectedHost = host;
         return 1;
@@ -399,7 +444,8 @@ int CKvoNX::GetButtonCommand(int button, int pressed, char* buffer, int size)
         return 0;
     CKvoCommand command;
     m_mapping.GetAssignment(button - 1, command);
-    const std::wstring identifier = Wide(command.m_strCommand);
+    // An unassigned button runs nothing in NX: an empty identifier.
+    const std::wstring identifier = IsUnassigned(m_hModule, command) ? std::wstring() : Wide(command.m_strCommand);
     const int n = ::WideCharToMultiByte(CP_ACP, 0, identifier.c_str(), -1, buffer, size, NULL, NULL);
     if (n < 1)
         return 0;

@@ -1,4 +1,5 @@
 #include "nxbuttonmapping.h"
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvonxres.h"
 
@@ -9,8 +10,6 @@ using _Kvo::KCHAR;
 const KCHAR* const g_szKvoFunctionCategory = KVO_T("Tarnvik");
 
 namespace {
-
-const int kDisplayModel = 29;
 
 // The menu walk's nesting level, shared by every walk of the process.
 int g_nNestingLevel = 0;
@@ -71,7 +70,7 @@ int CKvoNXButtonMapping::OnMappingRenamed(const CString& name)
 
 BOOL CKvoNXButtonMapping::ApplyMapping()
 {
-    if (CKvoDeviceInterface::GetDeviceType() == kDisplayModel) {
+    if (CKvoDeviceInterface::GetDeviceType() == OV_DEVICE_HELMORA) {
         // buttons 20, 19, 18, 17: driver functions 14, 15, 16, 17
         for (int i = 0; i < 4; ++i)
             OnAssignmentChanged(19 - i, CKvoCommand(CKvoFunction(14 + i, CString())));

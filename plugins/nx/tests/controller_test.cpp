@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 #include "driverfixture.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
+#include "kvoframework/kvoframeworkres.h"
 #include "kvonx.h"
 #include "menutree.h"
 #include "uirecorder.h"
@@ -39,7 +41,7 @@ protected:
     void Open()
     {
         ASSERT_NO_FATAL_FAILURE(StartDriver());
-        ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+        ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
         ASSERT_TRUE(CKvoDeviceInterface::SetController(&nx));
         ASSERT_TRUE(fwtest::PumpUntil(
             [&] {
@@ -96,6 +98,34 @@ TEST_F(NXController, TheButtonCallbackAnswersTheNXCommandOfButtons1To15)
             EXPECT_EQ(c.text, std::string(buffer)) << c.button;
         else if (c.size == 1024)
             EXPECT_EQ('x', buffer[0]) << c.button;   // untouched
+    }
+}
+
+// A button the editor unassigned holds its "unassigned" command, whose identifier is that
+// word in the editor's language: NX gets no command for it, also when the word is of
+// another session's language. Another command named so still goes.
+TEST_F(NXController, AnUnassignedButtonHandsNXNoCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(1, SelectModeling());
+    const struct {
+        const char* language;   // of the session that unassigned the button
+        bool named;             // a command that only carries the word as its name
+        const char* sent;
+    } cases[] = {{"english", false, ""}, {"german", false, ""}, {"english", true, "UG_TOOLBOX_SKETCH"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(SetResourceLanguage(_Kvo::CString(c.language)));
+        _Kvo::CString word;
+        word.LoadString(::GetModuleHandleW(NULL), IDS_KVO_UNASSIGNED);
+        ASSERT_FALSE(word.IsEmpty());
+        ASSERT_TRUE(SetResourceLanguage(KVO_T("english")));
+        const CKvoCommand command = c.named ? CKvoCommand(KVO_T("UG_TOOLBOX_SKETCH"), word) : CKvoCommand(word, word);
+        ASSERT_TRUE(nx.Mapping().Assign(1, command));
+        char buffer[1024];
+        memset(buffer, 'x', sizeof(buffer));
+        EXPECT_EQ(1, nx.GetButtonCommand(2, 1, buffer, sizeof(buffer)));
+        EXPECT_EQ(c.sent, std::string(buffer));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "driverfixture.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "menutree.h"
 
@@ -44,7 +45,7 @@ protected:
     {
         driver.Set(L"device_type", type);
         ASSERT_NO_FATAL_FAILURE(StartDriver());
-        ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+        ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
         ASSERT_TRUE(fwtest::PumpUntil(
             [&] {
                 CKvoFunction last;
@@ -52,7 +53,7 @@ protected:
                        last.m_nId == -9;
             },
             5000));
-        client = CKvoDeviceInterface::GetDevice()->GetClientWindow();
+        client = CKvoDeviceInterface::GetDevice<CKvoDevice>()->GetClientWindow();
     }
     // Waits until the driver received this info line after the first `from` messages, and
     // a little longer for what the same change sends after it.

@@ -113,7 +113,9 @@ TEST_F(NXHost, AnotherDeviceTypeOrNoDriverLeavesItUnconnected)
     EXPECT_TRUE(tvt::HasLine(log, "interface -> 0 untouched"));
     EXPECT_TRUE(tvt::HasLine(log, "UF_UI_display_url https://www.marovin.example/nx"));
     EXPECT_TRUE(tvt::HasLine(log, "action OnKvoHomepage -> 0"));
-    EXPECT_TRUE(WaitInbound("in CommandEvent 27705 0") || true);
+    // unconnected by the driver's answer: asked for its device type, the driver said 25
+    EXPECT_TRUE(fwtest::PumpUntil([&] { return CountPrefix(driver.Log(), "out CommandEvent 27705 25 ") > 0; }, 5000));
+    EXPECT_LT(0u, CountPrefix(driver.Inbound(), "CommandEvent 27706 "));
     driver.Stop();
 
     // a silent driver: no driver window at all

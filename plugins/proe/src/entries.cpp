@@ -10,14 +10,25 @@ namespace {
 
 // The plug-in object made by user_initialize; deleted by user_terminate or at exit.
 std::unique_ptr<CKvoProE> g_owner;
+// The module's reference to itself while the object runs. Closing the link waits for its
+// threads, which cannot end under the loader lock that a FreeLibrary without
+// user_terminate would hold: the module is then kept loaded instead, and the object ends
+// with the process.
+HMODULE g_held = NULL;
 
 void CreatePlugin()
 {
     if (g_owner)
         return;
     g_owner.reset(new CKvoProE(GetModuleInstance()));
-    if (!g_owner->Init())
+    if (!g_owner->Init()) {
         g_owner.reset();
+        return;
+    }
+    HMODULE self = NULL;
+    if (g_held == NULL &&
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&g_owner), &self))
+        g_held = self;
 }
 
 }  // namespace
@@ -57,4 +68,9 @@ void user_terminate()
         fflush(stdout);
     } catch (...) {
     }
+    // (the host still holds the module while it calls here)
+    HMODULE held = g_held;
+    g_held = NULL;
+    if (held != NULL)
+        ::FreeLibrary(held);
 }

@@ -3,7 +3,9 @@
 // the host's toolkit calls on the host program and forwards here.
 //
 // Lifecycle: user_initialize once when the host loads the plug-in (a second call while
-// the object lives creates nothing) -> user_terminate when it unloads it. The object
+// the object lives creates nothing) -> user_terminate when it unloads it. While the
+// object lives, the module holds a reference to itself that user_terminate releases: a
+// host that frees the module without user_terminate leaves it loaded, and the object
 // still alive at process exit is deleted then.
 // Threads: the host's user-interface thread. Both catch every exception.
 #pragma once

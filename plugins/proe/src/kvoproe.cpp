@@ -1,13 +1,17 @@
 // The plug-in's main object: start-up, host window search, menu, timer and buttons.
 #include "kvoproe.h"
 #include <shellapi.h>
+#include <shlobj.h>
 #include <shlwapi.h>
+#include <knownfolders.h>
 #include <string>
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvoevent.h"
 #include "kvolib/kvothread.h"
 #include "builtins.h"
 #include "hostcommand.h"
+#include "kvozidevice.h"
 #include "proecommands.h"
 #include "proekinds.h"
 #include "protoolkit.h"
@@ -18,7 +22,6 @@ CKvoProE* g_current = nullptr;
 
 const wchar_t kMessageFile[] = L"kvoproengineer.txt";
 const char kMenu[] = "KvoProE";
-const int kHelmora = 29;
 
 std::wstring Wide(const _Kvo::CString& text)
 {
@@ -71,20 +74,6 @@ std::wstring LongPath(const std::wstring& path)
     return n > 0 && n < MAX_PATH ? std::wstring(out, n) : std::wstring();
 }
 
-std::wstring FolderKey(const std::wstring& path)
-{
-    wchar_t full[MAX_PATH] = {};
-    const DWORD n = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, NULL);
-    std::wstring key = n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;
-    const std::wstring longKey = LongPath(key);
-    if (!longKey.empty())
-        key = longKey;
-    ::CharLowerBuffW(&key[0], (DWORD)key.size());
-    if (key.empty() || key.back() != L'\\')
-        key += L'\\';
-    return key;
-}
-
 // A full path: a drive with its root, or a network path.
 bool IsFullPath(const std::wstring& path)
 {
@@ -92,15 +81,121 @@ bool IsFullPath(const std::wstring& path)
            (path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\');
 }
 
+// The path as the system resolves it: the long-path prefix taken off ("\\?\UNC\" back
+// to "\\"), the full path with "." and ".." resolved, separators as backslashes, no
+// trailing one. Empty for a relative or drive-relative path, a device path, a wildcard
+// or one that does not fit MAX_PATH.
+std::wstring NormalPath(std::wstring path)
+{
+    for (wchar_t& c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        path = L"\\\\" + path.substr(8);
+    else if (path.compare(0, 4, L"\\\\?\\") == 0)
+        path = path.substr(4);
+    if (!IsFullPath(path) || path.compare(0, 4, L"\\\\.\\") == 0 || path.compare(0, 4, L"\\\\?\\") == 0 ||
+        path.find_first_of(L"*?") != std::wstring::npos)
+        return std::wstring();
+    wchar_t full[MAX_PATH] = {};
+    const DWORD n = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, NULL);
+    if (n == 0 || n >= MAX_PATH)
+        return std::wstring();
+    std::wstring out(full, n);
+    while (out.size() > 3 && out.back() == L'\\')
+        out.pop_back();
+    return IsFullPath(out) ? out : std::wstring();
+}
+
+// A normal path for comparing: its long form where it exists, lower case, ending in a
+// separator (so that "C:\a\" is around "C:\a\b\" and not around "C:\ab\").
+std::wstring FolderKey(const std::wstring& normal)
+{
+    std::wstring key = LongPath(normal);
+    if (key.empty())
+        key = normal;
+    ::CharLowerBuffW(&key[0], (DWORD)key.size());
+    if (key.back() != L'\\')
+        key += L'\\';
+    return key;
+}
+
+bool Inside(const std::wstring& innerKey, const std::wstring& outerKey)
+{
+    return innerKey.compare(0, outerKey.size(), outerKey) == 0;
+}
+
+// The folders of the path below its drive or share ("C:\a\b": 2; "\\s\share\a": 1).
+int LevelsBelowRoot(const std::wstring& normal)
+{
+    size_t at = 3;   // after "C:\"
+    if (normal[0] == L'\\') {
+        // after "\\server\share\"
+        const size_t server = normal.find(L'\\', 2);
+        const size_t share = server == std::wstring::npos ? server : normal.find(L'\\', server + 1);
+        if (share == std::wstring::npos)
+            return 0;
+        at = share + 1;
+    }
+    int levels = 0;
+    bool inName = false;
+    for (size_t i = at; i < normal.size(); ++i) {
+        if (normal[i] != L'\\' && !inName)
+            ++levels;
+        inName = normal[i] != L'\\';
+    }
+    return levels;
+}
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = NULL;
+    std::wstring out;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, NULL, &path)) && path != NULL)
+        out = NormalPath(path);
+    ::CoTaskMemFree(path);
+    return out;
+}
+
+// Whether the folder lies where deleting it would take the system or the user's data:
+// in or at the Windows and system folders, at or around the profile, program and
+// program-data folders.
+bool IsSystemPlace(const std::wstring& key)
+{
+    static const KNOWNFOLDERID* const within[] = {&FOLDERID_Windows, &FOLDERID_System, &FOLDERID_SystemX86};
+    static const KNOWNFOLDERID* const around[] = {&FOLDERID_Profile,         &FOLDERID_UserProfiles,
+                                                  &FOLDERID_ProgramFiles,    &FOLDERID_ProgramFilesX86,
+                                                  &FOLDERID_ProgramFilesCommon, &FOLDERID_ProgramData,
+                                                  &FOLDERID_Public};
+    for (const KNOWNFOLDERID* id : within) {
+        const std::wstring folder = KnownFolder(*id);
+        if (!folder.empty() && Inside(key, FolderKey(folder)))
+            return true;
+    }
+    for (const KNOWNFOLDERID* id : around) {
+        const std::wstring folder = KnownFolder(*id);
+        if (!folder.empty() && Inside(FolderKey(folder), key))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool MayReplaceTextFolder(const std::wstring& folder, const std::wstring& home)
+bool MayReplaceTextFolder(const std::wstring& folder, const std::wstring& home, std::wstring* normal)
 {
-    if (folder.empty() || home.empty() || folder.size() >= MAX_PATH || !IsFullPath(folder) ||
-        ::PathIsRootW(folder.c_str()))
+    if (folder.empty() || home.empty())
         return false;
-    const std::wstring a = FolderKey(folder), b = FolderKey(home);
-    return a.compare(0, b.size(), b) != 0 && b.compare(0, a.size(), a) != 0;
+    const std::wstring path = NormalPath(folder), homePath = NormalPath(home);
+    if (path.empty() || homePath.empty() || ::PathIsRootW(path.c_str()) || LevelsBelowRoot(path) < 2)
+        return false;
+    const std::wstring a = FolderKey(path), b = FolderKey(homePath);
+    if (Inside(a, b) || Inside(b, a) || IsSystemPlace(a))
+        return false;
+    if (normal != nullptr)
+        *normal = path;
+    return true;
 }
 
 HWND FindHostMainWindow()
@@ -143,6 +238,8 @@ CKvoProE::CKvoProE(HINSTANCE module)
       m_mapping(KVO_T("KvoProE")),
       m_editor(module),
       m_settings(1, 1, 1, 1.0f),
+      m_hTimerWindow(NULL),
+      m_nTimer(0),
       m_nTimerBusy(0)
 {
     g_current = this;
@@ -150,6 +247,10 @@ CKvoProE::CKvoProE(HINSTANCE module)
 
 CKvoProE::~CKvoProE()
 {
+    // The poll's procedure goes with the module: no tick may come after.
+    if (m_nTimer != 0)
+        ::KillTimer(m_hTimerWindow, m_nTimer);
+    m_nTimer = 0;
     if (m_pSettingsDialog && ::IsWindow(m_pSettingsDialog->m_hWnd))
         ::DestroyWindow(m_pSettingsDialog->m_hWnd);
     m_pSettingsDialog.reset();
@@ -187,21 +288,22 @@ int CKvoProE::Init()
         ::RegCloseKey(key);
     }
     ::ResetEvent(m_hConnected);
-    if (!CKvoDeviceInterface::Open(m_hModule, m_hHostWindow, NULL))
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(m_hModule, m_hHostWindow, NULL))
         return 0;
     if (!CKvoDeviceInterface::SetController(this)) {
         CKvoDeviceInterface::Close();
         return 0;
     }
     WaitWithMessages(m_hConnected, 3000);
-    if (CKvoDeviceInterface::GetDeviceType() != kHelmora) {
+    if (CKvoDeviceInterface::GetDeviceType() != OV_DEVICE_HELMORA) {
         CKvoDeviceInterface::Close();
         return 0;
     }
     CopyTextFolder();
     CreateMenu();
     m_mapping.LoadMappings();
-    ::SetTimer(m_hHostWindow, reinterpret_cast<UINT_PTR>(&CKvoProE::TimerProc), 1000, &CKvoProE::TimerProc);
+    m_hTimerWindow = m_hHostWindow;
+    m_nTimer = ::SetTimer(m_hTimerWindow, reinterpret_cast<UINT_PTR>(&CKvoProE::TimerProc), 1000, &CKvoProE::TimerProc);
     return 1;
 }
 
@@ -210,13 +312,9 @@ int CKvoProE::CopyTextFolder()
     ProPath asked = {};
     ProToolkitTextDirGet(asked);
     const std::wstring given(asked, wcsnlen(asked, MAX_PATH - 1));
-    std::wstring folder = LongPath(given);
-    if (folder.empty() && !given.empty()) {
-        ::CreateDirectoryW(given.c_str(), NULL);
-        folder = LongPath(given);
-    }
-    const std::wstring home = Wide(m_strHomeDirectory);
-    if (!MayReplaceTextFolder(folder, home))
+    // Only the path as judged is deleted, never the host's text as given.
+    std::wstring folder;
+    if (!MayReplaceTextFolder(given, Wide(m_strHomeDirectory), &folder))
         return 0;
     std::wstring from = folder;
     from.append(2, L'\0');
@@ -224,7 +322,8 @@ int CKvoProE::CopyTextFolder()
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    ::SHFileOperationW(&operation);
+    if (::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ::SHFileOperationW(&operation);
     ::CreateDirectoryW(folder.c_str(), NULL);
     m_strTextDirectory = _Kvo::CString(folder.c_str());
     m_strTextDirectory.AppendPath(KVO_T("text"));

@@ -6,8 +6,9 @@
 // not handled; the host navigates by itself.
 //
 // Lifecycle: user_initialize creates it and calls Init; Init's 0 means the object must be
-// deleted again. user_terminate deletes it; the destructor closes the device, so no event
-// reaches a deleted object. At most one object exists (CKvoProE::Current()).
+// deleted again. user_terminate deletes it; the destructor kills the poll's timer and
+// closes the device, so no tick or event reaches a deleted object or a freed module. At
+// most one object exists (CKvoProE::Current()).
 // Threads: the host's user-interface thread for the host entries, the command callbacks
 // and the timer; device notifications come from the framework's device (also from the
 // client library's callback thread), and no lock is taken for them.
@@ -30,9 +31,14 @@
 HWND FindHostMainWindow();
 
 // Whether the toolkit application's text folder may be deleted and filled again from the
-// install directory home: an absolute path shorter than MAX_PATH, not a drive root, and
-// apart from home (neither equal to it, inside it nor around it). False without a home.
-bool MayReplaceTextFolder(const std::wstring& folder, const std::wstring& home);
+// install directory home. The folder is judged as the system resolves it: a full path
+// (drive and root, or network share; a long-path prefix taken off), "." and ".." resolved,
+// no trailing separator, shorter than MAX_PATH, no wildcard. Refused: a root or a folder
+// less than two levels below its drive or share; the Windows and system folders and
+// anything in them; the profile, user-profiles, program and program-data folders and
+// anything around them; home itself, inside it or around it. False without a home.
+// When it may, normal (if given) receives the resolved path: the one to delete.
+bool MayReplaceTextFolder(const std::wstring& folder, const std::wstring& home, std::wstring* normal = nullptr);
 
 class CKvoProE : public CKvoMotionController, public CDeviceSetOwner {
 public:
@@ -124,5 +130,8 @@ private:
     std::unique_ptr<CDeviceSetDlg> m_pSettingsDialog;
     _Kvo::CString m_strHomeDirectory;
     _Kvo::CString m_strTextDirectory;
+    // The 1000 ms poll: the window it was set on and its id, 0 without one.
+    HWND m_hTimerWindow;
+    UINT_PTR m_nTimer;
     volatile LONG m_nTimerBusy;
 };

@@ -1,6 +1,6 @@
-// The Pro/ENGINEER plug-in's driver link: the framework's link (CKvoTransport) over the
+// The Pro/ENGINEER plug-in's driver link: the framework's link (CKvoDeviceLink) over the
 // client input shim and the client library ziappdll behind it, in the place of the
-// window-message link. The framework's device sits on it (kvodevice.h with KVO_ZI_LINK).
+// window-message link. The framework's device sits on it (kvozidevice.h).
 //
 // Lifecycle: construct -> Connect (creates the message window or subclasses a host
 // window, and posts it "CommandEvent" 27704) -> on that message Reconnect = Close, then
@@ -26,14 +26,14 @@
 #include <deque>
 #include "hvtdata.h"
 #include "kvoframework/kvodeviceinfo.h"
+#include "kvoframework/kvodevicelink.h"
 #include "kvoframework/kvomsgwindow.h"
 #include "kvoframework/kvorecords.h"
-#include "kvoframework/kvotransport.h"
 #include "kvolib/kvohandle.h"
 #include "kvolib/kvosync.h"
 #include "zi.h"
 
-class CKvoZiTransport : public CKvoTransport, public CKvoMsgWindow {
+class CKvoZiTransport : public CKvoDeviceLink, public CKvoMsgWindow {
 public:
     CKvoZiTransport();
     ~CKvoZiTransport() override;
@@ -64,17 +64,6 @@ public:
 
     // An absolute function number for a button; FALSE likewise.
     BOOL SetButtonAbsolute(int button, int function);
-
-    // --- what the device implements
-    virtual void OnButtonFunction(int button, int function) = 0;
-    virtual void SetFunction(int index, const CKvoFunction& function) = 0;
-    virtual void SetFunctionCount(int n) = 0;
-    virtual void OnDominantChanged(bool on) = 0;
-    virtual void OnRotationsChanged(bool on) = 0;
-    virtual void OnTranslationsChanged(bool on) = 0;
-    virtual void ResendAssignments() = 0;
-    virtual void OnSensitivityChanged(float scale) = 0;
-    virtual bool NotifyResumed() { return true; }
 
     // --- CKvoMsgWindow
     LRESULT OnWindowMessage(MSG* msg) override;

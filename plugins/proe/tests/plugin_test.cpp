@@ -16,16 +16,9 @@
 
 namespace {
 
-typedef int (*InitializeFn)(int, char**, char*, char*, wchar_t*);
-typedef void (*TerminateFn)();
-
-std::wstring ProgramDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameW(NULL, path, MAX_PATH);
-    std::wstring dir(path, n);
-    return dir.substr(0, dir.find_last_of(L"\\/"));
-}
+using proetest::InitializeFn;
+using proetest::ProgramDir;
+using proetest::TerminateFn;
 
 // The plug-in stays loaded for the whole program: its timer may still fire after
 // user_terminate, as in the host.
@@ -408,6 +401,70 @@ TEST_F(PluginModule, TheInstalledTextFolderHasEveryLabelAndIconOfTheMenu)
     for (const std::string& icon : icons) {
         const std::string bytes = tvt::ReadFileBytes(app + L"\\text\\resource\\" + std::wstring(icon.begin(), icon.end()));
         EXPECT_EQ("GIF89a", bytes.substr(0, 6)) << icon;
+    }
+}
+
+// The test's scratch drive: a drive letter the test's fixture maps to a folder of its own
+// in the prefix (KVOPROE_SCRATCH_DRIVE, "Q:").
+std::wstring ScratchDrive()
+{
+    wchar_t drive[8] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"KVOPROE_SCRATCH_DRIVE", drive, 8);
+    return n == 2 && drive[1] == L':' ? std::wstring(drive) : std::wstring();
+}
+
+// A host whose text folder names the scratch drive or a folder right below it in another
+// spelling: the plug-in runs, and nothing but the one text folder it may replace changes.
+TEST_F(PluginModule, ATextFolderOnADriveIsReplacedOnlyWhereItIsNoRoot)
+{
+    const std::wstring drive = ScratchDrive();
+    ASSERT_FALSE(drive.empty()) << "no scratch drive: KVOPROE_SCRATCH_DRIVE";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((drive + L"\\").c_str())) << "the drive is not mapped";
+    tvt::RegistrySandbox sandbox;
+    const std::wstring home = tvt::ScratchDir(L"proe_drivehome");
+    ASSERT_TRUE(tvt::RegWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Marovin\\KvoProENGINEER", L"Home Directory", home));
+    ASSERT_TRUE(::CreateDirectoryW((home + L"\\text").c_str(), NULL));
+    ASSERT_TRUE(tvt::WriteFileBytes(home + L"\\text\\kvoproengineer.txt", "-KVO MENU\n", 10));
+    // What lies on the drive besides the text folder X:\apps\kvo.
+    const std::vector<std::wstring> keep = {drive + L"\\user.txt", drive + L"\\apps\\other.txt",
+                                            drive + L"\\victim\\keep.txt", drive + L"\\apps\\kvox\\keep.txt"};
+    auto lay = [&] {
+        for (const wchar_t* folder : {L"\\apps", L"\\victim", L"\\apps\\kvox", L"\\apps\\kvo"})
+            ::CreateDirectoryW((drive + folder).c_str(), NULL);
+        for (const std::wstring& file : keep)
+            tvt::WriteFileBytes(file, "keep", 4);
+        tvt::WriteFileBytes(drive + L"\\apps\\kvo\\stale.txt", "old", 3);
+    };
+    const struct {
+        std::wstring folder;
+        bool replaced;   // the text folder X:\apps\kvo
+    } cases[] = {
+        {drive + L"\\apps\\..", false},
+        {drive + L"\\.", false},
+        {drive + L"\\victim\\.", false},
+        {L"\\\\?\\" + drive + L"\\", false},
+        {drive + L"\\apps", false},
+        {drive + L"\\apps\\kvo\\..", false},
+        {drive + L"\\apps\\kvo\\..\\..\\victim", false},
+        {drive + L"\\apps\\*", false},
+        {drive + L"\\apps\\kvo\\text\\..", true},
+        {L"\\\\?\\" + drive + L"\\apps\\kvo\\", true},
+        {drive + L"/apps/kvo", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder.begin(), c.folder.end()));
+        lay();
+        Host().Reset();
+        Host().textDirectory = c.folder;
+        Initialize(kHelmora);
+        EXPECT_EQ(1, Host().Count("ProMenubarMenuAdd"));   // the plug-in runs all the same
+        for (const std::wstring& file : keep)
+            EXPECT_EQ("keep", tvt::ReadFileBytes(file)) << std::string(file.begin(), file.end());
+        EXPECT_EQ(!c.replaced, Exists(drive + L"\\apps\\kvo\\stale.txt"));
+        EXPECT_EQ(c.replaced, Exists(drive + L"\\apps\\kvo\\text\\kvoproengineer.txt"));
+        Terminate();
+        ::DeleteFileW((drive + L"\\apps\\kvo\\text\\kvoproengineer.txt").c_str());
+        ::RemoveDirectoryW((drive + L"\\apps\\kvo\\text").c_str());
     }
 }
 

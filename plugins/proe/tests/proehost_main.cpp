@@ -13,6 +13,7 @@
 #include "eventtext.h"
 #include "hostprocess.h"
 #include "kvoframework/kvodeviceinterface.h"
+#include "kvozidevice.h"
 #include "testcontroller.h"
 
 HINSTANCE GetModuleInstance() { return ::GetModuleHandleW(NULL); }
@@ -40,7 +41,7 @@ int wmain(int argc, wchar_t** argv)
                 host.Append(fwtest::FunctionText("SetFunction", i, f));
         }
     };
-    if (!CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.main, NULL) ||
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.main, NULL) ||
         !CKvoDeviceInterface::SetController(&controller))
         return 5;
     host.Append("open");

@@ -14,6 +14,19 @@
 
 namespace proetest {
 
+// The toolkit's DLL-mode glue entries of the plug-in module, as a host calls them.
+typedef int (*InitializeFn)(int, char**, char*, char*, wchar_t*);
+typedef void (*TerminateFn)();
+
+// The folder of the running program (where a host keeps the plug-in module).
+inline std::wstring ProgramDir()
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameW(NULL, path, MAX_PATH);
+    std::wstring dir(path, n);
+    return dir.substr(0, dir.find_last_of(L"\\/"));
+}
+
 // A visible, enabled top-level window of this thread, as the host's main window; null
 // when it cannot be made.
 inline HWND CreateHostWindow()

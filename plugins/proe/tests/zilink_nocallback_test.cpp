@@ -3,6 +3,7 @@
 #include "fwtest.h"
 #include "hostwindow.h"
 #include "kvoframework/kvodeviceinterface.h"
+#include "kvozidevice.h"
 #include "testcontroller.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST(ZiLinkWithoutCallback, NoConnectionIsOpened)
     fake.ClearLog();
     HostWindow host;
     RecordingController controller;
-    ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
     ASSERT_TRUE(CKvoDeviceInterface::SetController(&controller));
     fwtest::PumpFor(500);
     EXPECT_EQ("ZiInitialize\nZiSetUiMode 0 0\n", fake.Log());

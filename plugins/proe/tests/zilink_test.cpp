@@ -8,6 +8,7 @@
 #include "fwtest.h"
 #include "hostwindow.h"
 #include "kvoframework/kvodeviceinterface.h"
+#include "kvozidevice.h"
 #include "testcontroller.h"
 
 namespace {

@@ -126,6 +126,7 @@ CMapping::CMapping(CSEApp* app, CCommands* commands, int deviceType, int extra)
     : app_(app), commands_(commands), deviceType_(deviceType), extra_(extra) {}
 
 CMapping::~CMapping() {
+    *alive_ = false;
     if (window_) {
         SetWindowLongPtrW(window_, DWLP_USER, 0);
         DestroyWindow(window_);
@@ -421,7 +422,9 @@ void CMapping::OnRename() {
     const int number = combo_.SelectedNumber();
     std::wstring text = ComboText(combo, index);
     CRenameDialog dialog(&text);
-    if (dialog.DoModal(window_) != IDOK) return;
+    const comkit::ComPtr<CSEApp> hold(app_);
+    const std::shared_ptr<bool> alive = alive_;
+    if (dialog.DoModal(window_) != IDOK || !*alive) return;
     SendMessageW(combo, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(combo, CB_SETITEMDATA, index, number);
     SendMessageW(combo, CB_SETCURSEL, index, 0);

@@ -8,10 +8,13 @@
 // current configuration. OK, Cancel, Esc and the close box save everything (SaveAll) and
 // destroy the window; after its last message the dialog calls CSEApp::DeleteMapping,
 // which deletes the object. Deleting the object while the window exists destroys the
-// window without saving. Host user-interface thread only.
+// window without saving (the host's disconnect does). The rename box's modal loop may
+// see either happen: it holds CSEApp, and its caller stops when the object is gone.
+// Host user-interface thread only.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <memory>
 #include <string>
 
 class CCommands;
@@ -80,4 +83,6 @@ private:
     HBITMAP picture_ = nullptr;
     HIMAGELIST treeImages_ = nullptr;
     CConfigComboBox combo_;
+    // False once the object is deleted; kept by a modal run inside it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

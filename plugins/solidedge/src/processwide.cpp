@@ -57,6 +57,11 @@ HWND HostMainWindow() {
     return sehost::WindowFromLong(value);
 }
 
+HWND HostOwnerWindow() {
+    const HWND main = HostMainWindow();
+    return IsWindow(main) ? main : nullptr;
+}
+
 HINSTANCE ResourceInstance() { return g_resources ? g_resources : comkit::ThisModule(); }
 void SetResourceInstance(HINSTANCE instance) { g_resources = instance; }
 

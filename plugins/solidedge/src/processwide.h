@@ -17,6 +17,9 @@ IUnknown* HostAddIn();
 void SetHostAddIn(IUnknown* addIn);
 // The host main window (application DISPID 28); null when it cannot be read.
 HWND HostMainWindow();
+// The owner of the add-in's modal dialogs and message boxes: the host main window, null
+// when that is no window.
+HWND HostOwnerWindow();
 
 // The module whose resources the add-in loads (its strings, dialogs and pictures).
 HINSTANCE ResourceInstance();

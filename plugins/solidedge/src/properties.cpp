@@ -21,7 +21,8 @@ void CSEApp::ShowProperties() {
     optionsPage.CopyFrom(options);
     advanced.CopyFrom(options);
     if (!GetVersionText(&about.text)) about.text = kNotice;
-    if (sheet.DoModal() != IDOK) return;
+    const comkit::ComPtr<CSEApp> hold(this);
+    if (sheet.DoModal() != IDOK || detached_) return;
     optionsPage.CopyTo(&options);
     advanced.CopyTo(&options);
     options.Save();

@@ -72,14 +72,16 @@ HRESULT CSEApp::AttachInstance(IUnknown* instance, bool advise) {
     }
     hostVersion = GetHostVersion();
     if (hostVersion < kOldestHost) {
-        uiseams::Ui().MessageBoxW(nullptr, kTooOld, kCaption, MB_OK | MB_ICONEXCLAMATION);
-        sehost::Connect(HostAddIn(), VARIANT_FALSE);
+        const comkit::ComPtr<CSEApp> hold(this);
+        uiseams::Ui().MessageBoxW(HostOwnerWindow(), kTooOld, kCaption, MB_OK | MB_ICONEXCLAMATION);
+        if (!detached_) sehost::Connect(HostAddIn(), VARIANT_FALSE);
         return E_FAIL;
     }
     return result;
 }
 
 HRESULT CSEApp::DetachSinks() {
+    detached_ = true;
     link_.reset();
     HRESULT result = S_OK;
     IDispatch* application = HostApplication();

@@ -10,6 +10,13 @@
 // host's disconnect calls DetachSinks and releases it. Every method runs on the host's
 // user-interface thread: host events arrive there, and the driver link reports through
 // window messages of a window of that thread. State is plain data without locks.
+//
+// Modal runs (the settings files' dialogs, message boxes, the property sheet, the mapping
+// dialog's rename box) dispatch messages, and the host may disconnect the add-in meanwhile.
+// Each holds a reference to this object until its loop returns, and stops there when
+// Detached() says the host has disconnected: nothing after it is saved or sent to the
+// host. Their dialogs and message boxes are owned by the host's main window
+// (HostOwnerWindow), which they disable meanwhile.
 #pragma once
 #include <windows.h>
 #include <oaidl.h>
@@ -51,9 +58,11 @@ public:
     // user is told, the add-in object is asked to disconnect the add-in and the answer
     // is E_FAIL.
     HRESULT AttachInstance(IUnknown* instance, bool advise);
-    // Deletes the driver link and unadvises and releases the three sinks; the result of
-    // the last unadvise (S_OK when none).
+    // Deletes the driver link and the mapping dialog and unadvises and releases the three
+    // sinks; the result of the last unadvise (S_OK when none).
     HRESULT DetachSinks();
+    // DetachSinks has run: the host has disconnected the add-in.
+    bool Detached() const { return detached_; }
 
     // --- host queries
     // major.minor of the host's version text (its part before the second dot); 0 on
@@ -223,6 +232,7 @@ private:
     // The driver link for the start-up: made and connected, the failure shown.
     void StartDriverLink(HWND mainWindow);
 
+    bool detached_ = false;
     std::map<IDispatch*, comkit::ComPtr<CSEDocument>> documents_;
     std::unique_ptr<CVlnObj> link_;
     std::unique_ptr<CDlgInit> banner_;

@@ -115,7 +115,11 @@ HRESULT STDMETHODCALLTYPE CSEAppWindowEvents::OnWindowMessage(LONG window, LONG 
 }
 
 HRESULT STDMETHODCALLTYPE CSEInstanceEvents::OnCommand(LONG commandId) {
-    return comkit::Guard([&]() -> HRESULT { return app_ ? app_->OnCommand(commandId) : S_FALSE; });
+    return comkit::Guard([&]() -> HRESULT {
+        // A command may run a modal loop, during which the host may disconnect.
+        const comkit::ComPtr<CSEApp> app(app_);
+        return app ? app->OnCommand(commandId) : S_FALSE;
+    });
 }
 
 HRESULT STDMETHODCALLTYPE CSEInstanceEvents::OnCommandHelp(LONG_PTR window, LONG helpCommand, LONG commandId) {

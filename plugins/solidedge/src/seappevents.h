@@ -33,7 +33,7 @@ public:
 
 private:
     // The rules of host commands 10108 and 57872 after the start-up.
-    HRESULT AfterCommandRules(LONG command);
+    static HRESULT AfterCommandRules(CSEApp& app, LONG command);
     CSEApp* app_;
 };
 

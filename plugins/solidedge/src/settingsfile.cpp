@@ -49,7 +49,7 @@ private:
 };
 
 // The message of the string with the code, and the system's text for it when asked.
-void ShowError(UINT id, DWORD code, bool systemText) {
+void ShowError(HWND owner, UINT id, DWORD code, bool systemText) {
     std::wstring format;
     LoadResourceString(id, &format);
     wchar_t message[1024] = {};
@@ -62,16 +62,16 @@ void ShowError(UINT id, DWORD code, bool systemText) {
             LocalFree(text);
         }
     }
-    uiseams::Ui().MessageBoxW(nullptr, message, kCaption, MB_OK);
+    uiseams::Ui().MessageBoxW(owner, message, kCaption, MB_OK);
 }
 
 // The file dialog; false (with the error shown when there is one) on failure or cancel.
-bool AskFile(bool save, std::wstring* path) {
+bool AskFile(bool save, HWND owner, std::wstring* path) {
     wchar_t file[260] = {};
     wchar_t title[128] = {};
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = nullptr;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = kFilter;
     dialog.lpstrFile = file;
     dialog.nMaxFile = 260;
@@ -89,7 +89,7 @@ bool AskFile(bool save, std::wstring* path) {
     }
     if (!chosen) {
         const DWORD error = uiseams::Ui().CommDlgExtendedError();
-        if (error) ShowError(IDS_FILE_NAME_ERROR, error, false);
+        if (error) ShowError(owner, IDS_FILE_NAME_ERROR, error, false);
         return false;
     }
     *path = file;
@@ -97,14 +97,40 @@ bool AskFile(bool save, std::wstring* path) {
 }
 
 // The settings tree opened for the save or restore; null with the error shown.
-HKEY OpenTree() {
+HKEY OpenTree(HWND owner) {
     HKEY key = nullptr;
     const LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, CCommands::kRootKey, 0, KEY_ALL_ACCESS, &key);
     if (result != ERROR_SUCCESS) {
-        ShowError(IDS_REGISTRY_ERROR, static_cast<DWORD>(result), true);
+        ShowError(owner, IDS_REGISTRY_ERROR, static_cast<DWORD>(result), true);
         return nullptr;
     }
     return key;
+}
+
+// The path as the system's file calls take it: in the long form ("\\?\") when it has
+// MAX_PATH characters or more.
+std::wstring Usable(const std::wstring& path) {
+    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+// A name in the folder of the chosen file that no file has (the export is written there
+// first; the save expects no file); empty with the error when none is found.
+std::wstring TemporaryBeside(const std::wstring& chosen, DWORD* error) {
+    const std::wstring folder = chosen.substr(0, chosen.find_last_of(L'\\') + 1);
+    const DWORD seed = GetTickCount() ^ GetCurrentProcessId();
+    *error = ERROR_FILE_EXISTS;
+    for (DWORD n = 0; n < 256; ++n) {
+        wchar_t name[16];
+        StringCchPrintfW(name, 16, L"~kvo%04x.tmp", static_cast<unsigned>((seed + n) & 0xFFFF));
+        const std::wstring path = Usable(folder + name);
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        *error = GetLastError();
+        if (*error == ERROR_FILE_NOT_FOUND) return path;
+        if (*error != ERROR_ACCESS_DENIED) break;
+    }
+    return std::wstring();
 }
 
 }  // namespace
@@ -117,35 +143,39 @@ HiveBackend& SystemHive() {
 void CSEApp::ExportSettings() {
     if (commands_) commands_->SaveAll();
     options.Save();
+    const comkit::ComPtr<CSEApp> hold(this);
+    const HWND owner = HostOwnerWindow();
     std::wstring path;
-    if (!AskFile(true, &path)) return;
+    if (!AskFile(true, owner, &path) || detached_) return;
     PrivilegeScope privilege(SE_BACKUP_NAME);
-    HKEY tree = OpenTree();
+    HKEY tree = OpenTree(owner);
     if (!tree) return;
-    // Written beside the chosen file first: an existing file is replaced only by a
-    // complete export.
-    const std::wstring temporary = path + L".tmp";
-    DeleteFileW(temporary.c_str());
-    LONG result = hive->Save(tree, temporary.c_str());
+    // Written beside the chosen file first, under a name of its own: an existing file is
+    // replaced only by a complete export, and no other file is touched.
+    DWORD error = ERROR_SUCCESS;
+    const std::wstring temporary = TemporaryBeside(path, &error);
+    LONG result = temporary.empty() ? static_cast<LONG>(error) : hive->Save(tree, temporary.c_str());
     RegCloseKey(tree);
-    if (result == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (result == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), Usable(path).c_str(), MOVEFILE_REPLACE_EXISTING))
         result = static_cast<LONG>(GetLastError());
     if (result != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
-        ShowError(IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
+        if (!temporary.empty()) DeleteFileW(temporary.c_str());
+        ShowError(owner, IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
     }
 }
 
 void CSEApp::ImportSettings() {
+    const comkit::ComPtr<CSEApp> hold(this);
+    const HWND owner = HostOwnerWindow();
     std::wstring path;
-    if (!AskFile(false, &path)) return;
+    if (!AskFile(false, owner, &path) || detached_) return;
     PrivilegeScope privilege(SE_RESTORE_NAME);
-    HKEY tree = OpenTree();
+    HKEY tree = OpenTree(owner);
     if (!tree) return;
     const LONG result = hive->Restore(tree, path.c_str());
     RegCloseKey(tree);
     if (result != ERROR_SUCCESS) {
-        ShowError(IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
+        ShowError(owner, IDS_SETTINGS_FILE_ERROR, static_cast<DWORD>(result), true);
         return;
     }
     if (commands_) {

@@ -2,6 +2,12 @@
 #include <string.h>
 #include <vector>
 
+namespace {
+
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
+}  // namespace
+
 bool CSettingsKey::Open(HKEY root, const std::wstring& path) {
     Close();
     HKEY key = nullptr;
@@ -40,12 +46,16 @@ bool CSettingsKey::QueryDword(const wchar_t* name, DWORD* value) const {
 
 bool CSettingsKey::QueryString(const wchar_t* name, std::wstring* value) const {
     if (!key_) return false;
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key_, name, nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return false;
-    std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD size = bytes;
-    if (RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
+    DWORD type = 0, bytes = 0;
+    if (RegQueryValueExW(key_, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || !IsText(type)) return false;
+    // Room for every byte stored and a terminator after the last whole character, which
+    // the stored text (from an imported file, say) need not have.
+    std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 2, L'\0');
+    DWORD size = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
+    if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS ||
+        !IsText(type))
         return false;
+    buffer[size / sizeof(wchar_t)] = L'\0';
     value->assign(buffer.data());
     return true;
 }

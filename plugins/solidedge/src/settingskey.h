@@ -23,6 +23,8 @@ public:
 
     // Any stored type is read as its first four bytes.
     bool QueryDword(const wchar_t* name, DWORD* value) const;
+    // A text value (REG_SZ or REG_EXPAND_SZ, not expanded) up to its first null character
+    // or its last whole character; a value of another type reads as missing.
     bool QueryString(const wchar_t* name, std::wstring* value) const;
     bool SetDword(const wchar_t* name, DWORD value) const;
     bool SetString(const wchar_t* name, const std::wstring& value) const;

@@ -58,7 +58,12 @@ void CSEApp::RunStartup() {
     LONG main = 0;
     app.GetLong(sehost::app::kMainWindow, &main);
     const HWND mainWindow = sehost::WindowFromLong(main);
-    if (!link_) StartDriverLink(mainWindow);
+    if (!link_) {
+        // A failure is shown in a message box, during which the host may disconnect.
+        const comkit::ComPtr<CSEApp> hold(this);
+        StartDriverLink(mainWindow);
+        if (detached_) return;
+    }
     if (IsWindow(mainWindow) && options.Banner) {
         banner_.reset(new CDlgInit(mainWindow, bannerCheckPeriod, bannerShowPeriod));
         banner_->Create();
@@ -84,18 +89,20 @@ void CSEApp::StartDriverLink(HWND mainWindow) {
 
 HRESULT STDMETHODCALLTYPE CSEAppEvents::OnAfterCommand(LONG command) {
     return comkit::Guard([&]() -> HRESULT {
-        if (!app_) return S_OK;
-        if (!app_->started) {
+        // The start-up may show a message box, during which the host may disconnect.
+        const comkit::ComPtr<CSEApp> app(app_);
+        if (!app) return S_OK;
+        if (!app->started) {
             // Once only, also when a step fails.
-            app_->started = 1;
-            comkit::Guard([&] { app_->RunStartup(); });
+            app->started = 1;
+            comkit::Guard([&] { app->RunStartup(); });
+            if (app->Detached()) return S_OK;
         }
-        return AfterCommandRules(command);
+        return AfterCommandRules(*app.Get(), command);
     });
 }
 
-HRESULT CSEAppEvents::AfterCommandRules(LONG command) {
-    CSEApp& app = *app_;
+HRESULT CSEAppEvents::AfterCommandRules(CSEApp& app, LONG command) {
     if (command == kDraftCommand) {
         if (app.seDocumentType == sehost::kDraft) DraftMotionSuspended = false;
         return S_OK;
@@ -130,6 +137,8 @@ HRESULT STDMETHODCALLTYPE CSEAppEvents::OnEnvironmentDeactivated(IDispatch*) {
 
 HRESULT STDMETHODCALLTYPE CSEAppEvents::OnWindowEvent(IDispatch* window) {
     return comkit::Guard([&]() -> HRESULT {
+        // The next window's activation shows the dialog again, refilled for its type.
+        if (app_) app_->ShowMappingWindow(SW_HIDE);
         comkit::ComPtr<IDispatch> win;
         if (window) window->QueryInterface(IID_IDispatch, win.OutVoid());
         if (!win) return S_FALSE;

@@ -399,8 +399,8 @@ TEST_F(Mapping, WithoutTheDialogAConfigurationStepSavesSwitchesAndPublishes) {
 }
 
 // The driver's report of button 21 hides and shows an open dialog, which refills it
-// (and so saves and reloads the configuration); a hidden dialog shows again when a
-// window is activated.
+// (and so saves and reloads the configuration); leaving a window hides it, and the next
+// window's activation shows it again, refilled for that window's document type.
 TEST_F(Mapping, DriverReportsAndWindowActivationShowTheDialogAgain) {
     Query();
     dialog = Open();
@@ -411,7 +411,12 @@ TEST_F(Mapping, DriverReportsAndWindowActivationShowTheDialogAgain) {
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ("Page Up", comkit::Utf8(Text(ButtonOf(3))));
 
-    ShowWindow(dialog, SW_HIDE);
+    // The host leaves the Part window for a Draft window.
+    HWND partHandle = CreateWindowExW(0, L"STATIC", L"part", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    comkit::ComPtr<comhost::FakeDispatch> part = host.MakeDocument("P", sehost::kPart);
+    comkit::ComPtr<comhost::FakeDispatch> partWindow = host.MakeWindow("P", partHandle, part.Get());
+    EXPECT_EQ(S_OK, host.FireApp([&](ISeHostApplicationEvents* s) { return s->OnWindowEvent(partWindow.Get()); }));
+    EXPECT_FALSE(IsWindowVisible(dialog));
     HWND handle = CreateWindowExW(0, L"STATIC", L"draft", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
     comkit::ComPtr<comhost::FakeDispatch> draft = host.MakeDocument("D", sehost::kDraft);
     comkit::ComPtr<comhost::FakeDispatch> window = host.MakeWindow("D", handle, draft.Get());
@@ -420,7 +425,14 @@ TEST_F(Mapping, DriverReportsAndWindowActivationShowTheDialogAgain) {
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(L"Button Mapping - Draft Document", Text(dialog));
     EXPECT_EQ((std::vector<std::string>{"*Solid Edge Draft 0=0", "Solid Edge Draft 1=1"}), Combo());
+    // What the dialog shows is what it changes: Draft's button 3, not Part's.
+    Drag(L"Keyboard", L"Home", ButtonOf(3));
+    EXPECT_EQ(L"Keyboard\nHome", App().Commands()->Buttons(sehost::kDraft)[3].name);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MAP_BUTTON_FIRST + 2, BN_DOUBLECLICKED), reinterpret_cast<LPARAM>(ButtonOf(3)));
+    EXPECT_EQ(L"\n", App().Commands()->Buttons(sehost::kDraft)[3].name);
+    EXPECT_EQ(L"Keyboard\nPage Up", App().Commands()->Buttons(sehost::kPart)[3].name);
     DestroyWindow(handle);
+    DestroyWindow(partHandle);
 }
 
 TEST_F(Mapping, DeviceCommandsAndFitViewCallTheHost) {

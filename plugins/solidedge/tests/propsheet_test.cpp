@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <functional>
 #include "addinfixture.h"
+#include "dialogscript.h"
 #include "options.h"
 #include "propsheet.h"
 #include "resource.h"
@@ -39,46 +40,6 @@ const OptionCheck kChecks[] = {
     {kAdvancedPage, 1046, L"MoreAccurate", &COptions::MoreAccurate},
     {kAdvancedPage, 1047, L"MenuOnTop", &COptions::MenuOnTop},
 };
-
-// Runs a script on the sheet once it shows, from inside its modal loop: a timer of the
-// test's thread looks for the sheet among the thread's windows. One at a time.
-class SheetScript {
-public:
-    explicit SheetScript(std::function<void(HWND sheet)> script) : script_(std::move(script)) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 10, Tick);
-    }
-    ~SheetScript() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    bool ran = false;
-
-private:
-    static BOOL CALLBACK FindSheet(HWND window, LPARAM found) {
-        wchar_t name[32] = {}, title[64] = {};
-        GetClassNameW(window, name, 32);
-        GetWindowTextW(window, title, 64);
-        if (lstrcmpW(name, L"#32770") || lstrcmpW(title, L"Properties") || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        SheetScript* self = current_;
-        if (!self || self->ran) return;
-        HWND sheet = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindSheet, reinterpret_cast<LPARAM>(&sheet));
-        if (!sheet) return;
-        self->ran = true;
-        KillTimer(nullptr, self->timer_);
-        self->script_(sheet);
-    }
-
-    static SheetScript* current_;
-    std::function<void(HWND)> script_;
-    UINT_PTR timer_ = 0;
-};
-SheetScript* SheetScript::current_ = nullptr;
 
 // The page of that index, shown.
 HWND ShowPage(HWND sheet, int index) {
@@ -125,7 +86,7 @@ protected:
     }
     // The sheet through the host's command 12, with the script run on it.
     void Show(std::function<void(HWND)> script) {
-        SheetScript run(std::move(script));
+        DialogScript run(L"Properties", std::move(script));
         EXPECT_EQ(S_OK, host.FireAddIn([](ISeHostAddInEvents* s) { return s->OnCommand(12); }));
         EXPECT_TRUE(run.ran) << "the sheet never showed";
     }

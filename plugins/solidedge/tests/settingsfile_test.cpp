@@ -1,4 +1,6 @@
 // Export and import of the settings tree, with the test's own hive backend.
+#include <algorithm>
+#include <vector>
 #include "addinfixture.h"
 #include "commands.h"
 #include "comkit/comerror.h"
@@ -56,6 +58,67 @@ TEST_F(SettingsFile, ExportSavesTheOptionsAndReplacesAnExistingFile) {
     EXPECT_EQ(L"Export Steerline Settings", dialog.title);
     EXPECT_EQ(L"KvoSE", dialog.defaultExtension);
     EXPECT_EQ(static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN), dialog.flags & (OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN));
+}
+
+// The names in a folder, sorted.
+std::vector<std::wstring> Names(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..")) names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The export is written under a name of its own beside the chosen file: a file named
+// like the chosen one with ".tmp" stays, and nothing else is left behind.
+TEST_F(SettingsFile, TheExportTouchesNoOtherFileOfTheFolder) {
+    const std::wstring folder = tvt::TestDir() + L"\\export_" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring chosen = folder + L"\\settings.KvoSE";
+    tvt::WriteFileBytes(chosen + L".tmp", "mine", 4);
+    ui.AnswerFileDialog({true, chosen, 0});
+    App().ExportSettings();
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_EQ(0u, tvt::ReadFileBytes(chosen).find(kMarker));
+    EXPECT_EQ("mine", tvt::ReadFileBytes(chosen + L".tmp"));
+    EXPECT_EQ((std::vector<std::wstring>{L"settings.KvoSE", L"settings.KvoSE.tmp"}), Names(folder));
+    // A failed save leaves nothing either.
+    hive.saveError = ERROR_WRITE_FAULT;
+    ui.AnswerFileDialog({true, chosen, 0});
+    App().ExportSettings();
+    EXPECT_EQ(1u, ui.MessageBoxes().size());
+    EXPECT_EQ((std::vector<std::wstring>{L"settings.KvoSE", L"settings.KvoSE.tmp"}), Names(folder));
+    for (const std::wstring& name : Names(folder)) DeleteFileW((folder + L"\\" + name).c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// The file dialog hands out paths of up to 259 characters; the export's own file beside
+// one may need more.
+TEST_F(SettingsFile, ALongChosenPathExports) {
+    // A folder of 247 characters, the most a folder may have.
+    std::wstring folder = tvt::TestDir() + L"\\long_" + std::to_wstring(GetCurrentProcessId()) + L"_";
+    ASSERT_LT(folder.size(), 200u);
+    folder.append(247 - folder.size(), L'f');
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+    for (size_t length = 256; length <= 259; ++length) {
+        SCOPED_TRACE(length);
+        std::wstring chosen = folder + L"\\";
+        chosen.append(length - chosen.size() - 6, L'n');
+        chosen += L".KvoSE";
+        ASSERT_EQ(length, chosen.size());
+        ui.AnswerFileDialog({true, chosen, 0});
+        App().ExportSettings();
+        EXPECT_TRUE(ui.MessageBoxes().empty()) << (ui.MessageBoxes().empty() ? "" : comkit::Utf8(ui.MessageBoxes()[0].text));
+        EXPECT_EQ(0u, tvt::ReadFileBytes(chosen).find(kMarker));
+        EXPECT_EQ(1u, Names(folder).size());
+        DeleteFileW(chosen.c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(SettingsFile, AFailedExportKeepsTheExistingFileAndSaysWhy) {

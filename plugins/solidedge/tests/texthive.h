@@ -1,7 +1,8 @@
 // A hive backend for the tests (Wine's RegRestoreKeyW restores nothing): it writes the
 // key's DWORD and text values, with its subkeys, into a text file that starts with a
 // marker, refuses a file without it, and notes whether the process held the privilege
-// the system's calls need.
+// the system's calls need. Like the system's calls, and unlike Wine's file calls, it
+// takes a path of MAX_PATH characters or more only in the long form ("\\?\").
 #pragma once
 #include <windows.h>
 #include <sstream>
@@ -54,6 +55,7 @@ public:
     LONG Save(HKEY key, const wchar_t* file) override {
         privilegeDuringSave = PrivilegeEnabled(SE_BACKUP_NAME);
         if (saveError) return saveError;
+        if (!Reachable(file)) return ERROR_FILENAME_EXCED_RANGE;
         if (GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES) return ERROR_ALREADY_EXISTS;
         std::string out = kMarker;
         Write(key, L"", &out);
@@ -61,6 +63,7 @@ public:
     }
     LONG Restore(HKEY key, const wchar_t* file) override {
         privilegeDuringRestore = PrivilegeEnabled(SE_RESTORE_NAME);
+        if (!Reachable(file)) return ERROR_FILENAME_EXCED_RANGE;
         const std::string in = tvt::ReadFileBytes(file);
         if (in.compare(0, sizeof kMarker - 1, kMarker) != 0) return ERROR_BADDB;
         RegDeleteTreeW(key, nullptr);
@@ -87,8 +90,20 @@ public:
     bool privilegeDuringSave = false;
     bool privilegeDuringRestore = false;
 
+    // The key's values and subkeys as Save writes them (without the marker); empty when
+    // the key cannot be opened.
+    static std::string Text(HKEY root, const std::wstring& path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
+        std::string out;
+        Write(key, L"", &out);
+        RegCloseKey(key);
+        return out;
+    }
+
 private:
-    void Write(HKEY key, const std::wstring& path, std::string* out) {
+    static bool Reachable(const wchar_t* file) { return wcslen(file) < MAX_PATH || wcsncmp(file, L"\\\\?\\", 4) == 0; }
+    static void Write(HKEY key, const std::wstring& path, std::string* out) {
         wchar_t name[256];
         BYTE data[2048];
         for (DWORD i = 0;; ++i) {

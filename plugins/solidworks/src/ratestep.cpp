@@ -44,18 +44,19 @@ int CRateAccumulator::Step(int32_t value) {
     if (accumulator_ == 0) {
         accumulator_ = value;
     } else {
-        // (a sum beyond the 32-bit range, after a long pause, stays at its end)
         const double weighted = static_cast<double>(now - last_) / frequency_ / 0.04 * value + 0.5;
         const double sum = static_cast<double>(accumulator_) + trunc(weighted);
-        accumulator_ = sum > INT32_MAX ? INT32_MAX : sum < -INT32_MAX ? -INT32_MAX : static_cast<int32_t>(sum);
-        while (accumulator_ > threshold_ || accumulator_ < -threshold_) {
-            if (accumulator_ > 0) {
-                accumulator_ -= threshold_;
-                ++steps;
-            } else {
-                accumulator_ += threshold_;
-                --steps;
-            }
+        const double size = fabs(sum);
+        if (size > threshold_) {
+            // Each threshold taken off toward zero is a step, until at most one is left.
+            double rest = fmod(size, threshold_);
+            if (rest == 0) rest = threshold_;
+            const double whole = (size - rest) / threshold_;
+            steps = whole < kMaxSteps ? static_cast<int>(whole) : kMaxSteps;
+            if (sum < 0) steps = -steps;
+            accumulator_ = static_cast<int32_t>(sum < 0 ? -rest : rest);
+        } else {
+            accumulator_ = static_cast<int32_t>(sum);
         }
     }
     last_ = now;

@@ -1,7 +1,9 @@
 // CRateAccumulator: turns a stream of device values into whole steps at a rate that
 // does not depend on how often the values come: each value counts as much as the time
 // since the previous one, in units of 40 ms, and a step is taken each time the sum passes
-// the threshold.
+// the threshold. One value gives at most kMaxSteps steps: a stream that broke off without
+// its Reset (a rest event lost) and goes on after a long pause would otherwise give the
+// whole pause's worth at once; what lies beyond them is dropped.
 //
 // The performance counter is read through a seam (PerformanceCounter): the system's by
 // default; a test installs its own in this module with SetPerformanceCounter, or, in the
@@ -28,9 +30,12 @@ PerformanceCounter* SetPerformanceCounter(PerformanceCounter* counter);
 
 class CRateAccumulator {
 public:
+    static constexpr int kMaxSteps = 32;
+
     explicit CRateAccumulator(int32_t threshold);
 
-    // The signed number of steps for the value (0 for 0, which leaves the state alone).
+    // The signed number of steps for the value (0 for 0, which leaves the state alone), at
+    // most kMaxSteps either way.
     int Step(int32_t value);
     // The sum back to 0 (the next value starts a new stream).
     void Reset() { accumulator_ = 0; }

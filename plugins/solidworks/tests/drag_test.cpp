@@ -337,6 +337,28 @@ TEST_F(SwTree, TheCursorOverATreeScrollsItInsteadOfTheView) {
     DestroyWindow(foreign);
 }
 
+// The rest event after a scroll is lost; a minute later the device scrolls on: the tree
+// gets a bounded number of lines, not the minute's worth.
+TEST_F(SwTree, AfterALostRestAPauseScrollsABoundedNumberOfLines) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    struct Count {
+        static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+            if (message == WM_VSCROLL) ++*reinterpret_cast<int*>(data);
+            return DefSubclassProc(hwnd, message, wParam, lParam);
+        }
+    };
+    int lines = 0;
+    ASSERT_TRUE(SetWindowSubclass(host->Tree(), Count::Proc, 1, reinterpret_cast<DWORD_PTR>(&lines)));
+    ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
+    EXPECT_EQ(8, lines);
+    ticks_.now += 60000;
+    ASSERT_NO_FATAL_FAILURE(Send(0, 0, 350, 0, 0, 0));
+    EXPECT_EQ(8 + vlnsw::CRateAccumulator::kMaxSteps, lines);
+    ASSERT_NO_FATAL_FAILURE(Rest());
+    RemoveWindowSubclass(host->Tree(), Count::Proc, 1);
+}
+
 TEST_F(SwTree, WithoutTheOptionTheViewMoves) {
     ASSERT_NO_FATAL_FAILURE(Begin({{L"ScrollTreeViews", 0}}));
     RECT r;

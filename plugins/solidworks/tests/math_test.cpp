@@ -180,6 +180,37 @@ TEST_F(Rate, StepsFollowTheTimeWeightedSum) {
     }
 }
 
+// A stream whose rest was lost goes on after a pause: one value gives at most the bound,
+// and what lies beyond it is dropped.
+TEST_F(Rate, OneValueGivesAtMostTheBound) {
+    const struct {
+        const char* what;
+        int first;
+        int64_t pause;
+        int second;
+        int steps;
+        int left;
+    } cases[] = {
+        {"just the bound", 80, 40, 2560, 32, 80},
+        {"one more is dropped", 80, 40, 2641, 32, 1},
+        {"a minute", 350, 60000, 350, 32, 70},
+        {"a minute down", -350, 60000, -350, -32, -69},
+        {"a year", 30000, 1000LL * 3600 * 24 * 365, 30000, 32, 80},
+    };
+    ASSERT_EQ(32, vlnsw::CRateAccumulator::kMaxSteps);
+    for (const auto& c : cases) {
+        vlnsw::CRateAccumulator rate(80);
+        counter.step = 40;
+        EXPECT_EQ(0, rate.Step(c.first)) << c.what;
+        counter.step = c.pause;
+        EXPECT_EQ(c.steps, rate.Step(c.second)) << c.what;
+        EXPECT_EQ(c.left, rate.Accumulated()) << c.what;
+        // The stream goes on at its rate.
+        counter.step = 40;
+        EXPECT_EQ(c.steps > 0 ? 2 : -2, rate.Step(c.second > 0 ? 160 : -160)) << c.what;
+    }
+}
+
 TEST_F(Rate, ALongPauseStaysWithinTheSumsRange) {
     vlnsw::CRateAccumulator rate(80);
     EXPECT_EQ(0, rate.Step(30000));

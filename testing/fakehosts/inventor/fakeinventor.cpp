@@ -199,7 +199,13 @@ ComPtr<FakeDispatch> FakeInventor::MakeDefinition(const std::wstring& display, c
     def->Property(invhost::def::kEnabled, Variant(enabled));
     def->Property(invhost::def::kInternalName, Variant(internal));
     def->Property(invhost::def::kDisplayName, Variant(display));
-    def->Add(invhost::def::kExecute, Kind::Call, comhost::Accept());
+    // Running a definition's command: its clients get their execute event, as for a click.
+    FakeDispatch* self = def.Get();
+    def->Add(invhost::def::kExecute, Kind::Call, [self](Invocation&) {
+        ComPtr<FakeDispatch> keep(self);
+        self->FireDispatch(invhost::kButtonEventsIid, invhost::kOnExecute, {Variant(0L)});
+        return S_OK;
+    });
     definitionsByName_[internal] = def;
     allDefinitions_.push_back(def.Get());
     return def;

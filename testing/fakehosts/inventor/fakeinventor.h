@@ -55,6 +55,7 @@ public:
     // A host command's definition (internal name, display name, enabled). Definitions
     // answer the three definition interfaces and "Type" (kTypeId) as 0x3009B00; the
     // collection gives them by internal name or by 1-based index in creation order.
+    // Executing a definition (its own or the add-in's) fires its execute event at once.
     comhost::FakeDispatch& AddHostDefinition(const std::wstring& internalName, const std::wstring& displayName, bool enabled);
     static const DISPID kTypeId = 0x7001;  // the fake's DISPID of "Type"
 

@@ -85,6 +85,15 @@ void Change(T& field, T value)
 
 FakeNode* AsNode(INode* node) { return static_cast<FakeNode*>(node); }
 
+// A node name for the log (test names are ASCII).
+std::string Ascii(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += (char)(c < 128 ? c : '?');
+    return out;
+}
+
 std::wstring Wide(const char* text)
 {
     std::wstring out;
@@ -216,9 +225,18 @@ void FakeNode::SetTM(const Matrix3& value)
     }
 }
 
+void FakeNode::Used()
+{
+    if (!deleted)
+        return;
+    ++Scene::Get().deletedNodeCalls;
+    LogLine("deleted node used " + Ascii(name));
+}
+
 void FakeNode::Move(TimeValue, const Matrix3& tmAxis, const Point3& val, BOOL localOrigin, BOOL affectKids,
                     int pivMode, BOOL ignoreLocks)
 {
+    Used();
     calls.push_back({false, tmAxis, val, 0.0f, localOrigin, affectKids, ignoreLocks, pivMode});
     Point3 v = val;
     for (int i = 0; i < 3; ++i)
@@ -232,6 +250,7 @@ void FakeNode::Move(TimeValue, const Matrix3& tmAxis, const Point3& val, BOOL lo
 void FakeNode::Rotate(TimeValue, const Matrix3& tmAxis, const AngAxis& val, BOOL localOrigin, BOOL affectKids,
                       int pivMode, BOOL ignoreLocks)
 {
+    Used();
     calls.push_back({true, tmAxis, val.axis, val.angle, localOrigin, affectKids, ignoreLocks, pivMode});
     Point3 a = val.axis;
     for (int i = 0; i < 3; ++i)
@@ -249,6 +268,7 @@ void FakeNode::Rotate(TimeValue, const Matrix3& tmAxis, const AngAxis& val, BOOL
 
 BOOL FakeNode::GetTransformLock(int type, int axis)
 {
+    Used();
     return type >= 0 && type < 3 && axis >= 0 && axis < 3 && locks[type][axis];
 }
 
@@ -364,6 +384,7 @@ void Scene::Reset(const std::vector<HWND>& windows)
     creationFlags = 0;
     flagWrites.clear();
     timeSets.clear();
+    deletedNodeCalls = 0;
     views.clear();
     nodes.clear();
     objects.clear();
@@ -494,9 +515,7 @@ std::string Scene::Describe() const
     std::string out = "scene";
     std::vector<FakeNode*> live = Nodes();
     if (!live.empty()) {
-        out += " ";
-        for (wchar_t c : live[0]->name)
-            out += (char)(c < 128 ? c : '?');
+        out += " " + Ascii(live[0]->name);
         char position[96];
         const Point3 p = live[0]->tm.GetTrans();
         snprintf(position, sizeof(position), " %.3f %.3f %.3f", p.x, p.y, p.z);
@@ -592,10 +611,7 @@ void SceneCore::DeleteNode(INode* node, BOOL)
     FakeNode* n = AsNode(node);
     if (n == NULL || n->deleted)
         return;
-    std::string name;
-    for (wchar_t c : n->name)
-        name += (char)(c < 128 ? c : '?');
-    LogLine("delete " + name);
+    LogLine("delete " + Ascii(n->name));
     n->deleted = true;
     Scene& s = Scene::Get();
     for (auto& v : s.views) {

@@ -12,7 +12,7 @@
 // parameter changes put one record each while theHold is holding (see scene.h).
 // Calls logged (Host::Log): "command N" (ExecuteMAXCommand, fakemax.cpp), "animate 0|1",
 // "nodeaxis 0|1", "scene redraw off|on", "editing off|on", "command mode N", "create node",
-// "delete NAME", and when reporting, the scene after each redraw (Describe).
+// "delete NAME", "deleted node used NAME", and when reporting, the scene after each redraw (Describe).
 #pragma once
 #include <memory>
 #include <string>
@@ -70,20 +70,24 @@ struct NodeCall {
     int pivMode;
 };
 
+// A node's host calls on a deleted node are counted by the scene (the host would have
+// freed it): Scene::deletedNodeCalls.
 class FAKEMAX_API FakeNode : public INode {
 public:
     const MCHAR* GetName() override
     {
+        Used();
         hostName.assign(name.begin(), name.end());   // the host's width (test names are ASCII)
         return hostName.c_str();
     }
     void SetName(const MCHAR* value) override
     {
+        Used();
         name = value != NULL ? std::wstring(value, value + std::char_traits<MCHAR>::length(value)) : std::wstring();
     }
-    Matrix3 GetObjectTM(TimeValue) override { return tm; }
-    Object* EvalWorldState(TimeValue) override { return object; }
-    INode* GetTarget() override { return target; }
+    Matrix3 GetObjectTM(TimeValue) override { return Used(), tm; }
+    Object* EvalWorldState(TimeValue) override { return Used(), object; }
+    INode* GetTarget() override { return Used(), target; }
     void Move(TimeValue t, const Matrix3& tmAxis, const Point3& val, BOOL localOrigin, BOOL affectKids, int pivMode,
               BOOL ignoreLocks) override;
     void Rotate(TimeValue t, const Matrix3& tmAxis, const AngAxis& val, BOOL localOrigin, BOOL affectKids,
@@ -103,6 +107,9 @@ public:
     bool locks[3][3] = {};   // [INODE_LOCKPOS/ROT/SCL][axis]
     bool deleted = false;
     std::vector<NodeCall> calls;
+
+private:
+    void Used();
 };
 
 class FAKEMAX_API FakeViewport : public ViewExp, public GraphicsWindow {
@@ -186,6 +193,8 @@ public:
     std::vector<DWORD> flagWrites;
     // The times the host was set to, in order.
     std::vector<TimeValue> timeSets;
+    // Host calls on nodes after DeleteNode, each also logged as "deleted node used NAME".
+    int deletedNodeCalls = 0;
 
     std::vector<std::unique_ptr<FakeViewport>> views;
     std::vector<std::unique_ptr<FakeNode>> nodes;

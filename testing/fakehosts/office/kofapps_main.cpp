@@ -30,14 +30,17 @@
 // The ready file gets "<id> <handle>" per window, then "ready".
 //
 // A message WM_APP posted to a window opens a popup menu owned by it (the process then
-// runs the menu's loop); WM_APP + 1 closes it.
+// runs the menu's loop); WM_APP + 1 closes it. WM_APP + 2 makes the process stop
+// answering, as a hung application does: its thread, which serves the windows and the
+// automation objects, waits until the process is ended.
 //
 // Log lines (the window's id first; lParam of a scroll message is the id of the bar or
 // 0): "<id> vscroll|hscroll <code> <position> <bar>", "<id> mousemove|mbuttondown|
 // mbuttonup|lbuttondown|lbuttonup <x> <y>" (client coordinates), "<id> wheel <delta>",
 // "<id> keydown|keyup <key>", "<id> capture", "<id> release", "origin shown <x> <y>",
 // "origin hidden", "<id> menu open" (once the menu waits for input), "<id> menu closed",
-// "<id> activateapp <wParam> <lParam>" (activation windows; lParam: "0", or "thread"), and
+// "<id> activateapp <wParam> <lParam>" (activation windows; lParam: "0", or "thread"),
+// "<id> hangs" (WM_APP + 2, as the process stops answering), and
 // the automation objects' call-log lines.
 #include <windows.h>
 #include <stdio.h>
@@ -187,6 +190,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_APP + 1:
         EndMenu();
+        return 0;
+    case WM_APP + 2:
+        Log(Id(window) + L" hangs");
+        Sleep(INFINITE);
         return 0;
     default:
         break;

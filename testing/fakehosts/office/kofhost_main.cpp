@@ -25,7 +25,11 @@
 //   clone on | off                 a window of this process as the clone window
 //   cursor <x> <y>
 //   front target | <window>        shows the window and brings it to the front
+//   waitfront <ms> <window>        waits (dispatching) until the window is the foreground
+//                                  window; records "waitfront timed out" when it is not
 //   signal <event name>            sets a named event
+//   waitevent <ms> <event name>    waits (dispatching) until the named event is set;
+//                                  records "waitevent timed out" when it is not
 //   loaded <module file name>      whether the module is loaded
 //   hidden                         whether the hidden window exists
 //   priority                       the process's priority class and this thread's priority
@@ -308,9 +312,24 @@ int wmain(int argc, wchar_t** argv)
             HWND window = a.size() > 1 && a[1] == L"target" ? target : (HWND)(UINT_PTR)arg(1);
             ShowWindow(window, SW_SHOW);
             SetForegroundWindow(window);
+        } else if (c == L"waitfront") {
+            HWND window = (HWND)(UINT_PTR)arg(2);
+            DWORD start = GetTickCount();
+            while (GetForegroundWindow() != window && GetTickCount() - start < (DWORD)arg(1))
+                PumpFor(5);
+            if (GetForegroundWindow() != window)
+                Record(L"waitfront timed out");
         } else if (c == L"signal") {
             HANDLE event = CreateEventW(nullptr, TRUE, FALSE, a.size() > 1 ? a[1].c_str() : L"");
             SetEvent(event);
+            CloseHandle(event);
+        } else if (c == L"waitevent") {
+            HANDLE event = CreateEventW(nullptr, TRUE, FALSE, a.size() > 2 ? a[2].c_str() : L"");
+            DWORD start = GetTickCount();
+            while (WaitForSingleObject(event, 0) != WAIT_OBJECT_0 && GetTickCount() - start < (DWORD)arg(1))
+                PumpFor(5);
+            if (WaitForSingleObject(event, 0) != WAIT_OBJECT_0)
+                Record(L"waitevent timed out");
             CloseHandle(event);
         } else if (c == L"loaded") {
             Record(L"loaded " + a[1] + (GetModuleHandleW(a[1].c_str()) ? L" yes" : L" no"));

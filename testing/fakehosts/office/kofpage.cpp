@@ -9,7 +9,6 @@
 namespace {
 
 HWND g_page = nullptr;
-const int kBitmapControls[12] = {1266, 1267, 1268, 1269, 1276, 1277, 1272, 1273, 1274, 1275, 1270, 1271};
 const COLORREF kHighlightRed = RGB(208, 0, 0);
 
 INT_PTR CALLBACK HostDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -86,6 +85,38 @@ bool HasRed(HBITMAP bitmap)
     return false;
 }
 
+// A direction picture where the page shows it: left or right of the mapping control, and
+// its row counted from the top of that column.
+struct Picture {
+    HWND window;
+    std::wstring place;
+};
+
+// The page's bitmap statics by their place on the page, as its template lays them out.
+std::vector<Picture> Pictures(HWND page)
+{
+    RECT mapping = {};
+    GetWindowRect(GetDlgItem(page, 1236), &mapping);
+    std::vector<std::pair<std::pair<bool, LONG>, HWND>> found;  // (right column, top), window
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[32] = L"";
+        GetClassNameW(child, cls, 32);
+        if (lstrcmpiW(cls, L"Static") != 0 || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+            continue;
+        RECT rect;
+        GetWindowRect(child, &rect);
+        found.push_back({{rect.left >= mapping.right, rect.top}, child});
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<Picture> pictures;
+    int row = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        row = i > 0 && found[i].first.first == found[i - 1].first.first ? row + 1 : 0;
+        pictures.push_back({found[i].second, (found[i].first.first ? L"right " : L"left ") + std::to_wstring(row)});
+    }
+    return pictures;
+}
+
 }  // namespace
 
 HWND PageWindow() { return g_page; }
@@ -144,15 +175,17 @@ bool PageCommand(const std::vector<std::wstring>& a, HMODULE core, HWND hidden,
             record(line);
         }
     } else if (c == L"highlight") {
+        std::vector<Picture> pictures = Pictures(g_page);
         std::wstring line = L"highlight";
-        for (int member = 0; member < 12; ++member) {
-            HWND control = GetDlgItem(g_page, kBitmapControls[member]);
-            HBITMAP image = (HBITMAP)SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0);
+        for (const Picture& picture : pictures) {
+            HBITMAP image = (HBITMAP)SendMessageW(picture.window, STM_GETIMAGE, IMAGE_BITMAP, 0);
             if (image == nullptr)
-                line += L" missing" + std::to_wstring(member);
+                line += L" missing " + picture.place;
             else if (HasRed(image))
-                line += L" " + std::to_wstring(member);
+                line += L" " + picture.place;
         }
+        if (pictures.size() != 12)
+            line += L" pictures=" + std::to_wstring(pictures.size());
         record(line == L"highlight" ? L"highlight none" : line);
     } else if (c == L"shadow") {
         // The black pixels inside the preview's frame: the shadow's box.

@@ -6,7 +6,8 @@
 //   tree        the function tree's items: depth, text, image, bold / grey marks
 //   treeadd <text>   puts an item of the host's into the tree (seen to go on a reload)
 //   cells       per row the texts of the visible cells from left to right
-//   highlight   the direction pictures (members 0..11) that show their highlight
+//   highlight   the direction pictures that show their highlight, each by its place:
+//               "left" or "right" of the mapping control and its row from the top
 //   shadow      the box of the black pixels the preview shows
 #pragma once
 #include <windows.h>

@@ -57,14 +57,16 @@ inline Screen ScreenOf(int id) {
 }
 
 // The screen once the device has received no display report for a while (a drawing
-// thread may be in the middle of sending a region).
+// thread may be in the middle of sending a region, or held back by a loaded machine:
+// three quiet looks in a row).
 inline Screen Settled(int id) {
     Screen last = ScreenOf(id);
-    for (int i = 0; i < 100; ++i) {
+    int quiet = 0;
+    for (int i = 0; i < 150 && quiet < 3; ++i) {
         int before = SimDevFeatureCount(id);
         Sleep(40);
         Screen now = ScreenOf(id);
-        if (now == last && SimDevFeatureCount(id) == before) return now;
+        quiet = now == last && SimDevFeatureCount(id) == before ? quiet + 1 : 0;
         last = now;
     }
     return last;

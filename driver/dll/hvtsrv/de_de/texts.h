@@ -11,11 +11,11 @@
 #define T_HELP "&Hilfe"
 #define T_MIN "Min"
 #define T_MAX "Max"
-#define T_SPEED "Geschwindigkeit"
+#define T_SPEED "Tempo"
 #define T_FILTERS "Filter"
-#define T_TRANSLATIONS "&Verschiebungen"
-#define T_ROTATIONS "&Drehungen"
-#define T_DOMINANT "D&ominante Achse"
+#define T_TRANSLATIONS "&Schieben"
+#define T_ROTATIONS "&Drehen"
+#define T_DOMINANT "D&ominant"
 #define T_MOTION_SETTINGS "Bewegungseinstellungen"
 
 // Panel frame, save and remove configuration
@@ -36,7 +36,7 @@
 // Device search warning of the server
 #define T_SEARCH_TITLE "Kein 3D-Gerät gefunden"
 #define T_SEARCH_RETRY "&Wiederholen"
-#define T_SEARCH_NOT_FOUND "Das in den Einstellungen genannte Gerät wurde nicht gefunden."
+#define T_SEARCH_NOT_FOUND "Das eingestellte Gerät wurde nicht gefunden."
 #define T_SEARCH_RETRY_CANCEL "Wiederholen sucht nach einem Gerät; Abbrechen beendet den Treiber."
 #define T_SEARCH_FUTURE "Künftig"
 #define T_SEARCH_KEEP_WARNING "Diese Warnung vor der Gerätesuche weiter anzeigen"
@@ -62,7 +62,7 @@
 
 // Instructions
 #define T_OPEN_PANEL "&Systemsteuerung öffnen"
-#define T_DONT_SHOW_AGAIN "Anleitung für diese Anwendung nicht mehr anzeigen"
+#define T_DONT_SHOW_AGAIN "Anleitung für diese Anwendung nicht mehr zeigen"
 
 // Menus
 #define T_MENU_OPEN_PANEL "Systemsteuerung ö&ffnen"

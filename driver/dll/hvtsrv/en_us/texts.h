@@ -15,7 +15,7 @@
 #define T_FILTERS "Filters"
 #define T_TRANSLATIONS "&Translations"
 #define T_ROTATIONS "&Rotations"
-#define T_DOMINANT "&Dominant axis"
+#define T_DOMINANT "&Dominant"
 #define T_MOTION_SETTINGS "Motion Settings"
 
 // Panel frame, save and remove configuration

@@ -7,6 +7,7 @@
 #include <map>
 #include "dlgtemplate.h"
 #include "expected.h"
+#include "languagetest.h"
 #include "library.h"
 
 using namespace hvtcheck;
@@ -64,15 +65,7 @@ void CheckControl(const DlgItem& item, const ExpectedControl& c) {
     }
 }
 
-class EachLanguageTemplates : public ::testing::TestWithParam<const wchar_t*> {
-protected:
-    void SetUp() override {
-        ASSERT_NE(nullptr, lib_.Module()) << Narrow(lib_.Path());
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
-    Library lib_{GetParam()};
-};
+typedef EachLanguageDialogs EachLanguageTemplates;
 
 TEST_P(EachLanguageTemplates, TemplatesMatchTheirTables) {
     for (const ExpectedTemplate& e : Templates()) {
@@ -162,22 +155,6 @@ TEST_P(EachLanguageTemplates, ButtonPagesHoldTheirBoxesAndPictures) {
     }
 }
 
-INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// Creates the template hidden, as a child of a message-only window: nothing of the test
-// reaches the desktop, the foreground or other processes' broadcasts.
-HWND CreateHidden(HMODULE module, const DlgTemplate& t, HWND parent) {
-    std::vector<BYTE> copy = t.raw;
-    DWORD* style = (DWORD*)(copy.data() + (t.extended ? 12 : 0));
-    *style = (*style & ~(WS_VISIBLE | WS_POPUP | DS_SETFOREGROUND)) | WS_CHILD;
-    return CreateDialogIndirectParamW(module, (LPCDLGTEMPLATEW)copy.data(), parent, QuietProc, 0);
-}
-
-void DrainMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 int BitmapWidth(int id) {
     for (const ExpectedBitmap& b : Bitmaps())
         if (b.id == id) return b.width;
@@ -185,17 +162,7 @@ int BitmapWidth(int id) {
 }
 
 TEST_P(EachLanguageTemplates, EveryTemplateCreatesWithItsControlsAndPictures) {
-    HWND host = CreateWindowExW(0, L"Static", L"host", 0, 0, 0, 1200, 900, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, host);
-    std::vector<int> ids;
-    for (const ExpectedTemplate& e : Templates()) ids.push_back(e.id);
-    for (const ExpectedPage& p : Pages()) ids.push_back(p.id);
-    for (int id : ids) {
-        SCOPED_TRACE("template " + std::to_string(id));
-        DlgTemplate t;
-        ASSERT_TRUE(ReadDlgTemplate(lib_.Module(), id, &t));
-        HWND dialog = CreateHidden(lib_.Module(), t, host);
-        ASSERT_NE(nullptr, dialog) << GetLastError();
+    ForEachHiddenDialog(lib_.Module(), TemplateIds(), [](int, const DlgTemplate& t, HWND dialog) {
         EXPECT_FALSE(IsWindowVisible(dialog));
         for (const DlgItem& item : t.items) {
             if (item.id == -1) continue;
@@ -213,16 +180,9 @@ TEST_P(EachLanguageTemplates, EveryTemplateCreatesWithItsControlsAndPictures) {
                 }
             }
         }
-        DestroyWindow(dialog);
-        DrainMessages();
-    }
-    DestroyWindow(host);
-    DrainMessages();
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, EachLanguageTemplates, ::testing::ValuesIn(kLanguages),
-                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
-                             return Narrow(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, EachLanguageTemplates, ::testing::ValuesIn(kLanguages), LanguageName);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "dlgtemplate.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -123,4 +124,41 @@ bool ReadDlgTemplate(HMODULE module, int id, DlgTemplate* out) {
         out->items.push_back(item);
     }
     return r.ok();
+}
+
+namespace {
+
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+void DrainMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+void ForEachHiddenDialog(HMODULE module, const std::vector<int>& ids, const DialogVisit& visit) {
+    HWND host = CreateWindowExW(0, L"Static", L"host", 0, 0, 0, 1200, 900, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, host);
+    for (int id : ids) {
+        SCOPED_TRACE("template " + std::to_string(id));
+        DlgTemplate t;
+        if (!ReadDlgTemplate(module, id, &t)) {
+            ADD_FAILURE() << "not read";
+            continue;
+        }
+        std::vector<BYTE> copy = t.raw;
+        DWORD* style = (DWORD*)(copy.data() + (t.extended ? 12 : 0));
+        *style = (*style & ~(WS_VISIBLE | WS_POPUP | DS_SETFOREGROUND)) | WS_CHILD;
+        HWND dialog = CreateDialogIndirectParamW(module, (LPCDLGTEMPLATEW)copy.data(), host, QuietProc, 0);
+        if (!dialog) {
+            ADD_FAILURE() << "not created: " << GetLastError();
+            continue;
+        }
+        visit(id, t, dialog);
+        DestroyWindow(dialog);
+        DrainMessages();
+    }
+    DestroyWindow(host);
+    DrainMessages();
 }

@@ -1,6 +1,7 @@
 // Reads dialog templates (standard and extended form) of a resource module.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,10 @@ struct DlgTemplate {
 
 // False when the module has no such template or it cannot be read.
 bool ReadDlgTemplate(HMODULE module, int id, DlgTemplate* out);
+
+// Creates each template of `ids` in turn, hidden, as a child of a message-only window
+// (nothing of a test reaches the desktop, the foreground or other processes'
+// broadcasts) with a dialog procedure that does nothing, hands it to `visit` and
+// destroys it. A template that cannot be read or created is a test failure.
+typedef std::function<void(int id, const DlgTemplate& t, HWND dialog)> DialogVisit;
+void ForEachHiddenDialog(HMODULE module, const std::vector<int>& ids, const DialogVisit& visit);

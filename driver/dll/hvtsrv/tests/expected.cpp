@@ -337,4 +337,11 @@ const std::vector<ExpectedBitmap>& Bitmaps() {
     return table;
 }
 
+std::vector<int> TemplateIds() {
+    std::vector<int> ids;
+    for (const ExpectedTemplate& e : Templates()) ids.push_back(e.id);
+    for (const ExpectedPage& p : Pages()) ids.push_back(p.id);
+    return ids;
+}
+
 }  // namespace hvtcheck

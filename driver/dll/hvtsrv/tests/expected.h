@@ -53,6 +53,8 @@ struct ExpectedPage {
     std::vector<int> hscrollBoxes;
 };
 const std::vector<ExpectedPage>& Pages();
+// Every template above and every page, in that order.
+std::vector<int> TemplateIds();
 
 // ---- menus -------------------------------------------------------------------------------
 struct ExpectedPopup {

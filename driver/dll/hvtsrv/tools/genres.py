@@ -1,18 +1,21 @@
 """Generates the pictures, the icon and the button-page templates of the locale resource
 library at build time.
 
-    genres.py OUT_DIR SOURCE_DIR LANGUAGE...
+    genres.py OUT_DIR SOURCE_DIR BUTTON_PAGES LANGUAGE...
 
 writes OUT_DIR/pages.rc, OUT_DIR/common/*.bmp and app.ico (pictures without words),
 and per language OUT_DIR/<ll_cc>/*.bmp (pictures with words, from
 SOURCE_DIR/<ll_cc>/pictures.txt) and OUT_DIR/<ll_cc>/pictures.rc, which names every
-picture and the icon of that language's build."""
+picture and the icon of that language's build. BUTTON_PAGES is the families' placement
+table (include/hvtbuttonpages.h): the button pages' pictures are drawn where it puts
+them."""
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import devices    # noqa: E402
 import pages      # noqa: E402
 import pictures   # noqa: E402
 import raster     # noqa: E402
@@ -48,18 +51,19 @@ def rc_path(path):
 
 
 def main(argv):
-    if len(argv) < 4:
+    if len(argv) < 5:
         sys.stderr.write(__doc__)
         return 2
-    out, source, languages = argv[1], argv[2], argv[3:]
+    out, source, table, languages = argv[1], argv[2], argv[3], argv[4:]
     common = os.path.join(out, "common")
     os.makedirs(common, exist_ok=True)
     write_if_changed(os.path.join(out, "pages.rc"), pages.pages_rc())
 
     catalogue = pictures.catalogue()
+    placed = devices.draw(pages.button_pages(table), {b: (w, h) for b, w, h, _, _ in catalogue})
     for bitmap, w, h, depth, kind in catalogue:
         if kind not in pictures.WORD_KINDS:
-            canvas = pictures.draw(bitmap, w, h, kind, {})
+            canvas = pictures.draw(bitmap, w, h, kind, {}, placed)
             write_if_changed(os.path.join(common, "%d.bmp" % bitmap), raster.bmp_file(canvas, depth))
     icon = os.path.join(common, "app.ico")
     write_if_changed(icon, raster.ico_file(pictures.icon_images(), 8))
@@ -72,7 +76,7 @@ def main(argv):
         for bitmap, w, h, depth, kind in catalogue:
             if kind in pictures.WORD_KINDS:
                 path = os.path.join(folder, "%d.bmp" % bitmap)
-                write_if_changed(path, raster.bmp_file(pictures.draw(bitmap, w, h, kind, words), depth))
+                write_if_changed(path, raster.bmp_file(pictures.draw(bitmap, w, h, kind, words, placed), depth))
             else:
                 path = os.path.join(common, "%d.bmp" % bitmap)
             lines.append('%d BITMAP "%s"' % (bitmap, rc_path(path)))

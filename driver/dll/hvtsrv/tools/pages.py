@@ -1,5 +1,9 @@
 """The button pages of the control panel, one per device family: which pictures each
-page holds and which function boxes it shows at first, and their dialog templates."""
+page holds and which function boxes it shows at first, their dialog templates, and the
+families' placement table that the panel places those pictures by."""
+
+import collections
+import re
 
 PAGE_IDS = (114, 149, 151, 152, 252, 452, 460)
 
@@ -65,26 +69,61 @@ _HSCROLL_BOXES = {460: (1057,)}
 FIRST_BOX, LAST_BOX = 1057, 1083
 CAPTION_PICTURE, CAP_HIGHLIGHT = 1379, 1378
 
+# One family's button page as the placement table gives it: the device picture, the page
+# template, the cap highlight's and the caption picture's positions, the placements.
+Family = collections.namedtuple("Family", "name picture page cap caption placements")
+# One button: its map index (the button's number - 1), its number picture (control, x, y),
+# its button picture (control, x, y), the side of its list (0: right of the number picture,
+# 1: left of it) and the list's shift.
+Placement = collections.namedtuple("Placement", "map_index number number_at button button_at side shift")
+
+_NUMBER = r"\s*(-?\d+)\s*"
+_PAGE = re.compile(r"^\s*PAGE\(\s*(\w+)\s*,\s*L\"[^\"]*\"\s*," + ",".join([_NUMBER] * 6) + r"\)\s*\\?$")
+_PLACE = re.compile(r"^\s*PLACE\(" + ",".join([_NUMBER] * 7) + r",\s*([LR])\s*," + ",".join([_NUMBER] * 2) +
+                    r"\)\s*\\?$")
+_BLOCK = re.compile(r"^#define\s+HVT_(BUTTON_PAGES|PLACEMENTS_(\w+))\((PAGE|PLACE)\)")
+
+
+def button_pages(path):
+    """The families of the placement table (include/hvtbuttonpages.h), in its order."""
+    pages, placements, block = [], {}, None
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            start = _BLOCK.match(line)
+            if start:
+                block = start.group(2) or ""
+                if block:
+                    placements[block] = []
+                continue
+            if not line.strip().startswith(("PAGE(", "PLACE(")):
+                block = block if line.rstrip().endswith("\\") else None
+                continue
+            page, place = _PAGE.match(line), _PLACE.match(line)
+            if block == "" and page:
+                v = [int(x) for x in page.groups()[1:]]
+                pages.append((page.group(1), v[0], v[1], (v[2], v[3]), (v[4], v[5])))
+            elif block and place:
+                g = place.groups()
+                v = [int(x) for x in g[:7]]
+                placements[block].append(Placement(v[0], v[1], (v[2], v[3]), v[4], (v[5], v[6]),
+                                                   0 if g[7] == "L" else 1, (int(g[8]), int(g[9]))))
+            else:
+                raise ValueError("%s:%d: not an entry of the table: %s" % (path, number, line.strip()))
+    families = []
+    for name, picture, page, cap, caption in pages:
+        if not placements.get(name):
+            raise ValueError("%s: family %s has no placements" % (path, name))
+        families.append(Family(name, picture, page, cap, caption, placements.pop(name)))
+    if placements:
+        raise ValueError("%s: placements of no family: %s" % (path, ", ".join(sorted(placements))))
+    return families
+
 
 def page_pictures(page):
     """Control -> bitmap (0 for none) of every picture control of the page."""
     column = PAGE_IDS.index(page)
     return {c: row[column] for c, row in sorted(_PICTURES.items()) if row[column] is not None}
-
-
-def label_numbers():
-    """Bitmap -> the button number its label or highlight stands for (first use)."""
-    numbers = {}
-    for page in PAGE_IDS:
-        for control, bitmap in page_pictures(page).items():
-            if bitmap and control not in (CAPTION_PICTURE, CAP_HIGHLIGHT):
-                if 1301 <= control <= 1324:
-                    numbers.setdefault(bitmap, control - 1300)
-                elif control <= 1300:
-                    numbers.setdefault(bitmap, control - 1285)
-                else:
-                    numbers.setdefault(bitmap, control - 1309)
-    return numbers
 
 
 def _box_rect(box):

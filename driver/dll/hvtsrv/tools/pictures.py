@@ -2,7 +2,6 @@
 each shows. The panel computes its layout from these sizes, so they are exact."""
 
 from raster import Canvas, MAGENTA
-import pages
 
 # Colours
 PANEL_GREY = (212, 208, 200)
@@ -10,9 +9,6 @@ DARK = (48, 52, 60)
 BODY = (70, 76, 88)
 CAP = (150, 158, 170)
 CAP_LIGHT = (196, 202, 212)
-BUTTON = (96, 104, 118)
-HIGHLIGHT = (255, 200, 40)
-HIGHLIGHT_EDGE = (200, 120, 0)
 BLUE = (30, 90, 190)
 RED = (200, 40, 40)
 GREEN = (30, 150, 60)
@@ -99,27 +95,6 @@ def catalogue():
 
 # -- drawings -------------------------------------------------------------------------------
 
-_DEVICE_BUTTONS = {355: 12, 379: 8, 262: 8, 420: 4, 356: 8, 449: 4, 458: 16}
-
-
-def _device(c, bitmap):
-    c.vertical_gradient((236, 236, 240), (196, 198, 206))
-    cx, cy = c.w // 2, c.h // 2 + 40
-    c.rounded_rect(cx - 300, cy - 20, 600, 170, 60, BODY)
-    c.rounded_rect(cx - 290, cy - 12, 580, 154, 54, (86, 92, 106))
-    c.ellipse(cx, cy - 60, 150, 110, DARK)
-    c.ellipse(cx, cy - 66, 140, 100, CAP)
-    c.ellipse(cx - 20, cy - 86, 90, 56, CAP_LIGHT)
-    n = _DEVICE_BUTTONS.get(bitmap, 8)
-    for i in range(n):
-        side = -1 if i % 2 == 0 else 1
-        k = i // 2
-        bx = cx + side * (200 + (k % 4) * 22)
-        by = cy + 10 + (k // 4) * 40 + (k % 4) * 14
-        c.ellipse(bx, by, 14, 10, BUTTON)
-        c.ring(bx, by, 14, 10, DARK, 2)
-
-
 def _filter(c, bitmap):
     c.fill_rect(0, 0, c.w, c.h, MAGENTA)
     cx, cy = c.w // 2, c.h // 2
@@ -185,12 +160,22 @@ def _orientation(c, bitmap):
         c.arrow(sx + sw - 14, mid, sx + 14, mid, WHITE, 2, 6)
 
 
+# The About box writes its six texts in black on the picture (label column and value
+# column side by side, three lines): a light band, clear of any drawing, takes them.
+ABOUT_BAND = (12, 100, 486, 124)
+ABOUT_BAND_COLOUR = (244, 246, 250)
+
+
 def _about(c, words):
     c.vertical_gradient((20, 40, 90), (90, 130, 200))
-    c.ellipse(c.w - 110, c.h - 100, 80, 56, BODY)
-    c.ellipse(c.w - 110, c.h - 112, 70, 46, CAP)
-    c.centred_text("Tarnvik", WHITE, (0, 40, c.w, 80))
-    c.centred_text(words, (230, 236, 250), (20, 140, c.w - 40, 40), max_scale=3)
+    c.centred_text("Tarnvik", WHITE, (0, 14, c.w, 50))
+    c.centred_text(words, (230, 236, 250), (20, 66, c.w - 40, 26), max_scale=2)
+    x, y, w, h = ABOUT_BAND
+    c.rounded_rect(x - 2, y - 2, w + 4, h + 4, 12, (200, 210, 228))
+    c.rounded_rect(x, y, w, h, 10, ABOUT_BAND_COLOUR)
+    c.ellipse(c.w - 110, c.h - 48, 80, 34, BODY)
+    c.ellipse(c.w - 110, c.h - 58, 70, 28, CAP)
+    c.ellipse(c.w - 126, c.h - 66, 34, 12, CAP_LIGHT)
 
 
 def _curve(c, bitmap):
@@ -210,31 +195,12 @@ def _curve(c, bitmap):
     c.fill_rect(ox + 1, oy - 3, dead, 3, (170, 200, 240))
 
 
-def _caption(c, words):
-    c.fill_rect(0, 0, c.w, c.h, PANEL_GREY)
+def _caption(c, words, background):
+    if background:
+        c.px[:] = background.px
+    else:
+        c.fill_rect(0, 0, c.w, c.h, PANEL_GREY)
     c.centred_text(words, DARK, (2, 0, c.w - 4, c.h), max_scale=2)
-
-
-def _cap(c, bitmap):
-    c.fill_rect(0, 0, c.w, c.h, PANEL_GREY)
-    rx, ry = c.w // 2 - 4, c.h // 2 - 4
-    c.ellipse(c.w // 2, c.h // 2, rx, ry, HIGHLIGHT_EDGE)
-    c.ellipse(c.w // 2, c.h // 2, rx - 5, ry - 5, HIGHLIGHT)
-    c.ellipse(c.w // 2 - rx // 5, c.h // 2 - ry // 5, rx // 2, ry // 3, (255, 232, 150))
-
-
-def _button(c, bitmap, number):
-    c.fill_rect(0, 0, c.w, c.h, PANEL_GREY)
-    r = min(c.w, c.h) // 4
-    c.rounded_rect(1, 1, c.w - 2, c.h - 2, r, HIGHLIGHT_EDGE)
-    c.rounded_rect(3, 3, c.w - 6, c.h - 6, max(0, r - 2), HIGHLIGHT)
-    if number:
-        c.centred_text(str(number), DARK, (3, 3, c.w - 6, c.h - 6), max_scale=3)
-
-
-def _label(c, bitmap, number):
-    c.fill_rect(0, 0, c.w, c.h, DARK)
-    c.centred_text(str(number or ""), HIGHLIGHT, max_scale=2)
 
 
 def _plain(c, bitmap):
@@ -242,13 +208,21 @@ def _plain(c, bitmap):
     c.rect(0, 0, c.w, c.h, BODY)
 
 
-def draw(bitmap, w, h, kind, words):
-    """The picture of one bitmap; words: the language's words for pictures that carry them."""
+# Kinds drawn from the families' placement table (devices.py).
+PLACED_KINDS = ("device", "cap", "button", "label")
+
+
+def draw(bitmap, w, h, kind, words, placed=None):
+    """The picture of one bitmap; words: the language's words for pictures that carry them;
+    placed: the pictures of the button pages and the backgrounds of their caption pictures,
+    drawn by devices.draw."""
+    if kind in PLACED_KINDS and placed and bitmap in placed:
+        c = placed[bitmap]
+        if (c.w, c.h) != (w, h):
+            raise ValueError("picture %d drawn %dx%d, catalogued %dx%d" % (bitmap, c.w, c.h, w, h))
+        return c
     c = Canvas(w, h)
-    numbers = pages.label_numbers()
-    if kind == "device":
-        _device(c, bitmap)
-    elif kind == "filter":
+    if kind == "filter":
         _filter(c, bitmap)
     elif kind == "axis":
         _axis(c, bitmap)
@@ -261,14 +235,9 @@ def draw(bitmap, w, h, kind, words):
     elif kind == "curve":
         _curve(c, bitmap)
     elif kind == "caption":
-        _caption(c, words["caption"])
-    elif kind == "cap":
-        _cap(c, bitmap)
-    elif kind == "button":
-        _button(c, bitmap, numbers.get(bitmap))
-    elif kind == "label":
-        _label(c, bitmap, numbers.get(bitmap))
+        _caption(c, words["caption"], (placed or {}).get(bitmap))
     else:
+        # Held for later families, or a page picture no family places: never shown.
         _plain(c, bitmap)
     return c
 

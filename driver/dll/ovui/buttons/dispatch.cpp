@@ -54,9 +54,9 @@ HvtErrorCode OvButtons::FilterButtons(ZiHvtEvent* e) {
     int& type = model_.device.type;
     // The models of this family tell apart by their buttons: the ones with the extra
     // keys send bits 0x7000.
-    if (OvIsTactimoFamily(type) || type == 25 || type == 26) {
-        if (e->u.motion.buttonsCurrent & 0x7000u) type = 15;
-        else if (type == 17) type = 14;
+    if (OvIsTactimoFamily(type) || type == OV_DEVICE_ROAMETT || type == OV_DEVICE_ROAMETT1) {
+        if (e->u.motion.buttonsCurrent & 0x7000u) type = OV_DEVICE_TACTIMO_PLUS;
+        else if (type == OV_DEVICE_JOLTRAM) type = OV_DEVICE_TACTIMO_CLASSIC;
     }
     // The function keys of these models are reported by their own events.
     if (OvIsTactimoFamily(type)) e->u.motion.buttonsCurrent &= ~0x4000u;
@@ -262,7 +262,9 @@ void OvButtons::PressAndReleaseButton(uint32_t mask) {
 
 void OvButtons::InvokeAbsoluteFunction(int n) {
     int index = n > 0 ? model_.FindFunctionListIndex(n) : -1;
-    const wchar_t* label = index >= 0 ? model_.config->buttonNumbers[index].label : L"";
+    // A copy: a prompt or a reload below can replace the configuration it comes from.
+    wchar_t label[TL_NAME] = {};
+    if (index >= 0) StringCchCopyW(label, ARRAYSIZE(label), model_.config->buttonNumbers[index].label);
     auto show = [&](const wchar_t* text) { ShowDeviceMessage(text); };
     auto onOff = [&](bool on) {
         wchar_t text[TL_NAME + 64];

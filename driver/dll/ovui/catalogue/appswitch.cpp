@@ -38,7 +38,13 @@ void OvCatalogue::SwitchApplication(const wchar_t* chosenName) {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     wchar_t chosen[260] = {};   // the box is refilled on the way
     if (chosenName) StringCchCopyW(chosen, ARRAYSIZE(chosen), chosenName);
-    if (wcscmp(chosen, model_.displayName) != 0 && SaveBeforeSwitch()) {
+    if (wcscmp(chosen, model_.displayName) != 0) {
+        if (!SaveBeforeSwitch()) {
+            // Cancelled: the box shows the current application again, nothing else.
+            SelectApplicationInBox(model_.displayName);
+            SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
+            return;
+        }
         // Every configuration of that name is read; a user's one comes last and stays.
         for (OvStringList* names : {&defaultNames, &userNames}) {
             OvStringList& files = names == &defaultNames ? defaultFiles : userFiles;

@@ -6,7 +6,6 @@
 #include <shlobj.h>
 #include <strsafe.h>
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 #include "hvtini.h"
@@ -185,28 +184,24 @@ void OvCatalogue::FindDefaultConfig() {
 }
 
 int OvCatalogue::ReadConfigFile(const wchar_t* path) {
-    TlConfig* first = new (std::nothrow) TlConfig;
-    TlConfig* second = new (std::nothrow) TlConfig;
+    TlConfig* first = TlNewConfig();
+    TlConfig* second = TlNewConfig();
     if (!first || !second) {
-        delete first;
-        delete second;
+        TlDeleteConfig(first);
+        TlDeleteConfig(second);
         server_.Log(L"OvUi->ReadConfigFile: Not enough memory.\n");
         return 0;
     }
-    TlInitConfig(first);
-    TlInitConfig(second);
     if (TlReadConfigFile(first, path) != 0 || TlReadConfigFile(second, path) != 0) {
-        TlFreeConfig(first);
-        TlFreeConfig(second);
-        delete first;
-        delete second;
+        TlDeleteConfig(first);
+        TlDeleteConfig(second);
         server_.LogFormat(L"OvUi->ReadConfigFile: Unable to read %s\n", path);
         return 0;
     }
-    for (TlConfig** record : {&model_.config, &model_.savedConfig})
-        if (*record) { TlFreeConfig(*record); delete *record; }
+    for (TlConfig** record : {&model_.config, &model_.savedConfig}) TlDeleteConfig(*record);
     model_.config = first;
     model_.savedConfig = second;
+    ++model_.configReads;
     StringCchCopyW(model_.configPath, MAX_PATH, path);
     StringCchCopyW(model_.displayName, MAX_PATH, model_.config->applicationName);
     StringCchCopyW(model_.configFileName, MAX_PATH, OvFileNamePart(path));

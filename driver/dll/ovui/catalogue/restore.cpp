@@ -21,11 +21,18 @@ void OvCatalogue::RestoreSensitivityDefaults() {
     host_.ConfigToGUI();
 }
 
+// True when the user agreed and the configuration asked about is still the current one:
+// the question's loop dispatches the server's messages, which can replace it or end the
+// layer.
 bool OvCatalogue::AskToRestore() {
+    if (!model_.RowValid()) return false;
+    const OvConfigStamp asked = model_.ConfigStamp();
     std::wstring caption = texts_.Load(IDS_UI_CAPTION);
     std::wstring text = texts_.Load(IDS_CONFIG_RESTORE_DEFAULTS);
-    return UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
-                                     MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) == IDYES;
+    if (UiCurrentPrompt().Message(host_.MessageOwner(), text.c_str(), caption.c_str(),
+                                  MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_TASKMODAL) != IDYES)
+        return false;
+    return model_.StillCurrent(asked) && model_.RowValid();
 }
 
 // The motion values of the row go back to the factory values (after the user agreed).
@@ -50,12 +57,12 @@ void OvCatalogue::RestoreMotionValues() {
 }
 
 void OvCatalogue::RestoreMotionDefaults() {
-    if (!model_.RowValid() || !AskToRestore()) return;
+    if (!AskToRestore()) return;
     RestoreMotionValues();
 }
 
 void OvCatalogue::ResetButtonRowToDefaults() {
-    if (!model_.RowValid() || !AskToRestore()) return;
+    if (!AskToRestore()) return;
     TlConfig* c = model_.config;
     int r = model_.deviceRow;
     memcpy(c->buttonMapUser[r], c->buttonMapDflt[r], sizeof(c->buttonMapUser[r]));

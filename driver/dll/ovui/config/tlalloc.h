@@ -14,3 +14,9 @@ wchar_t* TlStrDupN(const wchar_t* text, size_t length);
 void TlAllocFailAt(long ordinal);
 long TlAllocCount(void);
 long TlAllocLive(void);
+
+// Test hook for stale pointers: while guarded, every block is made on pages of its
+// own, and a released one's pages stay reserved and inaccessible, so that reading or
+// writing through a pointer to it faults at once. Blocks made before the guard are
+// released as usual; TlAllocGuard(0) gives the kept pages back.
+void TlAllocGuard(int on);

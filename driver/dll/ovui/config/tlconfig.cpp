@@ -148,6 +148,17 @@ void TlFreeConfig(TlConfig* r) {
     TlInitConfig(r);
 }
 
+TlConfig* TlNewConfig(void) {
+    TlConfig* r = static_cast<TlConfig*>(TlAlloc(sizeof(TlConfig)));
+    if (r) TlInitConfig(r);
+    return r;
+}
+
+void TlDeleteConfig(TlConfig* r) {
+    TlFreeConfig(r);
+    TlRelease(r);
+}
+
 int TlDeleteMacro(TlConfig* r, int n) {
     if (!r) return -1;
     if (n < 0 || n >= r->macroCount) return -2;

@@ -3,8 +3,10 @@
 // configuration file reader and writer. Results: 0 success, small negative numbers
 // for failures (each function lists its own).
 //
-// Lifecycle and threads: a record is the caller's: TlInitConfig before first use,
-// TlReadConfigFile to fill it, TlFreeConfig to release what it owns. The functions keep
+// Lifecycle and threads: a record is the caller's: TlNewConfig makes one on the
+// configuration's allocator (tlalloc.h) and TlDeleteConfig ends it; a record of the
+// caller's own gets TlInitConfig before first use. TlReadConfigFile fills it,
+// TlFreeConfig releases what it owns. The functions keep
 // no state of their own except the reader's file cache (TlEnableCache, TlDisableCache)
 // and the log sink (tltext.h), both process-wide: one thread at a time (the UI layer's
 // is the server's thread).
@@ -227,6 +229,8 @@ extern const wchar_t* const kTlDefaultIcon;
 int TlWordIndex(const wchar_t* const* words, int count, const wchar_t* word);  // -1 when absent
 
 // Record lifecycle and lists.
+TlConfig* TlNewConfig(void);              // initialised; null when out of memory
+void TlDeleteConfig(TlConfig* record);    // what it owns, then the record (null: nothing)
 void TlInitConfig(TlConfig* record);
 void TlFreeConfig(TlConfig* record);
 int TlDeleteMacro(TlConfig* record, int n);

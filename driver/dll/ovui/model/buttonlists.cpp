@@ -2,9 +2,9 @@
 // with the item value the page decodes when the user picks an entry, and the selection
 // and device-display label of every button kept in step with the configuration.
 //
-// Item values: a function's index in the function list; for user macro i the count of
-// function-list and mask entries plus i; for "--" that count plus the number of macros;
-// for an application function offered only in its own button's list, that list's position.
+// Item values: a function's index in the function list (also for an application
+// function offered only in its own button's list); for user macro i the count of
+// function-list and mask entries plus i; for "--" that count plus the number of macros.
 // Numbering the macros after the mask entries keeps the values the same as the page's
 // decoding of a selection also in configurations that have mask entries.
 #include "functions.h"
@@ -95,7 +95,7 @@ void OvModel::RebuildButtonList() {
             } else if (IsOfferedFunction(f)) {
                 if (c->appControlsButtons && f != 58 && f != 59) {
                     int p = ButtonListOfApplicationButton(OwnButtonOfFunction(f));
-                    if (p >= 0 && !IsReservedButtonList(p)) lists_[p].entries.push_back({label, p});
+                    if (p >= 0 && !IsReservedButtonList(p)) lists_[p].entries.push_back({label, x});
                 } else {
                     addToAll(label, x);
                 }
@@ -126,7 +126,7 @@ void OvModel::RebuildOneButtonList(int list) {
             } else if (IsOfferedFunction(f)) {
                 int own = f >= 12 && f <= 51 ? f - 22 : f;
                 if (!c->appControlsButtons) entries.push_back({label, x});
-                else if (ButtonListOfApplicationButton(own) == list) entries.push_back({label, list});
+                else if (ButtonListOfApplicationButton(own) == list) entries.push_back({label, x});
             }
         }
         if (!reserved) {

@@ -28,7 +28,9 @@ int OvPanelToApplicationButton(int type, int p) { return type == OV_DEVICE_HELMO
 
 bool OvIsTactimoFamily(int type) {
     switch (type) {
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return true;
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_JOLTRAM:
+    case OV_DEVICE_DRAFTEL: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_SERIAL_DRAFTEL: case OV_DEVICE_KESTROW:
+        return true;
     default: return false;
     }
 }

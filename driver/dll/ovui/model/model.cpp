@@ -25,12 +25,14 @@ bool MacroEventsEqual(const TlMacro& a, const TlMacro& b) {
 
 int OvDeviceRowFromType(int type) {
     switch (type) {
-    case 1: case 7: case 8: case 9: return 2;
-    case 2: case 10: case 11: case 12: return 3;
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 28: return 4;
-    case 25: return 5;
-    case 21: case 27: return 6;
-    case 29: return 7;
+    case OV_DEVICE_ORB2: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C: return 2;
+    case OV_DEVICE_ORB3: case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C: return 3;
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_JOLTRAM:
+    case OV_DEVICE_DRAFTEL: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_SERIAL_DRAFTEL: case OV_DEVICE_KESTROW:
+        return 4;
+    case OV_DEVICE_ROAMETT: return 5;
+    case OV_DEVICE_ORB5: case OV_DEVICE_ORB5A: return 6;
+    case OV_DEVICE_HELMORA: return 7;
     default: return 1;
     }
 }

@@ -89,6 +89,13 @@ struct OvFunctionList {
 
 int OvDeviceRowFromType(int deviceType);
 
+// The configuration an operation opened: the record and how many files had been read
+// into the model by then.
+struct OvConfigStamp {
+    const TlConfig* record;
+    unsigned reads;
+};
+
 class OvModel {
 public:
     OvModel();
@@ -117,6 +124,14 @@ public:
     wchar_t currentApp[MAX_PATH] = {};
     bool KnownApplication() const;
     bool RowValid() const { return config && deviceRow >= 0 && deviceRow < TL_ROWS; }
+    // A modal loop or a prompt dispatches the server's messages, and these can read
+    // another file into the model (an application connecting, the focus hook, an
+    // auto-save, an application's "reload") or end the layer, freeing the record. What
+    // keeps working on the configuration afterwards takes a stamp before and goes on
+    // only while it is still current, taking `config` again.
+    unsigned configReads = 0;   // files read into `config`
+    OvConfigStamp ConfigStamp() const { return {config, configReads}; }
+    bool StillCurrent(const OvConfigStamp& s) const { return s.record && s.record == config && s.reads == configReads; }
     // Whether the configuration differs from its saved copy in what the panel edits.
     int IsConfigModified() const;
 

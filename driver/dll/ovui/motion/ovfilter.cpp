@@ -69,7 +69,7 @@ HvtErrorCode OvMotion::FilterMotion(ZiHvtEvent* e) {
     const OvDeviceInfo& device = model_.device;
     if (OvWithinDeadBand(axes, model_.deadBand)) return HVT_EVENT_SKIP;
     OvRadialShrink(axes, model_.deadBand);
-    if (!model_.linear && device.type != 13) ApplyNonlinearResponse(axes);
+    if (!model_.linear && device.type != OV_DEVICE_ORB4000) ApplyNonlinearResponse(axes);
     if (wcscmp(device.port, L"USB") == 0) return HandleMotionMacros(e) == HVT_EVENT_SKIP ? HVT_EVENT_SKIP : HVT_OK;
     TlMotionBuffer buffer;
     RunPipeline(e, &buffer);

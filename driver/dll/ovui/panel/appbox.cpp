@@ -181,8 +181,10 @@ void CLgComboBoxImage::OnMenuCommand(int command) {
     if (command == IDM_APPLICATION_DISABLE) {
         if (CountEnabled() <= 1) return;
         SetSelectedEnabled(false);
-        if (owner_) owner_->SelectNextApplication();
+        // Stored before the switch: an auto-save on the way fills the box again from
+        // the stored list.
         SaveDisabledList();
+        if (owner_) owner_->SelectNextApplication();
     } else if (command == IDM_APPLICATION_ENABLE) {
         SetSelectedEnabled(true);
         InvalidateRect(Hwnd(), nullptr, TRUE);

@@ -52,9 +52,9 @@ public:
     bool OnDrawItem(const DRAWITEMSTRUCT* item) override;
 
     // The right-click menu (482) on the display model's row: disable the selected entry
-    // (then the next enabled one is loaded; not the last enabled one) or enable it; the
-    // disabled entries' file names are stored for the executable, ";"-separated, as
-    // many as fit in 511 characters.
+    // (the list is stored, then the next enabled one is loaded; not the last enabled
+    // one) or enable it; the disabled entries' file names are stored for the
+    // executable, ";"-separated, as many as fit in 511 characters.
     void SetOwner(AppBoxOwner* owner) { owner_ = owner; }
     void OnMenuCommand(int command);
     void SaveDisabledList();

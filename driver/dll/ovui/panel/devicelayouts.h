@@ -1,6 +1,7 @@
 // The button page of each device family: picture, page template, the caption used in
 // messages, the four placement values of the page and where each button's function
-// list, number picture and button picture go.
+// list, number picture and button picture go; built from the families' placement table
+// (hvtbuttonpages.h), which the locale library's pictures are drawn from as well.
 #pragma once
 #include "panel.h"
 

@@ -113,6 +113,9 @@ INT_PTR Large::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handl
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam))) return TRUE;
         break;
+    case WM_INITMENUPOPUP:
+        ShowAutoSaveMark();
+        return 0;
     default:
         break;
     }
@@ -134,6 +137,8 @@ BOOL Large::OnInitDialog() {
     if (OvInitGetAutoSave(&value) == 0) {
         model.autoSave = value;
         app_.UpdateAutoSaveMenu();
+    } else {
+        ShowAutoSaveMark();   // nothing stored yet: the flag's default
     }
     SetMenuForDevice();
     return TRUE;
@@ -247,6 +252,11 @@ void Large::Toggle(int item, int* flag, int onValue) {
     bool on = !MenuChecked(item);
     *flag = on ? onValue : !onValue;
     if (on) app_.BeepClick();   // after the change: turning beeps on clicks too
+}
+
+void Large::ShowAutoSaveMark() {
+    OvModel& model = app_.Model();
+    model.SetMenuMark(IDM_PANEL_AUTOSAVE, model.autoSave != 0);
 }
 
 void Large::OnAutoSave() {

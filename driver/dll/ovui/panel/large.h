@@ -1,7 +1,8 @@
 // The control panel's frame `Large`: the top-level window (template 105) with the panel
 // menu (258) and the Close button, holding the button page. It keeps the panel's
 // position, reads the user's beep and auto-save preferences when it opens and stores
-// every preference when it goes, grays the device menu items a device lacks, and keeps,
+// every preference when it goes (the auto-save mark follows the flag, also when nothing
+// was stored, and is set again whenever a menu opens), grays the device menu items a device lacks, and keeps,
 // stores and sends the layout of the display-equipped model's text display. Its menu
 // commands change the model and call the layer's operations.
 //
@@ -76,6 +77,8 @@ private:
     // a click sounds), the other value when it was checked.
     void Toggle(int item, int* flag, int onValue);
     void OnSaveAs();
+    // The auto-save item's mark from the layer's flag, as it is now.
+    void ShowAutoSaveMark();
     void OnAutoSave();
     void OnLeds();
     void OnBeeps();

@@ -336,9 +336,22 @@ void SetLabel(TlMacro* macro, const std::wstring& name) {
 
 }  // namespace
 
-int LargeBut::NewMacro() {
+// The editor's or the prompt's loop may have replaced or ended the configuration: the
+// change is dropped unless the one opened is still current and still has macro `number`
+// (-1: none needed). Returns the configuration to change, else null.
+TlConfig* LargeBut::StillOpen(const OvConfigStamp& opened, int number, const wchar_t* what) {
     TlConfig* c = app_.Model().config;
-    if (!c || RunEditor(-1) != IDOK) return 0;
+    if (app_.Model().StillCurrent(opened) && number < c->macroCount) return c;
+    app_.LogFormat(L"OvUi->LargeBut: The configuration was replaced while the macro was open, %s dropped\n", what);
+    return nullptr;
+}
+
+int LargeBut::NewMacro() {
+    if (!app_.Model().config) return 0;
+    const OvConfigStamp opened = app_.Model().ConfigStamp();
+    if (RunEditor(-1) != IDOK) return 0;
+    TlConfig* c = StillOpen(opened, -1, L"new macro");
+    if (!c) return 0;
     TlMacro* grown = static_cast<TlMacro*>(TlAlloc(sizeof(TlMacro) * (c->macroCount + 1)));
     TlMacroEvent* events = grown ? CopyEvents(macroEvents_) : nullptr;
     if (!events) {
@@ -367,7 +380,7 @@ int LargeBut::NewMacro() {
 void LargeBut::EditMacro(int entry) {
     int number = MacroNumber(entry);
     if (number < 0) return;
-    TlConfig* c = app_.Model().config;
+    const TlConfig* c = app_.Model().config;
     const TlMacroEvent* old = c->macros[number].events;
     if (old && old[0].kind == TL_EVENT_HEADER && old[0].value > KBD_MAX_EVENTS) {
         std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
@@ -377,26 +390,30 @@ void LargeBut::EditMacro(int entry) {
         return;
     }
     macroName_ = c->macros[number].label;
+    const OvConfigStamp opened = app_.Model().ConfigStamp();
     if (RunEditor(number) != IDOK) return;
+    TlConfig* current = StillOpen(opened, number, L"edit");
+    if (!current) return;
     TlMacroEvent* events = CopyEvents(macroEvents_);
     if (!events) return;
-    SetLabel(&c->macros[number], macroName_);
-    TlRelease(c->macros[number].events);
-    c->macros[number].events = events;
+    SetLabel(&current->macros[number], macroName_);
+    TlRelease(current->macros[number].events);
+    current->macros[number].events = events;
     app_.RebuildButtonList();
 }
 
 int LargeBut::DeleteMacro(int entry) {
     int number = MacroNumber(entry);
     if (number < 0) return 0;
-    TlConfig* c = app_.Model().config;
+    const OvConfigStamp opened = app_.Model().ConfigStamp();
     std::wstring caption = app_.LoadText(IDS_UI_CAPTION);
     std::wstring text = app_.LoadText(IDS_DELETE_MACRO_CONFIRM);
-    text += c->macros[number].label;
+    text += app_.Model().config->macros[number].label;
     if (UiCurrentPrompt().Message(app_.MessageOwner(), text.c_str(), caption.c_str(),
                                   MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL | MB_TOPMOST) != IDYES)
         return 0;
-    if (TlDeleteMacro(c, number) != 0) return 0;
+    TlConfig* c = StillOpen(opened, number, L"deletion");
+    if (!c || TlDeleteMacro(c, number) != 0) return 0;
     app_.RebuildButtonList();
     return 1;
 }

@@ -69,7 +69,8 @@ public:
     // of memory or without a configuration; the new macro's token is the first
     // "USER_nnn" no macro has. EditMacro: a macro from a file with more events than the editor
     // holds is not opened (message 63). DeleteMacro asks first; 1 when deleted.
-    // Each change rebuilds the function lists.
+    // Each change rebuilds the function lists. A change is dropped when the editor's or
+    // the question's loop replaced the configuration (see OvModel::ConfigStamp).
     int NewMacro();
     void EditMacro(int entry);
     int DeleteMacro(int entry);
@@ -90,6 +91,7 @@ private:
     void CreateToolTips();
     BOOL OnToolTipNeedText(NMHDR* header);
     int MacroNumber(int entry) const;   // -1 when the entry is not a macro
+    TlConfig* StillOpen(const OvConfigStamp& opened, int number, const wchar_t* what);
     INT_PTR RunEditor(int macroNumber);
 
     COvuiApp& app_;

@@ -138,16 +138,19 @@ BOOL LargeFlt::OnInitDialog() {
             model.nonlinearFactor = 1.0f;
             model.linear = 0;
         }
-    } else if (model.device.type == 21) {
+    } else if (model.device.type == OV_DEVICE_ORB5) {
         model.linear = 0;
     }
     if (stored) model.nonlinearFactor = factor;
 
     switch (model.device.type) {
-    case 1: case 2: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 27:
+    case OV_DEVICE_ORB2: case OV_DEVICE_ORB3: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C:
+    case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C: case OV_DEVICE_ORB4000: case OV_DEVICE_ORB5A:
         model.linear = 0;
         break;
-    case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 25: case 28: case 29:
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: case OV_DEVICE_JOLTRAM:
+    case OV_DEVICE_DRAFTEL: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: case OV_DEVICE_SERIAL_DRAFTEL: case OV_DEVICE_ORB5:
+    case OV_DEVICE_ROAMETT: case OV_DEVICE_KESTROW: case OV_DEVICE_HELMORA:
         break;
     default:
         app_.LogText(L"LargeFlt.OnInitDialog: Unknown device type.\n");

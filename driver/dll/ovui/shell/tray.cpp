@@ -148,8 +148,7 @@ void SysTray::OnExit() {
     }
     // Forgetting the saved copy keeps the layer's shut-down from asking again.
     if (model.savedConfig) {
-        TlFreeConfig(model.savedConfig);
-        delete model.savedConfig;
+        TlDeleteConfig(model.savedConfig);
         model.savedConfig = nullptr;
     }
     const OvCtlFunctionTable& table = owner->server_.table;

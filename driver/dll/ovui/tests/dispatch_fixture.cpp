@@ -53,6 +53,16 @@ UINT WINAPI RecordInput(UINT count, LPINPUT inputs, int size) {
     return count;
 }
 
+HvtErrorCode InvokeFromApplication(COvuiApp& app, int number) {
+    ZiSyncPacket p;
+    memset(&p, 0, sizeof(p));
+    p.size = ZI_SYNC_HEADER_BYTES + 4;
+    p.opCode = ZI_SYNC_OP_COMMAND;
+    p.itemCode = ZI_SYNC_ITEM_INVOKE_ABSOLUTE_FUNCTION;
+    p.data.words[0] = number;
+    return app.Sync().HandlePacket(&p, nullptr);
+}
+
 void SetFunctions(TlConfig* c, const std::vector<Function>& functions) {
     TlRelease(c->buttonNumbers);
     c->buttonNumberCount = (int)functions.size();

@@ -3,6 +3,7 @@
 // services, a recording callback table and a recording key output.
 #pragma once
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +49,17 @@ public:
     bool recordDisplay = false;
 };
 
-// Message boxes: recorded with their style, answered with `answer`.
+// Message boxes: recorded with their style, answered with `answer`. `inside` runs once
+// in the next box, as a message its loop dispatches would.
 class RecordingPrompt : public UiPrompt {
 public:
     int Message(HWND, const wchar_t* text, const wchar_t*, UINT style) override {
         Out(L"box " + std::wstring(text) + L" " + std::to_wstring(style & (MB_ICONERROR | MB_ICONQUESTION)));
+        if (inside) {
+            std::function<void()> run = std::move(inside);
+            inside = nullptr;
+            run();
+        }
         if (answers.empty()) return answer;
         int next = answers.front();
         answers.erase(answers.begin());
@@ -60,6 +67,7 @@ public:
     }
     int answer = IDNO;
     std::vector<int> answers;   // the next boxes' answers, in turn, before `answer`
+    std::function<void()> inside;
 };
 
 // The test locale library, loaded for its resources only.
@@ -67,6 +75,10 @@ inline HMODULE LoadTestResources() {
     return LoadLibraryExW((tvt::TestDir() + L"\\ovui\\ovui_testres.dll").c_str(), nullptr,
                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
 }
+
+// A sync command of the application in front as its transport hands it to the layer:
+// run driver function `number` (57 reads the configuration file again).
+HvtErrorCode InvokeFromApplication(COvuiApp& app, int number);
 
 // Callback table and key output: recorded into g_out.
 void InstallRecordingTable(COvuiApp& app);

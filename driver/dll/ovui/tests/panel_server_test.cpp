@@ -1,6 +1,7 @@
 // The real server shows its control panel: KvoSrv started with -showGUI over the
-// simulated display model, the window-message transport and the en_us locale library.
-// The frame is a visible window of the server's process sized to its button page; a
+// simulated display model, the window-message transport and the en_us locale library,
+// in a fresh installation. The frame is a visible window of the server's process sized
+// to its button page, its auto-save item checked (choosing it turns saving off); a
 // layout command redraws the device's display and is stored; About shows the device
 // and is closed by the test's dialog watcher; closing hides the frame; the shutdown
 // stores the frame's position. Save as opens the Save dialog in the server's process;
@@ -44,6 +45,13 @@ TEST_F(UiPanelServer, ShownFrameLayoutAboutCloseAndShutdown) {
     EXPECT_EQ(pageRect.right - pageRect.left + GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME),
               frameRect.right - frameRect.left);
     EXPECT_GT(frameRect.bottom - frameRect.top, pageRect.bottom - pageRect.top);
+    // A fresh installation stores no auto-save setting: the layer saves automatically and
+    // its menu item is checked, so choosing it turns saving off (stored at once).
+    int32_t autoSave = -1;
+    ASSERT_NE(0u, OvInitGetAutoSave(&autoSave));
+    ASSERT_TRUE(PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDM_PANEL_AUTOSAVE, 0), 0));
+    for (DWORD waited = 0; OvInitGetAutoSave(&autoSave) != 0 && waited < 5000; waited += 50) Sleep(50);
+    EXPECT_EQ(0, autoSave) << in.Log();
 
     // Short strings: the display is drawn anew in three columns of two rows.
     ASSERT_TRUE(WaitForText(in.Dir() + L"\\Tarnvik.log", "Windows Created", 10000)) << in.Log();

@@ -1,4 +1,5 @@
 #include "kvoframework/kvobuttonmapping.h"
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvolib/kvoregistry.h"
 
@@ -12,8 +13,6 @@ namespace {
 // The process's mapping set, as its two interfaces.
 CKvoButtonMappingInterface* g_mappingInterface = NULL;
 CKvoCommandInterface* g_commandInterface = NULL;
-
-const int kDisplayModel = 29;
 
 // Element i, or the empty string outside the list (ElementAt would grow it).
 CString At(const CStringList& list, int i)
@@ -184,7 +183,7 @@ BOOL CKvoButtonMapping::SelectDefaultMapping(const CString& name)
     const int type = CKvoDeviceInterface::GetDeviceType();
     int table = 0;
     CString defaultName(KVO_T("_Kvo0Default0"));
-    if (type == kDisplayModel) {
+    if (type == OV_DEVICE_HELMORA) {
         if (Equal(key, At(m_defaultKeys, 0))) {
             defaultName = KVO_T("_Kvo29Default1");
             table = m_nTables >= 2 ? 1 : 0;
@@ -341,7 +340,7 @@ BOOL CKvoButtonMapping::ApplyMapping()
     CString name;
     GetCurrentMappingName(name);
     OnMappingRenamed(name);
-    if (CKvoDeviceInterface::GetDeviceType() == kDisplayModel) {
+    if (CKvoDeviceInterface::GetDeviceType() == OV_DEVICE_HELMORA) {
         OnAssignmentChanged(20, CKvoCommand(CKvoFunction(0, CString())));
         OnAssignmentChanged(15, CKvoCommand(CKvoFunction(58, CString())));
     }

@@ -1,4 +1,5 @@
 #include "kvoframework/kvodeviceinfo.h"
+#include "hvtdata.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ const TypeRow* RowOf(int type)
     static const TypeRow eight = {8, 8, kNumbers};
     static const TypeRow display = {21, 15, kDisplay};
     switch (type) {
-    case 13: case 21: case 27: return &twelve;
-    case 14: return &nine;
-    case 15: case 16: return &eleven;
-    case 18: case 20: case 28: return &four;
-    case 25: return &eight;
-    case 29: return &display;
+    case OV_DEVICE_ORB4000: case OV_DEVICE_ORB5: case OV_DEVICE_ORB5A: return &twelve;
+    case OV_DEVICE_TACTIMO_CLASSIC: return &nine;
+    case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: return &eleven;
+    case OV_DEVICE_DRAFTEL: case OV_DEVICE_SERIAL_DRAFTEL: case OV_DEVICE_KESTROW: return &four;
+    case OV_DEVICE_ROAMETT: return &eight;
+    case OV_DEVICE_HELMORA: return &display;
     default: return nullptr;
     }
 }

@@ -1,7 +1,6 @@
-#include <new>
 #include "kvoframework/kvodeviceinterface.h"
 
-CKvoDevice* CKvoDeviceInterface::s_pDevice = NULL;
+CKvoDeviceBase* CKvoDeviceInterface::s_pDevice = NULL;
 
 namespace {
 // The module's instance: its destruction at unload closes a device still open.
@@ -14,15 +13,12 @@ CKvoDeviceInterface::~CKvoDeviceInterface()
         Close();
 }
 
-BOOL CKvoDeviceInterface::Open(HINSTANCE instance, HWND owner, HWND hostWindow)
+BOOL CKvoDeviceInterface::Adopt(CKvoDeviceBase* device, HINSTANCE instance, HWND owner, HWND hostWindow)
 {
-    if (s_pDevice != NULL)
-        return FALSE;
-    CKvoDevice* device = new (std::nothrow) CKvoDevice;
     if (device == NULL)
         return FALSE;
     s_pDevice = device;
-    if (device->Connect(instance, owner, hostWindow))
+    if (device->GetLink().Connect(instance, owner, hostWindow))
         return TRUE;
     Close();
     return FALSE;
@@ -30,7 +26,7 @@ BOOL CKvoDeviceInterface::Open(HINSTANCE instance, HWND owner, HWND hostWindow)
 
 BOOL CKvoDeviceInterface::Close()
 {
-    CKvoDevice* device = s_pDevice;
+    CKvoDeviceBase* device = s_pDevice;
     if (device == NULL)
         return FALSE;
     const BOOL result = device->Shutdown();
@@ -70,14 +66,17 @@ int CKvoDeviceInterface::GetFunctionCount() { return s_pDevice != NULL ? s_pDevi
 
 BOOL CKvoDeviceInterface::GetButtonNames(_Kvo::CStringList& out)
 {
-    return s_pDevice != NULL && s_pDevice->GetDeviceInfo().GetButtonNames(out);
+    return s_pDevice != NULL && s_pDevice->GetLink().GetDeviceInfo().GetButtonNames(out);
 }
 
-int CKvoDeviceInterface::GetDeviceType() { return s_pDevice != NULL ? s_pDevice->GetDeviceInfo().GetDeviceType() : 0; }
+int CKvoDeviceInterface::GetDeviceType()
+{
+    return s_pDevice != NULL ? s_pDevice->GetLink().GetDeviceInfo().GetDeviceType() : 0;
+}
 
 int CKvoDeviceInterface::GetButtonCount()
 {
-    return s_pDevice != NULL ? s_pDevice->GetDeviceInfo().GetMappableCount() : 0;
+    return s_pDevice != NULL ? s_pDevice->GetLink().GetDeviceInfo().GetMappableCount() : 0;
 }
 
 BOOL CKvoDeviceInterface::SetController(CKvoMotionController* controller)
@@ -92,15 +91,24 @@ BOOL CKvoDeviceInterface::SetInfoLine(const _Kvo::CString& text)
     return s_pDevice != NULL && s_pDevice->SetInfoLine(text);
 }
 
-BOOL CKvoDeviceInterface::SetDominant(bool on) { return s_pDevice != NULL && s_pDevice->SetDominant(on); }
+BOOL CKvoDeviceInterface::SetDominant(bool on)
+{
+    return s_pDevice != NULL && s_pDevice->GetLink().SetDominant(on);
+}
 
-BOOL CKvoDeviceInterface::SetRotations(bool on) { return s_pDevice != NULL && s_pDevice->SetRotations(on); }
+BOOL CKvoDeviceInterface::SetRotations(bool on)
+{
+    return s_pDevice != NULL && s_pDevice->GetLink().SetRotations(on);
+}
 
-BOOL CKvoDeviceInterface::SetTranslations(bool on) { return s_pDevice != NULL && s_pDevice->SetTranslations(on); }
+BOOL CKvoDeviceInterface::SetTranslations(bool on)
+{
+    return s_pDevice != NULL && s_pDevice->GetLink().SetTranslations(on);
+}
 
 BOOL CKvoDeviceInterface::SetSensitivity(float scale)
 {
-    return s_pDevice != NULL && s_pDevice->SetSensitivity(scale);
+    return s_pDevice != NULL && s_pDevice->GetLink().SetSensitivity(scale);
 }
 
 BOOL CKvoDeviceInterface::SetOverallScale(double x) { return s_pDevice != NULL && s_pDevice->SetOverallScale(x); }

@@ -1,6 +1,7 @@
 #include "kvoframework/kvobuttonmappingdialog.h"
 #include <new>
 #include "dlgtext.h"
+#include "hvtdata.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "kvoframework/kvodialog.h"
 #include "kvoframework/kvoframeworkres.h"
@@ -16,18 +17,20 @@ void DeleteCommand(void* command) { delete static_cast<CKvoCommand*>(command); }
 WORD DevicePicture(int type)
 {
     switch (type) {
-    case 1: case 7: case 8: case 9: return IDB_KVO_DEVICE_648;
-    case 18: case 20: return IDB_KVO_DEVICE_649;
-    case 25: return IDB_KVO_DEVICE_650;
-    case 26: return IDB_KVO_DEVICE_651;
-    case 15: case 16: return IDB_KVO_DEVICE_652;
-    case 14: case 19: return IDB_KVO_DEVICE_653;
-    case 2: case 10: case 11: case 12: return IDB_KVO_DEVICE_654;
-    case 17: return IDB_KVO_DEVICE_655;
-    case 29: return IDB_KVO_DEVICE_660;
-    case 13: return IDB_KVO_DEVICE_662;
-    case 21: return IDB_KVO_DEVICE_664;
-    case 23: case 24: return IDB_KVO_DEVICE_665;
+    case OV_DEVICE_ORB2: case OV_DEVICE_ORB2A: case OV_DEVICE_ORB2B: case OV_DEVICE_ORB2C:
+        return IDB_KVO_DEVICE_648;
+    case OV_DEVICE_DRAFTEL: case OV_DEVICE_SERIAL_DRAFTEL: return IDB_KVO_DEVICE_649;
+    case OV_DEVICE_ROAMETT: return IDB_KVO_DEVICE_650;
+    case OV_DEVICE_ROAMETT1: return IDB_KVO_DEVICE_651;
+    case OV_DEVICE_TACTIMO_PLUS: case OV_DEVICE_TACTIMO_XT: return IDB_KVO_DEVICE_652;
+    case OV_DEVICE_TACTIMO_CLASSIC: case OV_DEVICE_TACTIMO_CLASSIC_PROMO: return IDB_KVO_DEVICE_653;
+    case OV_DEVICE_ORB3: case OV_DEVICE_ORB3A: case OV_DEVICE_ORB3B: case OV_DEVICE_ORB3C:
+        return IDB_KVO_DEVICE_654;
+    case OV_DEVICE_JOLTRAM: return IDB_KVO_DEVICE_655;
+    case OV_DEVICE_HELMORA: return IDB_KVO_DEVICE_660;
+    case OV_DEVICE_ORB4000: return IDB_KVO_DEVICE_662;
+    case OV_DEVICE_ORB5: return IDB_KVO_DEVICE_664;
+    case OV_DEVICE_WAYVANE: case OV_DEVICE_WAYVANE2: return IDB_KVO_DEVICE_665;
     default: return 0;
     }
 }
@@ -77,7 +80,9 @@ void ReplaceMagenta(HBITMAP picture, COLORREF colour)
 CString ComboEntry(HWND combo, int index)
 {
     CString text;
-    const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    // Measured in the build's characters, as copied: a double-byte code page's text is
+    // longer in bytes than in UTF-16 units.
+    const LRESULT length = ::KAPI(SendMessage)(combo, CB_GETLBTEXTLEN, index, 0);
     if (length == CB_ERR)
         return text;
     _Kvo::KCHAR* buffer = text.GetBuffer((int)length + 1);
@@ -342,7 +347,7 @@ void CKvoButtonMappingDialog::LayOut(int deviceType, const _Kvo::CStringList& co
 {
     _Kvo::CStringList labels(constLabels);
     POINT offset = {0, 0};
-    if (deviceType >= 29) {
+    if (deviceType >= OV_DEVICE_HELMORA) {
         HWND combo = ::GetDlgItem(m_hWnd, IDC_KVO_MAPPINGS);
         m_mappingCombo.SubclassWindow(combo);
         HWND text = ::FindWindowExW(combo, NULL, L"Edit", NULL);
@@ -587,7 +592,7 @@ void CKvoButtonMappingDialog::UpdateControls()
     const BOOL differs = !m_pMapping->IsDefault(-1);
     EnableControl(IDC_KVO_RESTORE_DEFAULTS, differs);
     EnableMenuCommand(IDM_KVO_RESTORE_DEFAULTS, differs);
-    if (m_nDeviceType >= 29) {
+    if (m_nDeviceType >= OV_DEVICE_HELMORA) {
         const BOOL user = m_pMapping->IsUserMapping();
         EnableControl(IDC_KVO_DELETE, user);
         EnableMenuCommand(IDM_KVO_DELETE_MAPPING, user);

@@ -145,7 +145,9 @@ void CKvoMsgWindow::Attach(HWND window)
 
 CKvoMsgWindow* CKvoMsgWindow::ObjectOf(HWND hwnd)
 {
-    return reinterpret_cast<CKvoMsgWindow*>(::GetWindowLongPtrA(hwnd, kObjectWord));
+    // Another process can write a window's bytes: only this process's instance is taken.
+    CKvoMsgWindow* stored = reinterpret_cast<CKvoMsgWindow*>(::GetWindowLongPtrA(hwnd, kObjectWord));
+    return stored != NULL && stored == s_pCurrent ? stored : NULL;
 }
 
 void CKvoMsgWindow::Register()
@@ -315,9 +317,17 @@ void CKvoMsgWindow::RemoveHook()
 
 CKvoMsgWindow* CKvoMsgWindow::ObjectOf(HWND hwnd)
 {
-    if (void* subclassed = ::GetPropW(hwnd, kObjectProperty))
-        return static_cast<CKvoMsgWindow*>(subclassed);
-    return reinterpret_cast<CKvoMsgWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    // Another process can set a window's properties and user data: a stored pointer is
+    // taken only when it is this process's instance. The instance's own windows and the
+    // subclassed host window (whose user data is the host's) are known by their handles.
+    CKvoMsgWindow* current = s_pCurrent;
+    if (current == NULL || hwnd == NULL)
+        return NULL;
+    if (hwnd == current->m_hHost || hwnd == current->m_hChild || hwnd == current->m_hPopup)
+        return current;
+    if (::GetPropW(hwnd, kObjectProperty) == current)
+        return current;
+    return reinterpret_cast<CKvoMsgWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)) == current ? current : NULL;
 }
 
 LRESULT CALLBACK CKvoMsgWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

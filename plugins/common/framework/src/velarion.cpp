@@ -19,6 +19,11 @@ LPARAM PackHalves(int high, int low) { return (LPARAM)(LONG)VwmPack16(high, low)
 
 HWND FindDriver() { return ::FindWindowW(VWM_WINDOW_CLASS, NULL); }
 
+// The most functions the driver can offer: the UI layer takes a button's function from
+// an application as the signed 16-bit half of a posted assignment, so it numbers no
+// function it could use beyond this one. A count above it comes from no driver.
+const int kMostFunctions = 32767;
+
 // The text of a packet in UTF-16; false when the build's text does not convert.
 bool WideText(const CString& text, std::wstring& out)
 {
@@ -125,6 +130,9 @@ void CKvoVelarion::RequestFunctionCount()
 
 void CKvoVelarion::OnFunctionCount(int n)
 {
+    // Any process can post a count: one no driver sends is dropped, not asked for.
+    if (n < 0 || n > kMostFunctions)
+        return;
     m_nFunctions = n;
 #ifdef KVO_FRAMEWORK_MAYA
     m_nFunctionReplies = 0;

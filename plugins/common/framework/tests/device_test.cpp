@@ -65,7 +65,7 @@ TEST_F(Device, AnAssignmentReachesTheDriverByTheSignOfItsId)
     EXPECT_TRUE(Received(before, 0).empty());
 }
 
-TEST_F(Device, ResendGivesTheInfoLineThenEveryButtonFromTheLastFillersAsNoFunction)
+TEST_F(Device, ResendGivesTheInfoLineThenTheAssignedButtonsAndLeavesFillersToTheDriver)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     size_t before = driver.Inbound().size();
@@ -86,16 +86,14 @@ TEST_F(Device, ResendGivesTheInfoLineThenEveryButtonFromTheLastFillersAsNoFuncti
     for (const std::string& line : in)
         if (line.find(" item=6 ") != std::string::npos || line.find(" item=7 ") != std::string::npos)
             assignments.push_back(line);
-    EXPECT_EQ((std::vector<std::string>{Set(6, Pack(1, 4), 0x1234), Set(6, Pack(-1, 3), 0x1234),
-                                        Set(6, Pack(-1, 2), 0x1234), Set(6, Pack(-1, 1), 0x1234)}),
-              assignments);
+    // buttons 1 to 3 were never assigned: the driver keeps whatever it has for them
+    EXPECT_EQ((std::vector<std::string>{Set(6, Pack(1, 4), 0x1234)}), assignments);
     // the packets carry the new hash too
     const std::vector<std::string> packets = Packets(in);
-    ASSERT_EQ(5u, packets.size());
+    ASSERT_EQ(2u, packets.size());
     const std::string hash = fwtest::Words({0x1234});
     EXPECT_NE(std::string::npos, packets[0].find(fwtest::Words({28}) + hash + fwtest::Words({3, 13})));
-    for (size_t i = 1; i < packets.size(); ++i)
-        EXPECT_NE(std::string::npos, packets[i].find(hash + fwtest::Words({3, 8, (uint32_t)(5 - i)}))) << packets[i];
+    EXPECT_NE(std::string::npos, packets[1].find(hash + fwtest::Words({3, 8, 4}))) << packets[1];
 }
 
 TEST_F(Device, TheDriversReportsOfButtonFunctionsReachTheController)
@@ -127,14 +125,13 @@ TEST_F(Device, TheDriversReportsOfButtonFunctionsReachTheController)
         EXPECT_EQ(r.told ? std::vector<std::string>{r.told} : std::vector<std::string>(),
                   controller.Calls("OnButtonFunctionChanged"));
     }
-    // the resend shows what the device keeps: button 9 and 4 take the driver's functions
+    // the resend shows what the device keeps: button 9 and 4 take the driver's functions;
+    // the buttons no one assigned or reported (1 to 3, 6 to 8) are not sent
     const size_t before = driver.Inbound().size();
     device->ResendAssignments();
-    std::vector<std::string> in = Received(before, 9 + 8);
-    EXPECT_EQ((std::vector<std::string>{Set(6, Pack(1, 9)), Set(6, Pack(-1, 8)), Set(6, Pack(-1, 7)),
-                                        Set(6, Pack(-1, 6)), Set(7, Pack(7, 5)), Set(6, Pack(2, 4)),
-                                        Set(6, Pack(-1, 3)), Set(6, Pack(-1, 2)), Set(6, Pack(-1, 1))}),
-              Posted(in));
+    std::vector<std::string> in = Received(before, 3 + 2);
+    EXPECT_EQ((std::vector<std::string>{Set(6, Pack(1, 9)), Set(7, Pack(7, 5)), Set(6, Pack(2, 4))}), Posted(in));
+    EXPECT_EQ((std::vector<std::string>{Name(9), Name(4)}), Packets(in));
     EXPECT_EQ(0, controller.foreignThreadCalls);
 }
 
@@ -224,14 +221,14 @@ TEST_F(Device, TheInterfaceOpensOneDevice)
     EXPECT_EQ(1.0, CKvoDeviceInterface::GetRotationScale());
 
     // a connection that fails leaves no device
-    EXPECT_FALSE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), (HWND)(LONG_PTR)0x7FFF0001, NULL));
+    EXPECT_FALSE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), (HWND)(LONG_PTR)0x7FFF0001, NULL));
     EXPECT_EQ(nullptr, CKvoDeviceInterface::GetDevice());
 
     ASSERT_NO_FATAL_FAILURE(StartDriver());
-    ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
-    CKvoDevice* opened = CKvoDeviceInterface::GetDevice();
+    ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    CKvoDevice* opened = CKvoDeviceInterface::GetDevice<CKvoDevice>();
     ASSERT_NE(nullptr, opened);
-    EXPECT_FALSE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    EXPECT_FALSE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
     EXPECT_EQ(opened, CKvoDeviceInterface::GetDevice());
     ASSERT_TRUE(CKvoDeviceInterface::SetController(&controller));
     ASSERT_TRUE(WaitCall("OnConnected"));

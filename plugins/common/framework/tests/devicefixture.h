@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "driverfixture.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "testcontroller.h"
 

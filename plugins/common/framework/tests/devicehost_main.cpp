@@ -9,6 +9,7 @@
 // It runs until its main window is closed.
 #include <stdlib.h>
 #include "hostprocess.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "testcontroller.h"
 
@@ -32,7 +33,7 @@ int wmain(int argc, wchar_t** argv)
         host.Append(CKvoDeviceInterface::AssignButton(button, CKvoFunction(function, _Kvo::CString())) ? "assigned"
                                                                                                        : "refused");
     };
-    if (!CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.main, NULL) ||
+    if (!CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.main, NULL) ||
         !CKvoDeviceInterface::SetController(&controller))
         return 5;
     host.Append("open");

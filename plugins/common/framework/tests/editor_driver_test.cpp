@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "driverfixture.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "regdump.h"
 #include "testeditor.h"
@@ -43,7 +44,7 @@ TEST_F(EditorAtTheDriver, ADroppedCommandReachesTheDriverByNameAndSaveStoresIt)
 {
     driver.Set(L"device_type", 29);
     ASSERT_NO_FATAL_FAILURE(StartDriver());
-    ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
     ASSERT_TRUE(fwtest::PumpUntil([] { return CKvoDeviceInterface::GetDeviceType() == 29; }, 5000));
     const _Kvo::KCHAR* keys[] = {KT("Key A"), KT("Key B"), NULL};
     const CKvoCommand* tables[] = {NULL};
@@ -59,7 +60,7 @@ TEST_F(EditorAtTheDriver, ADroppedCommandReachesTheDriverByNameAndSaveStoresIt)
     EXPECT_EQ("Label 5", editor.Text(IDC_KVO_FIELD_FIRST + 2));
 
     // button 3 of the device: the command's name, and no driver function
-    HWND client = CKvoDeviceInterface::GetDevice()->GetClientWindow();
+    HWND client = CKvoDeviceInterface::GetDevice<CKvoDevice>()->GetClientWindow();
     const std::string name = fwtest::TextPacket(client, 8, 3, "Label 5");
     ASSERT_TRUE(fwtest::PumpUntil([&] { return tvt::HasLine(InboundFrom(before), name); }, 5000));
     EXPECT_TRUE(fwtest::PumpUntil([&] { return tvt::HasLine(InboundFrom(before), fwtest::Set(6, fwtest::Pack(0, 3))); },

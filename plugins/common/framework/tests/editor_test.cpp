@@ -332,13 +332,7 @@ TEST_F(Editor, ANameTypedInTheComboRenamesTheMappingWhenTheListCloses)
     ASSERT_NE((HWND)NULL, text);
     ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
     Command(IDC_KVO_MAPPINGS, CBN_SELCHANGE);
-    auto type = [&](const std::wstring& keys) {
-        ::SendMessageW(text, EM_SETSEL, 0, -1);
-        ::SendMessageW(text, WM_CHAR, VK_BACK, 1);
-        for (wchar_t k : keys)
-            ::SendMessageW(text, WM_CHAR, k, 1);
-        fwtest::Pump();
-    };
+    auto type = [&](const std::wstring& keys) { TestEditor::Type(text, keys); };
     type(L"Mine");
     EXPECT_EQ("Mine", editor.Text(IDC_KVO_MAPPINGS));
     // opening the list shows the new name; the mapping keeps its own until the list closes

@@ -479,6 +479,33 @@ TEST_F(Link, SyncSetsOfTheDriver)
               in);
 }
 
+// A number of functions no driver offers, posted (16 bits) or in a packet (32 bits), by
+// the driver window or anyone: dropped, nothing asked for, and the host's thread goes on
+// at once (the sync set behind it arrives).
+TEST_F(Link, ACountOfFunctionsBeyondWhatADriverOffersIsDropped)
+{
+    StartDriver();
+    Connect();
+    const size_t before = driver.Inbound().size();
+    const std::string counts[] = {
+        "sync 4 65535",
+        "sync 4 32768",
+        "copydata " + Words({20, 0, 3, 4, 100000}),
+        "copydata " + Words({20, 0, 3, 4, 0xFFFFFFFFu}),   // -1
+    };
+    for (const std::string& count : counts) {
+        SCOPED_TRACE(count);
+        link->calls.clear();
+        ASSERT_EQ("ok", driver.CommandPumping(count).substr(0, 2));
+        ASSERT_EQ("ok", driver.Command("sync 11 65539"));   // dominant on, behind it
+        ASSERT_TRUE(WaitCall("OnDominantChanged 1")) << Dump();
+        EXPECT_EQ((std::vector<std::string>{"OnDominantChanged 1"}), link->calls);
+    }
+    fwtest::PumpFor(200);
+    for (const std::string& l : InboundFrom(before))
+        EXPECT_EQ(std::string::npos, l.find("item=5 ")) << l;
+}
+
 TEST_F(Link, MalformedOrForeignPacketsChangeNothing)
 {
     StartDriver();

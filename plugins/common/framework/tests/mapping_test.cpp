@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "driverfixture.h"
+#include "kvoframework/kvodevice.h"
 #include "kvoframework/kvodeviceinterface.h"
 #include "regdump.h"
 #include "testmapping.h"
@@ -53,7 +54,7 @@ protected:
     {
         driver.Set(L"device_type", type);
         ASSERT_NO_FATAL_FAILURE(StartDriver());
-        ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+        ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
         ASSERT_TRUE(fwtest::PumpUntil([&] { return CKvoDeviceInterface::GetDeviceType() == type; }, 5000));
     }
     // Initialize with these keys, display names and the first `tables` tables.

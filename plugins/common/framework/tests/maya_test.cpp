@@ -152,10 +152,10 @@ TEST_F(MayaBuild, TheInterfaceAssignsByADriverFunctionsNameUnlessTheLookupIsSkip
 {
     ASSERT_NO_FATAL_FAILURE(StartDriver());
     ASSERT_FALSE(CKvoDeviceInterface::AssignButton(1, CKvoFunction(0, KT("Panel")), FALSE));
-    ASSERT_TRUE(CKvoDeviceInterface::Open(::GetModuleHandleW(NULL), host.hwnd, NULL));
+    ASSERT_TRUE(CKvoDeviceInterface::Open<CKvoDevice>(::GetModuleHandleW(NULL), host.hwnd, NULL));
     ASSERT_TRUE(CKvoDeviceInterface::SetController(&controller));
     ASSERT_TRUE(WaitCall("OnConnected", 1, 8000)) << Dump();
-    client = CKvoDeviceInterface::GetDevice()->GetClientWindow();
+    client = CKvoDeviceInterface::GetDevice<CKvoDevice>()->GetClientWindow();
     struct Case {
         int button;
         const char* name;

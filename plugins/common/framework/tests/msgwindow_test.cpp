@@ -1,6 +1,7 @@
 // The client message window and its hook in both modes, on this thread, with a host
 // window of the test's own.
 #include <vector>
+#include <string>
 #include "fwtest.h"
 #include "hostwindow.h"
 #include "kvoframework/kvomsgwindow.h"
@@ -179,6 +180,50 @@ TEST(MsgWindow, SubclassingKeepsTheHostsUserDataAndPassesOnWhatItDoesNotTake)
     // The destructor undid the subclassing.
     EXPECT_EQ(hostProc, ::GetWindowLongPtrW(host.hwnd, GWLP_WNDPROC));
     EXPECT_EQ(NULL, CKvoMsgWindow::GetCurrent());
+}
+
+// Another process writes a pointer that is no object into a window's property and user
+// data, as any process can; a message then reaches the window. The object is taken only
+// when it is this process's own instance: no crash, and the windows stay the object's.
+void WriteFromAnotherProcess(HWND window)
+{
+    const LONG_PTR bogus = (LONG_PTR)0x0BADF00D0;
+    tvt::Process writer;
+    ASSERT_TRUE(writer.Start(tvt::Quote(tvt::TestDir() + L"\\foreignwriter.exe") + L" " +
+                             std::to_wstring((ULONG_PTR)window) + L" " + std::to_wstring(bogus)));
+    // (a write into another process's window waits for that window's thread)
+    ASSERT_TRUE(fwtest::PumpUntil([&] { return !writer.Running(); }, 20000));
+    DWORD written = 0;
+    ASSERT_TRUE(writer.Wait(1000, &written));
+    ASSERT_EQ(3u, written) << "the property and the user data were not both set";
+    ASSERT_EQ((HANDLE)bogus, ::GetPropW(window, L"Tarnvik Client Interface Object"));
+}
+
+TEST(MsgWindow, APointerAnotherProcessStoresInItsWindowsIsNotTaken)
+{
+    HostWindow host;
+    HINSTANCE instance = ::GetModuleHandleW(NULL);
+    for (bool subclass : {false, true}) {
+        SCOPED_TRACE(subclass ? "subclassed host window" : "own windows");
+        Window w;
+        ASSERT_TRUE(subclass ? w.Create(instance, NULL, host.hwnd) : w.Create(instance, host.hwnd, NULL));
+        std::vector<HWND> windows = {w.GetClientWindow()};
+        if (!subclass)
+            windows.push_back(w.GetPopupWindow());
+        for (HWND window : windows) {
+            ASSERT_NO_FATAL_FAILURE(WriteFromAnotherProcess(window));
+            const size_t before = w.Got(kProbe);
+            ::SendMessageW(window, kProbe, 1, 2);
+            EXPECT_EQ(before + 1, w.Got(kProbe));
+            EXPECT_EQ(77, ::SendMessageW(window, kTaken, 0, 0));
+        }
+        if (subclass) {
+            // the host's own procedure still gets what the object leaves
+            ::SendMessageW(host.hwnd, kProbe, 21, 0);
+            EXPECT_EQ(1u, HostWindow::Received(kProbe, 21));
+            ::RemovePropW(host.hwnd, L"Tarnvik Client Interface Object");
+        }
+    }
 }
 
 TEST(MsgWindow, AHostWindowDestroyedWhileSubclassed)

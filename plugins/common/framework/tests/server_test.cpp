@@ -194,6 +194,18 @@ TEST_F(FrameworkServer, APluginThroughTheDeviceInterfaceGetsScaledMotionAndItsOw
     EXPECT_EQ(1u, Count(lines, "OnButton release 7")) << got;
     EXPECT_EQ(0u, Count(lines, "OnButton press 3")) << got;
 
+    // Buttons 1 and 2 were never assigned by the host: the resend at the end of the
+    // start-up left them as the configuration has them (application buttons 1 and 2).
+    for (int button : {1, 2}) {
+        const std::string number = std::to_string(button);
+        ASSERT_TRUE(in.Play(simdev::Buttons(kDisplayModel, 1u << (button - 1))));
+        Sleep(150);
+        ASSERT_TRUE(in.Play(simdev::Buttons(kDisplayModel, 0)));
+        got = tvt::WaitForFileText(log, "OnButton release " + number, 10000);
+        lines = tvt::ReadFileLines(log);
+        EXPECT_EQ(1u, Count(lines, "OnButton press " + number)) << got << in.Log();
+    }
+
     ASSERT_NO_FATAL_FAILURE(in.ShutDownCleanly(server));
     host.Kill();
 }

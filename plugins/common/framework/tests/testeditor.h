@@ -21,6 +21,15 @@ public:
         return Utf8(text);
     }
     std::string Text(int id) const { return Text(Item(id)); }
+    // Replaces the text of an edit control with keys typed into it, one character each.
+    static void Type(HWND edit, const std::wstring& keys)
+    {
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        ::SendMessageW(edit, WM_CHAR, VK_BACK, 1);
+        for (wchar_t k : keys)
+            ::SendMessageW(edit, WM_CHAR, k, 1);
+        fwtest::Pump();
+    }
     static std::string Utf8(const std::wstring& text)
     {
         char out[512] = "";

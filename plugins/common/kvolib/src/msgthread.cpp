@@ -1,3 +1,4 @@
+#include <iterator>
 #include <new>
 #include <string.h>
 #include "kvolib/kvomsgthread.h"
@@ -113,29 +114,38 @@ LRESULT CMsg::Send() const
 
 BOOL CMsg::IsEqual(const CMsg& other) const
 {
-    if (m_msg.hwnd != other.m_msg.hwnd || m_msg.message != other.m_msg.message)
-        return FALSE;
+    CMsgKey mine, theirs;
+    return GetKey(mine) && other.GetKey(theirs) && mine == theirs ? TRUE : FALSE;
+}
+
+bool CMsg::GetKey(CMsgKey& key) const
+{
+    // Registered once: the id is the same for the whole session.
+    static const UINT syncSet = ::RegisterWindowMessageW(L"SyncSetEvent");
+    key.window = m_msg.hwnd;
+    key.message = m_msg.message;
     if (m_msg.message != WM_COPYDATA) {
-        if (m_msg.message != ::RegisterWindowMessageW(L"SyncSetEvent"))
-            return FALSE;
-        WORD a = LOWORD(m_msg.wParam), b = LOWORD(other.m_msg.wParam);
-        return (a == 6 || a == 7) && (b == 6 || b == 7) &&
-               LOWORD(m_msg.lParam) == LOWORD(other.m_msg.lParam);
+        // A posted assignment (item 6 or 7) of the button in the low word of lParam.
+        const WORD item = LOWORD(m_msg.wParam);
+        if (syncSet == 0 || m_msg.message != syncSet || (item != 6 && item != 7))
+            return false;
+        key.item = 1;
+        key.index = LOWORD(m_msg.lParam);
+        return true;
     }
-    const COPYDATASTRUCT* x = reinterpret_cast<const COPYDATASTRUCT*>(m_msg.lParam);
-    const COPYDATASTRUCT* y = reinterpret_cast<const COPYDATASTRUCT*>(other.m_msg.lParam);
+    const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(m_msg.lParam);
     // The fields are read only from packets long enough to hold them.
     const DWORD need = 20;
-    if (!x || !y || x->dwData != kSyncPacketTag || y->dwData != kSyncPacketTag)
-        return FALSE;
-    if (!x->lpData || !y->lpData || x->cbData < need || y->cbData < need)
-        return FALSE;
-    if (ReadU32(x, 8) != kSyncOpSet || ReadU32(y, 8) != kSyncOpSet)
-        return FALSE;
-    DWORD itemX = ReadU32(x, 12), itemY = ReadU32(y, 12);
-    if (itemX == kSyncItemButton && itemY == kSyncItemButton)
-        return ReadU32(x, 16) == ReadU32(y, 16);
-    return itemX == kSyncItemInfoLine && itemY == kSyncItemInfoLine;
+    if (!data || data->dwData != kSyncPacketTag || !data->lpData || data->cbData < need ||
+        ReadU32(data, 8) != kSyncOpSet)
+        return false;
+    key.item = ReadU32(data, 12);
+    if (key.item == kSyncItemButton) {
+        key.index = ReadU32(data, 16);
+        return true;
+    }
+    key.index = 0;
+    return key.item == kSyncItemInfoLine;
 }
 
 CMsgQueue::CMsgQueue() : m_event(FALSE, TRUE) {}
@@ -145,15 +155,23 @@ CMsgQueue::~CMsgQueue() { RemoveAll(); }
 BOOL CMsgQueue::Add(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL synchronous)
 {
     CMsg msg(window, message, wParam, lParam, synchronous);
+    CMsgKey key;
+    const bool keyed = msg.GetKey(key);
     CSingleLock lock(&m_lock, TRUE);
-    for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
-        if (msg.IsEqual(*it)) {
-            m_messages.erase(it);
-            break;
+    if (keyed) {
+        auto older = m_keyed.find(key);
+        if (older != m_keyed.end()) {
+            m_messages.erase(older->second);
+            m_keyed.erase(older);
         }
     }
+    // The event is signalled while messages are queued: only the first one sets it.
+    const bool wasEmpty = m_messages.empty();
     m_messages.push_back(std::move(msg));
-    m_event.SetEvent();
+    if (keyed)
+        m_keyed[key] = std::prev(m_messages.end());
+    if (wasEmpty)
+        m_event.SetEvent();
     return TRUE;
 }
 
@@ -163,6 +181,9 @@ BOOL CMsgQueue::Pop(CMsg& out, BOOL remove)
     if (m_messages.empty())
         return FALSE;
     if (remove) {
+        CMsgKey key;
+        if (m_messages.front().GetKey(key))
+            m_keyed.erase(key);
         out = std::move(m_messages.front());
         m_messages.pop_front();
     } else {
@@ -177,6 +198,7 @@ BOOL CMsgQueue::RemoveAll()
 {
     CSingleLock lock(&m_lock, TRUE);
     m_event.ResetEvent();
+    m_keyed.clear();
     m_messages.clear();
     return TRUE;
 }

@@ -158,8 +158,8 @@ TEST(MsgQueue, ReplacedMessageLeavesItsPlaceAndOnlyTheFirstMatchGoes)
     queue.Add(w, WM_USER, 1, 1, FALSE);       // B
     queue.Add(w, kSyncSet, 7, 9, FALSE);      // equal to A: A goes, the new one is last
     ASSERT_EQ(2u, queue.GetCount());
-    EXPECT_EQ((UINT)WM_USER, queue.m_messages[0].m_msg.message);
-    EXPECT_EQ(7u, queue.m_messages[1].m_msg.wParam);
+    EXPECT_EQ((UINT)WM_USER, queue.m_messages.front().m_msg.message);
+    EXPECT_EQ(7u, queue.m_messages.back().m_msg.wParam);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(queue.GetEvent(), 0));
 
     CMsg out;
@@ -170,6 +170,28 @@ TEST(MsgQueue, ReplacedMessageLeavesItsPlaceAndOnlyTheFirstMatchGoes)
     EXPECT_EQ(7u, out.m_msg.wParam);
     EXPECT_FALSE(queue.Pop(out, TRUE));
     EXPECT_EQ((DWORD)WAIT_TIMEOUT, ::WaitForSingleObject(queue.GetEvent(), 0));
+}
+
+// A message taken off the queue, or dropped with the rest, is replaced by nothing later.
+TEST(MsgQueue, AMessageTakenOffIsNoLongerReplaced)
+{
+    HWND w = (HWND)0x1000;
+    CMsgQueue queue;
+    queue.Add(w, kSyncSet, 6, 9, FALSE);
+    CMsg out;
+    ASSERT_TRUE(queue.Pop(out, TRUE));
+    queue.Add(w, WM_USER, 1, 1, FALSE);
+    queue.Add(w, kSyncSet, 7, 9, FALSE);
+    queue.Add(w, kSyncSet, 6, 9, FALSE);   // replaces the one just queued, not the one taken
+    ASSERT_EQ(2u, queue.GetCount());
+    EXPECT_EQ(6u, queue.m_messages.back().m_msg.wParam);
+    queue.RemoveAll();
+    queue.Add(w, kSyncSet, 7, 9, FALSE);
+    queue.Add(w, kSyncSet, 7, 8, FALSE);
+    queue.Add(w, kSyncSet, 6, 8, FALSE);
+    ASSERT_EQ(2u, queue.GetCount());
+    EXPECT_EQ(9, queue.m_messages.front().m_msg.lParam);
+    EXPECT_EQ(6u, queue.m_messages.back().m_msg.wParam);
 }
 
 TEST(MsgQueue, CopyDataIsOwnedAndCopiedDeeply)

@@ -123,6 +123,27 @@ TEST_F(Switching, SaveQuestionAnswers) {
     }
 }
 
+// A switch that stops at the save question (Cancel, a cancelled Save dialog, No after a
+// failed save) ends with the box put back: the current configuration's instructions are
+// not shown again.
+TEST_F(Switching, CancelledSwitchShowsNoInstructions) {
+    struct Case { std::vector<int> answers; int saveResult; } cases[] = {
+        {{IDCANCEL}, 0}, {{IDYES}, -2}, {{IDYES, IDNO}, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.size() * 10 - c.saveResult);
+        ASSERT_EQ(1, app->ReadConfigFile((defaults_ + L"views.scg").c_str()));
+        app->Model().SelectApplicationNamed(L"Views");
+        Change();
+        prompt.answers = c.answers;
+        services->saveAsResult = c.saveResult;
+        Pick(L"Mine");
+        EXPECT_EQ(L"Views", Shown());
+        EXPECT_EQ(L"Views", std::wstring(app->Model().displayName));
+        EXPECT_EQ(0, std::count_if(panelCalls.begin(), panelCalls.end(),
+                                   [](const std::wstring& call) { return call.compare(0, 16, L"ShowInstructions") == 0; }));
+    }
+}
+
 // With auto-save on, the change is saved without a question.
 TEST_F(Switching, AutoSaveAsksNothing) {
     app->Model().autoSave = 1;

@@ -27,8 +27,10 @@ protected:
     void TearDown() override {
         app->Texts().resources = nullptr;
         if (resources_) FreeLibrary(resources_);
-        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig})
-            if (*r) { TlFreeConfig(*r); delete *r; *r = nullptr; }
+        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
+            TlDeleteConfig(*r);
+            *r = nullptr;
+        }
         DispatchTest::TearDown();
     }
     std::wstring root_, defaults_, user_;

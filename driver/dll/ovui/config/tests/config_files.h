@@ -26,11 +26,11 @@ inline bool IsFactoryState(TlConfig* r) {
     return memcmp(before.data(), r, sizeof(*r)) == 0;
 }
 
-// A record on the heap, released and freed at the end of the scope.
+// A record on the configuration allocator, released and freed at the end of the scope.
 struct Record {
     TlConfig* r;
-    Record() : r(new TlConfig) { TlInitConfig(r); }
-    ~Record() { TlFreeConfig(r); delete r; }
+    Record() : r(TlNewConfig()) {}
+    ~Record() { TlDeleteConfig(r); }
     TlConfig* operator->() { return r; }
     Record(const Record&) = delete;
     Record& operator=(const Record&) = delete;

@@ -161,6 +161,49 @@ TEST_F(AppBox, DisableLoadsTheNextEnabledEntry) {
     EXPECT_STREQ(L"C.scg;A.scg", stored);
 }
 
+// Disabling the current entry of a changed configuration with auto-save on (the
+// default): the switch to the next entry saves first and fills the box again from the
+// stored list, which already names the disabled file; the box shows it disabled.
+TEST_F(AppBox, DisablingWithUnsavedChangesAndAutoSaveIsKept) {
+    std::wstring root = tvt::ScratchDir(L"ovui_appbox_disable");
+    std::wstring defaults = root + L"\\en_us\\profiles\\default\\", user = root + L"\\user\\";
+    for (const std::wstring& d : {root + L"\\en_us", root + L"\\en_us\\profiles", defaults, user})
+        CreateDirectoryW(d.c_str(), nullptr);
+    for (const wchar_t* name : {L"A", L"B"})
+        ASSERT_TRUE(WriteUtf16(defaults + name + L".scg", ReadableProfile(name, L"EXECUTABLES = { \"cad.exe\" }\n")));
+    wcscpy(app->Catalogue().localeFolder, (root + L"\\en_us\\").c_str());
+    wcscpy(app->Catalogue().userProfiles, user.c_str());
+    wcscpy(app->Model().currentApp, L"CAD.EXE");
+    app->SetServices(nullptr);   // the layer's own: the switch auto-saves
+    services = nullptr;
+    app->Model().autoSave = 1;
+    EndAndReload();
+    app->Model().config = nullptr;   // the layer reads its own records
+    ASSERT_TRUE(app->BuildAppNameLists());
+    ASSERT_EQ(1, app->ReadConfigFile((defaults + L"A.scg").c_str()));
+    Build(29);
+    box = dynamic_cast<CLgComboBoxImage*>(UiControl::FromHandle(GetDlgItem(Page(), IDC_APPLICATION_BOX)));
+    ASSERT_NE(nullptr, box);
+    app->ResetAppNameBox();
+    ASSERT_EQ(L"A", Text((int)SendMessageW(box->Hwnd(), CB_GETCURSEL, 0, 0)));
+    app->Model().config->filterBits ^= TL_FILTER_DOMINANT;
+    ASSERT_EQ(1, app->IsConfigModified());
+
+    box->OnMenuCommand(IDM_APPLICATION_DISABLE);
+    EXPECT_STREQ(L"B", app->Model().displayName);
+    wchar_t exe[] = L"CAD.EXE", stored[512] = {};
+    ASSERT_EQ(0u, OvInitGetDisabledConfigsW(exe, stored, 512));
+    EXPECT_STREQ(L"A.scg", stored);
+    bool shownDisabled = false;
+    for (int i = 0; i < box->Count(); ++i)
+        if (box->Item(i) && wcscmp(box->Item(i)->file, L"A.scg") == 0) shownDisabled = !box->Item(i)->IsEnabled();
+    EXPECT_TRUE(shownDisabled);
+    for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
+        TlDeleteConfig(*r);
+        *r = nullptr;
+    }
+}
+
 // Disabled file names of 200, 250, 100 and 50 characters: the first, second and fourth
 // are stored (502 characters), the third does not fit.
 TEST_F(AppBox, DisabledListKeepsWhatFits) {

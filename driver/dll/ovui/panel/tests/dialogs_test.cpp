@@ -15,6 +15,7 @@ struct AboutSeen {
     RECT window = {};
     RECT close = {}, client = {};
     HWND owner = nullptr;
+    std::vector<RECT> texts;   // the six texts, in client pixels
 };
 AboutSeen g_about;
 
@@ -39,6 +40,13 @@ void CALLBACK ReadAndCloseAbout(HWND, UINT, UINT_PTR timer, DWORD) {
     GetClientRect(about, &g_about.client);
     GetWindowRect(GetDlgItem(about, IDOK), &g_about.close);
     MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&g_about.close), 2);
+    for (int id : {IDC_ABOUT_VERSION_LABEL, IDC_ABOUT_VERSION, IDC_ABOUT_FIRMWARE_LABEL, IDC_ABOUT_FIRMWARE,
+                   IDC_ABOUT_DEVICE_LABEL, IDC_ABOUT_DEVICE}) {
+        RECT r = {};
+        GetWindowRect(GetDlgItem(about, id), &r);
+        MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&r), 2);
+        g_about.texts.push_back(r);
+    }
     SendMessageW(GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
 }
 
@@ -70,6 +78,34 @@ TEST_F(About, ShowsVersionsAndDeviceOverThePicture) {
         EXPECT_EQ(g_about.client.right - 2 * GetSystemMetrics(SM_CXEDGE), g_about.close.right);
         EXPECT_EQ(g_about.client.bottom - 3 * GetSystemMetrics(SM_CYEDGE), g_about.close.bottom);
         EXPECT_EQ(nullptr, FindThreadDialogWith(IDC_ABOUT_DEVICE));   // gone after Close
+    }
+}
+
+// The six texts, black on the picture, sit on a light part of it: every pixel of the
+// picture under each text's rectangle is light.
+TEST_F(About, TextsSitOnALightPartOfThePicture) {
+    Build(25);
+    g_about = AboutSeen();
+    SetTimer(nullptr, 0, 20, ReadAndCloseAbout);
+    Command(IDM_PANEL_ABOUT);
+    ASSERT_TRUE(g_about.found);
+    ASSERT_EQ(6u, g_about.texts.size());
+    HBITMAP picture = LoadBitmapW(resources, MAKEINTRESOURCEW(IDB_ABOUT));
+    Canvas pixels(picture);
+    DeleteObject(picture);
+    SIZE size = {pixels.width, pixels.height};
+    for (const RECT& r : g_about.texts) {
+        SCOPED_TRACE(testing::Message() << "text at " << r.left << "," << r.top << " to " << r.right << "," << r.bottom);
+        ASSERT_GT(r.right, r.left);
+        ASSERT_LE(r.right, size.cx);
+        ASSERT_LE(r.bottom, size.cy);
+        int dark = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                COLORREF c = pixels.Pixel(x, y);
+                if (GetRValue(c) < 200 || GetGValue(c) < 200 || GetBValue(c) < 200) ++dark;
+            }
+        EXPECT_EQ(0, dark);
     }
 }
 

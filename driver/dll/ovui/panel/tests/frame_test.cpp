@@ -291,6 +291,32 @@ TEST_F(PanelFrame, AutoSaveItem) {
     EXPECT_EQ(0, value);
 }
 
+// A fresh installation stores no auto-save setting: the layer saves automatically, and
+// the item says so from the start (its first choice turns saving off). Whenever the
+// configuration menu opens, the mark shows the flag as it is then.
+TEST_F(PanelFrame, AutoSaveMarkTellsTheFlagWithNothingStored) {
+    int32_t value = -1;
+    ASSERT_NE(0u, OvInitGetAutoSave(&value));   // nothing stored
+    Build(15);
+    EXPECT_EQ(1, app->Model().autoSave);
+    EXPECT_TRUE(Checked(IDM_PANEL_AUTOSAVE));
+
+    HMENU configuration = GetSubMenu(GetMenu(Frame()), 0);
+    ASSERT_NE(nullptr, configuration);
+    app->Model().autoSave = 0;
+    SendMessageW(Frame(), WM_INITMENUPOPUP, (WPARAM)configuration, 0);
+    EXPECT_FALSE(Checked(IDM_PANEL_AUTOSAVE));
+    app->Model().autoSave = 1;
+    SendMessageW(Frame(), WM_INITMENUPOPUP, (WPARAM)configuration, 0);
+    EXPECT_TRUE(Checked(IDM_PANEL_AUTOSAVE));
+
+    Command(IDM_PANEL_AUTOSAVE);
+    EXPECT_EQ(0, app->Model().autoSave);
+    EXPECT_FALSE(Checked(IDM_PANEL_AUTOSAVE));
+    EXPECT_EQ(0u, OvInitGetAutoSave(&value));
+    EXPECT_EQ(0, value);
+}
+
 // The log item toggles the server's mask between 0 and all ones, whatever it was.
 TEST_F(PanelFrame, LogItemTogglesTheMask) {
     g_flags.logMask = 0x5;
@@ -365,8 +391,7 @@ TEST_F(PanelFrame, SaveAsWritesTheTypedName) {
     EXPECT_STREQ(L"Typed in the dialog", app->Model().savedConfig->applicationName);
     EXPECT_STREQ(L"Typed in the dialog", app->Model().ApplicationSelectedName());
     for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
-        TlFreeConfig(*r);
-        delete *r;
+        TlDeleteConfig(*r);
         *r = nullptr;
     }
 }

@@ -299,4 +299,78 @@ TEST_F(MacroEditor, ListNewCommandAssignsTheNewMacro) {
     EXPECT_TRUE(g_sync.empty());
 }
 
+// A configuration the layer read from a file, with one macro and "reload" among its
+// functions. The allocator keeps released blocks inaccessible, so that any use of a
+// record a reload freed faults.
+class MacroEditorReload : public MacroEditor {
+protected:
+    void SetUp() override {
+        TlAllocGuard(1);
+        MacroEditor::SetUp();
+        std::wstring path = tvt::ScratchDir(L"ovui_macro_reload") + L"\\cad.scg";
+        ASSERT_TRUE(WriteUtf16(path, ReadableProfile(L"Cad", L"[TUNING]\nBUTTON_NUMBERS = { { RELOAD, \"Reload\", 57 }, { FIT, \"Fit\", 1 } }\n"
+                                                           L"BUTTON_CHARACTERS = { { ZOOM, \"Zoom\", \"+90 -90\" } }\n")));
+        app->SetServices(nullptr);   // the layer's own: "reload" reads the file again
+        services = nullptr;
+        app->Model().config = nullptr;   // the layer reads its own records
+        ASSERT_EQ(1, app->ReadConfigFile(path.c_str()));
+        ASSERT_EQ(1, app->Model().config->macroCount);
+        app->ConfigToGUI();
+        prompt.answer = IDYES;
+    }
+    void TearDown() override {
+        for (TlConfig** r : {&app->Model().config, &app->Model().savedConfig}) {
+            TlDeleteConfig(*r);
+            *r = nullptr;
+        }
+        MacroEditor::TearDown();
+        TlAllocGuard(0);
+    }
+    // The application's "reload", handled inside the loop of the editor or the question.
+    void Reload() {
+        g_out.push_back(L"reload");
+        EXPECT_EQ(HVT_OK, InvokeFromApplication(*app, 57));
+    }
+    int FirstMacro() const { return app->Model().config->buttonNumberCount + app->Model().config->buttonMaskCount; }
+};
+
+// The application's "reload" while the editor or the delete question is open frees the
+// configuration they opened: Save (or Yes) then changes nothing, the configuration read
+// again holds the file's macro alone, and nothing touches the freed record.
+TEST_F(MacroEditorReload, AReloadInsideTheEditorOrTheQuestionDropsTheChange) {
+    LargeBut page(*app);
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+    } cases[] = {
+        {"new", [&] { return Play({Name(L"Undo"), Stroke('Z'), [&](HWND) { Reload(); }, Click(IDOK)},
+                                  [&] { return page.NewMacro(); }); }},
+        {"edit", [&] {
+             Play({Name(L"Zoom out"), Stroke('X'), [&](HWND) { Reload(); }, Click(IDOK)},
+                  [&] { page.EditMacro(FirstMacro()); return 0; });
+             return 0;
+         }},
+        {"delete", [&] {
+             prompt.inside = [&] { Reload(); };
+             return page.DeleteMacro(FirstMacro());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_out.clear();
+        const unsigned reads = app->Model().configReads;
+        EXPECT_EQ(0, c.run());
+        EXPECT_EQ(reads + 1, app->Model().configReads);
+        EXPECT_TRUE(Has(L"reload"));
+        EXPECT_TRUE(Has(Box(IDS_CONFIG_RELOAD, L"", MB_ICONQUESTION)));
+        const TlConfig* now = app->Model().config;
+        ASSERT_EQ(1, now->macroCount);
+        EXPECT_STREQ(L"Zoom", now->macros[0].label);
+        EXPECT_EQ("+90 -90", Events(now->macros[0].events));
+        EXPECT_TRUE(Listed(L"Zoom"));
+        EXPECT_FALSE(Listed(L"Undo"));
+        EXPECT_FALSE(Listed(L"Zoom out"));
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // sliders filled from the configuration, on a recording panel.
 #include <string.h>
 #include "dispatch_fixture.h"
+#include "functions.h"
 #include "hvtini.h"
 #include "hvtsrvres.h"
 #include "sync.h"
@@ -87,6 +88,12 @@ protected:
         p.data.words[0] = n;
         memcpy(&p.data.words[1], name, bytes);
         return app->Sync().HandlePacket(&p, nullptr);
+    }
+    // The function-list index of the function with this label; -1 when none has it.
+    int Index(const wchar_t* label) {
+        for (int i = 0; i < C()->buttonNumberCount; ++i)
+            if (wcscmp(C()->buttonNumbers[i].label, label) == 0) return i;
+        return -1;
     }
     std::wstring Selected(int list) const {
         const OvPanel::ButtonList* l = panel->ButtonListAt(list);
@@ -416,7 +423,7 @@ TEST_F(PanelState, ItemValuesOfMacrosAndUnassigned) {
 }
 
 // An application that controls its buttons: its own functions only in their button's
-// list (value: the list), 58 and 59 in every list on a full rebuild and in none on a
+// list (value: the function's index, as everywhere), 58 and 59 in every list on a full rebuild and in none on a
 // rebuild of one list. Without it both rebuilds give every list the same entries.
 TEST_F(PanelState, ApplicationFunctionsAndTheTwoRebuilds) {
     Layout(OV_DEVICE_ORB4000, TL_ROW_ORB4X);
@@ -428,7 +435,7 @@ TEST_F(PanelState, ApplicationFunctionsAndTheTwoRebuilds) {
     EXPECT_TRUE(ListsOffering(L"Odd").empty());
     EXPECT_TRUE(ListsOffering(L"Far").empty());
     struct Case { const wchar_t* text; std::vector<int> lists; int value; } cases[] = {
-        {L"B5", {4}, 4}, {L"B12", {11}, 11}, {L"B30", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 3},
+        {L"B5", {4}, 1}, {L"B12", {11}, 2}, {L"B30", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 3},
         {L"B31", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 4}, {L"Speed", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -438,16 +445,16 @@ TEST_F(PanelState, ApplicationFunctionsAndTheTwoRebuilds) {
                 EXPECT_EQ(c.value, e.second);
             }
     }
-    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Speed", 0}, {L"B5", 4}, {L"B30", 3}, {L"B31", 4},
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Speed", 0}, {L"B5", 1}, {L"B30", 3}, {L"B31", 4},
                                                         {L"Copy", 7}, {L"--", 8}}),
               Entries(4));
     g_logLines.clear();
     app->RebuildOneButtonList(4);
-    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Speed", 0}, {L"B5", 4}, {L"Copy", 7}, {L"--", 8}}),
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Speed", 0}, {L"B5", 1}, {L"Copy", 7}, {L"--", 8}}),
               Entries(4));
     EXPECT_EQ(2u, LogWith(L"OvUiApp::RebuildOneButtonList: Unexpected Button Number\n").size());
     app->RebuildOneButtonList(11);
-    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Speed", 0}, {L"B12", 11}, {L"Copy", 7}, {L"--", 8}}),
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{L"Speed", 0}, {L"B12", 2}, {L"Copy", 7}, {L"--", 8}}),
               Entries(11));
 
     C()->appControlsButtons = 0;
@@ -543,7 +550,7 @@ TEST_F(PanelState, OwnFunctionsOfButtonsThirteenToFifteenOnTheTactimoModels) {
                 EXPECT_EQ(l.second, ListsOffering(l.first));
                 for (const auto& e : Entries(p)) {
                     if (e.first == l.first) {
-                        EXPECT_EQ(p, e.second);   // the item value is the list
+                        EXPECT_EQ(Index(l.first), e.second);   // the item value is the function's index
                     }
                 }
             }
@@ -557,6 +564,50 @@ TEST_F(PanelState, OwnFunctionsOfButtonsThirteenToFifteenOnTheTactimoModels) {
     EXPECT_EQ(HVT_OK, RenameButton(13, L"Zoom"));
     EXPECT_EQ((std::vector<int>{10}), ListsOffering(L"Zoom"));
     EXPECT_EQ(L"Zoom", Selected(10));
+}
+
+// An application that controls the buttons: its own function picked in its button's list
+// is stored as that function, and the application hears "its own function" for the
+// button (assignment 0), on the Tactimo models, whose lists of buttons 13 to 15 sit at
+// other positions, and on a Roamett whose list starts with driver functions.
+TEST_F(PanelState, PickingAnOwnFunctionStoresThatFunction) {
+    std::vector<std::wstring> labels;
+    std::vector<Function> buttons;   // "Button n", each button's own function
+    for (int n = 1; n <= 15; ++n) labels.push_back(L"Button " + std::to_wstring(n));
+    for (int n = 1; n <= 15; ++n) buttons.push_back({labels[n - 1].c_str(), n > 11 ? n + 22 : n});
+    std::vector<Function> driverFirst = {{L"Speed up", 17}, {L"Speed down", 16}, {L"B1", 1}, {L"B2", 2}};
+    struct Case { int type, row; const std::vector<Function>* functions; const wchar_t* pick; int button; } cases[] = {
+        {15, TL_ROW_TACTIMO, &buttons, L"Button 13", 13}, {15, TL_ROW_TACTIMO, &buttons, L"Button 14", 14},
+        {15, TL_ROW_TACTIMO, &buttons, L"Button 15", 15}, {15, TL_ROW_TACTIMO, &buttons, L"Button 2", 2},
+        {14, TL_ROW_TACTIMO, &buttons, L"Button 13", 13}, {14, TL_ROW_TACTIMO, &buttons, L"Button 3", 3},
+        {25, TL_ROW_ROAMETT, &driverFirst, L"B1", 1},      {25, TL_ROW_ROAMETT, &driverFirst, L"B2", 2},
+    };
+    C()->appControlsButtons = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_wstring(c.type) + L" " + c.pick);
+        SetFunctions(C(), *c.functions);
+        Layout(c.type, c.row);
+        app->RebuildButtonList();
+        std::vector<int> lists = ListsOffering(c.pick);
+        ASSERT_EQ(1u, lists.size());
+        int p = lists[0], mapIndex = app->Model().ButtonListMapIndex(p);
+        ASSERT_EQ(c.button, OvPanelToApplicationButton(c.type, mapIndex + 1));
+        int value = -1;
+        for (const auto& e : Entries(p))
+            if (e.first == c.pick) value = e.second;
+        g_sync.clear();
+        app->AssignFromCombo(mapIndex + 1, value);   // as the page does with the entry's item value
+        const TlButtonMapEntry& stored = C()->buttonMapUser[c.row][mapIndex];
+        EXPECT_EQ(TL_NUMBER_FUNCTION, stored.type);
+        EXPECT_EQ(Index(c.pick), stored.index);
+        EXPECT_EQ(c.pick, Selected(p));
+        ASSERT_EQ(1u, g_sync.size());
+        const ZiSyncPacket* sent = reinterpret_cast<const ZiSyncPacket*>(g_sync[0].data());
+        EXPECT_EQ((uint32_t)ZI_SYNC_ITEM_BUTTON_ASSIGNMENT, sent->itemCode);
+        EXPECT_EQ(c.button, sent->data.words[0]);
+        EXPECT_EQ(0, sent->data.words[1]);   // its own function
+        Assign(C(), c.row, mapIndex, TL_UNDEFINED, 0);
+    }
 }
 
 // A button renamed by the application gets its own list rebuilt with the new name.

@@ -183,6 +183,24 @@ Canvas::Canvas(int w, int h, COLORREF fill) : width(w), height(h) {
     GdiFlush();
 }
 
+namespace {
+SIZE BitmapSize(HBITMAP picture) {
+    BITMAP info = {};
+    if (!picture || !GetObjectW(picture, sizeof info, &info)) return {0, 0};
+    return {info.bmWidth, info.bmHeight};
+}
+}  // namespace
+
+Canvas::Canvas(HBITMAP picture) : Canvas(BitmapSize(picture).cx, BitmapSize(picture).cy, RGB(0, 0, 0)) {
+    if (!picture || width == 0) return;
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(source, picture);
+    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(source, previous);
+    DeleteDC(source);
+    GdiFlush();
+}
+
 Canvas::~Canvas() {
     SelectObject(dc, old);
     DeleteObject(bitmap);

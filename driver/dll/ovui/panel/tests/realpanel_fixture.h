@@ -68,6 +68,7 @@ struct Canvas {
     uint32_t* bits = nullptr;
     int width, height;
     Canvas(int w, int h, COLORREF fill);
+    explicit Canvas(HBITMAP picture);   // a copy of the picture's pixels (0 by 0 for none)
     ~Canvas();
     COLORREF Pixel(int x, int y) const;   // as a COLORREF
 };

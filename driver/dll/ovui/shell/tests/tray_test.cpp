@@ -55,7 +55,7 @@ protected:
         OvSetShellNotify(nullptr);
         OvSetTrackPopup(nullptr);
         OvSetShellOpen(nullptr);
-        if (app->Model().savedConfig) { TlFreeConfig(app->Model().savedConfig); delete app->Model().savedConfig; }
+        TlDeleteConfig(app->Model().savedConfig);
         app->Model().windowsCreated = 0;
         app->Texts().resources = nullptr;
         FreeLibrary(resources_);
@@ -63,10 +63,7 @@ protected:
     }
     // A saved copy that differs from the current configuration.
     void Modified() {
-        if (!app->Model().savedConfig) {
-            app->Model().savedConfig = new TlConfig;
-            TlInitConfig(app->Model().savedConfig);
-        }
+        if (!app->Model().savedConfig) app->Model().savedConfig = TlNewConfig();
         app->Model().config->filterBits = app->Model().savedConfig->filterBits ^ TL_FILTER_DOMINANT;
     }
     bool PanelCalled(const wchar_t* call) const {

@@ -1,6 +1,9 @@
 // The process-wide facade over a plug-in's one device: the plug-in, its button mappings
 // and its dialogs reach the device through it. The operations are static; every
-// instance works on the same device, which Open creates and Close destroys.
+// instance works on the same device, which Open creates and Close destroys. The plug-in
+// names its device, and with it the link, when it opens it: Open<CKvoDevice> for the
+// device over the window-message link (kvodevice.h), Open<CKvoDeviceT<Link>> over a link
+// of its own. Everything else sees the device as a CKvoDeviceBase.
 //
 // Lifecycle: Open (creates the device and connects it; nothing is left behind when the
 // connection fails) -> SetController -> ... -> ClearController -> Close. One instance
@@ -10,7 +13,9 @@
 //
 // Without a device every operation fails: false or 0, the scale getters 1.0.
 #pragma once
-#include "kvodevice.h"
+#include <new>
+#include <type_traits>
+#include "kvodevicebase.h"
 
 class CKvoDeviceInterface {
 public:
@@ -19,8 +24,16 @@ public:
     CKvoDeviceInterface(const CKvoDeviceInterface&) = delete;
     CKvoDeviceInterface& operator=(const CKvoDeviceInterface&) = delete;
 
-    // False when a device exists already, or when it cannot be made or connected.
-    static BOOL Open(HINSTANCE instance, HWND owner, HWND hostWindow);
+    // Makes the device, a Device, and connects it. False when a device exists already
+    // (none is made then), or when it cannot be made or connected.
+    template <class Device>
+    static BOOL Open(HINSTANCE instance, HWND owner, HWND hostWindow)
+    {
+        static_assert(std::is_base_of<CKvoDeviceBase, Device>::value, "a device is a CKvoDeviceBase");
+        if (s_pDevice != NULL)
+            return FALSE;
+        return Adopt(new (std::nothrow) Device, instance, owner, hostWindow);
+    }
     // Shuts the device down and destroys it; its result, false without a device.
     static BOOL Close();
 
@@ -55,8 +68,18 @@ public:
     static BOOL Resume();
 
     // The device, null while none is open.
-    static CKvoDevice* GetDevice() { return s_pDevice; }
+    static CKvoDeviceBase* GetDevice() { return s_pDevice; }
+    // The device as the type Open made; null while none is open or when it is another.
+    template <class Device>
+    static Device* GetDevice()
+    {
+        return dynamic_cast<Device*>(s_pDevice);
+    }
 
 private:
-    static CKvoDevice* s_pDevice;
+    // Takes the new device (null: false) and connects it; one that does not connect is
+    // shut down and destroyed again.
+    static BOOL Adopt(CKvoDeviceBase* device, HINSTANCE instance, HWND owner, HWND hostWindow);
+
+    static CKvoDeviceBase* s_pDevice;
 };

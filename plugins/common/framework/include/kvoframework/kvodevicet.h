@@ -2,13 +2,13 @@
 // receiver (a CKvoMotionController), the driver's function list, the function or host
 // command assigned to each button, an information line and the scales of motion.
 //
-// The device is written once, over whichever link the build uses: CKvoDeviceT<Link>
-// derives from the link. A link is a CKvoTransport that also declares what the device
-// implements -- OnButtonFunction, SetFunction, SetFunctionCount, OnDominantChanged,
-// OnRotationsChanged, OnTranslationsChanged, ResendAssignments, OnSensitivityChanged
-// and NotifyResumed -- and offers SetButtonAbsolute (button, value) and the suspension
-// counter m_nSuspended, above 0 while it drops motion. CKvoDevice (kvodevice.h) names
-// this build's device.
+// The device is written once, over the link the plug-in supplies as the template
+// argument: CKvoDeviceT<Link> derives from the link and implements CKvoDeviceBase
+// (kvodevicebase.h), through which the device interface reaches it. A link is a
+// CKvoTransport that also declares the reports the device implements (those of
+// CKvoDeviceLink, kvodevicelink.h) and offers SetButtonAbsolute (button, value) and the
+// suspension counter m_nSuspended, above 0 while it drops motion. CKvoDevice
+// (kvodevice.h) is the device over the window-message link.
 //
 // Lifecycle: construct -> Connect (the link's) -> SetController -> events and requests
 // -> Shutdown (also run by the destructor): disconnected, both lists empty. The device
@@ -24,58 +24,60 @@
 //            position in the driver's list, -1 when the driver has no such id)
 #pragma once
 #include <type_traits>
-#include "kvomotioncontroller.h"
-#include "kvorecords.h"
-#include "kvotransport.h"
+#include <vector>
+#include "kvodevicebase.h"
 
 template <class Link>
-class CKvoDeviceT : public Link {
+class CKvoDeviceT : public Link, public CKvoDeviceBase {
     static_assert(std::is_base_of<CKvoTransport, Link>::value, "a device sits on a CKvoTransport");
 
 public:
     CKvoDeviceT() : m_dOverallScale(1.0), m_dTranslationScale(0.5), m_dRotationScale(0.5), m_pController(NULL) {}
     ~CKvoDeviceT() override { Shutdown(); }
 
+    CKvoTransport& GetLink() override { return *this; }
+
     // A non-null controller replaces the current one; null is refused (false).
-    BOOL SetController(CKvoMotionController* controller)
+    BOOL SetController(CKvoMotionController* controller) override
     {
         if (controller == NULL)
             return FALSE;
         m_pController = controller;
         return TRUE;
     }
-    BOOL ClearController()
+    BOOL ClearController() override
     {
         m_pController = NULL;
         return TRUE;
     }
-    CKvoMotionController* GetController() const { return m_pController; }
+    CKvoMotionController* GetController() const override { return m_pController; }
 
     // Driver function index (from 0); false when there is none.
-    BOOL GetFunction(int index, CKvoFunction& out)
+    BOOL GetFunction(int index, CKvoFunction& out) override
     {
         if (index < 0 || index >= m_functions.GetCount())
             return FALSE;
         out = m_functions.GetAt(index);
         return TRUE;
     }
-    int GetFunctionCount() const { return m_functions.GetCount(); }
+    int GetFunctionCount() const override { return m_functions.GetCount(); }
 
     // Stores the function (id and name) for button (from 1) and sends it. Buttons the
     // device does not have are refused (false) and change nothing; buttons below
-    // without an entry get fillers (id -1).
-    BOOL AssignButton(int button, const CKvoFunction& function)
+    // without an entry get fillers (id -1), which are never sent.
+    BOOL AssignButton(int button, const CKvoFunction& function) override
     {
         if (button < 1 || button > this->GetDeviceInfo().GetButtonCount())
             return FALSE;
         if (!GrowButtons(button))
             return FALSE;
         m_buttons.SetAt(button - 1, CKvoFunction(function.m_nId, function.m_strName));
+        m_assigned[(size_t)button - 1] = true;
         return SendAssignment(button, function);
     }
 
     // Sends the text with duration -1 unless it equals the last one (then true).
-    BOOL SetInfoLine(const _Kvo::CString& text)
+    BOOL SetInfoLine(const _Kvo::CString& text) override
     {
         if (m_strInfoLine.Compare(text) == 0)
             return TRUE;
@@ -83,17 +85,18 @@ public:
         return this->SendInfoLine(-1, m_strInfoLine);
     }
 
-    BOOL Shutdown()
+    BOOL Shutdown() override
     {
         this->Disconnect();
         m_functions.RemoveAll();
         m_buttons.RemoveAll();
+        m_assigned.clear();
         return TRUE;
     }
 
     // Scales relative to the overall scale: changing the overall scale changes both
     // applied factors in proportion; the getters and setters see them relative to it.
-    BOOL SetOverallScale(double x)
+    BOOL SetOverallScale(double x) override
     {
         if (!(x > 0.0))
             return FALSE;
@@ -102,16 +105,16 @@ public:
         m_dOverallScale = x;
         return TRUE;
     }
-    double GetTranslationScale() const { return m_dTranslationScale / m_dOverallScale; }
-    double GetRotationScale() const { return m_dRotationScale / m_dOverallScale; }
-    BOOL SetTranslationScale(double x)
+    double GetTranslationScale() const override { return m_dTranslationScale / m_dOverallScale; }
+    double GetRotationScale() const override { return m_dRotationScale / m_dOverallScale; }
+    BOOL SetTranslationScale(double x) override
     {
         if (!(x > 0.0))
             return FALSE;
         m_dTranslationScale = x * m_dOverallScale;
         return TRUE;
     }
-    BOOL SetRotationScale(double x)
+    BOOL SetRotationScale(double x) override
     {
         if (!(x > 0.0))
             return FALSE;
@@ -122,13 +125,13 @@ public:
     // Motion is dropped while suspended; the first Suspend and the Resume that ends the
     // last one tell the controller. Resume is true exactly when the counter reached 0
     // (never below it).
-    BOOL Suspend()
+    BOOL Suspend() override
     {
         if (::InterlockedIncrement(&this->m_nSuspended) == 1)
             NotifySuspended();
         return TRUE;
     }
-    BOOL Resume()
+    BOOL Resume() override
     {
         const LONG n = ::InterlockedDecrement(&this->m_nSuspended);
         if (n < 0) {
@@ -142,7 +145,7 @@ public:
     }
 
     // The driver's "no function" for the button.
-    BOOL ClearButtonFunction(int button) { return this->SetButtonFunction(button, -1); }
+    BOOL ClearButtonFunction(int button) override { return this->SetButtonFunction(button, -1); }
 
     // --- what the link calls: forwarded to the controller; nothing (0) without one
     int DeliverMotion(CKvoEvent& event) override { return m_pController ? m_pController->OnMotion(event) : 0; }
@@ -200,6 +203,7 @@ public:
         const CKvoFunction& stored = m_buttons.GetAt(button - 1);
         if (stored.m_nId != driver.m_nId || stored.m_strName.CompareNoCase(driver.m_strName) != 0)
             m_buttons.SetAt(button - 1, driver);
+        m_assigned[(size_t)button - 1] = true;
         if (m_pController)
             m_pController->OnButtonFunctionChanged(button, driver);
     }
@@ -219,13 +223,17 @@ public:
             m_functions.SetSize(n);
     }
 
-    // The info line (when there is one), then every button from the last to the first.
+    // The info line (when there is one), then every button that was assigned or that
+    // the driver reported, from the last to the first. Fillers stay unsent: the driver
+    // keeps what it has for those buttons.
     void ResendAssignments() override
     {
         if (!m_strInfoLine.IsEmpty())
             this->SendInfoLine(-1, m_strInfoLine);
-        for (int button = m_buttons.GetCount(); button >= 1; --button)
-            SendAssignment(button, m_buttons.GetAt(button - 1));
+        for (int button = m_buttons.GetCount(); button >= 1; --button) {
+            if (IsAssigned(button))
+                SendAssignment(button, m_buttons.GetAt(button - 1));
+        }
     }
 
 protected:
@@ -236,8 +244,11 @@ protected:
             if (!m_buttons.Add(CKvoFunction(-1, _Kvo::CString())))
                 return FALSE;
         }
+        if (m_assigned.size() < (size_t)m_buttons.GetCount())
+            m_assigned.resize((size_t)m_buttons.GetCount(), false);
         return TRUE;
     }
+    bool IsAssigned(int button) const { return (size_t)button - 1 < m_assigned.size() && m_assigned[(size_t)button - 1]; }
 
     BOOL SendAssignment(int button, const CKvoFunction& function)
     {
@@ -257,4 +268,5 @@ protected:
     CKvoFunctionList m_functions;   // the driver's, in its order: position i is function i + 1
     _Kvo::CString m_strInfoLine;
     CKvoFunctionList m_buttons;     // position i is button i + 1; fillers have id -1
+    std::vector<bool> m_assigned;   // position i: button i + 1 holds an assignment, not a filler
 };
