@@ -119,9 +119,8 @@ endfunction()
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
 # program links at load time or loads from beside itself; they are copied beside it.
 # RUNNER and FIXTURE run it in another prefix (default: wine-run in the tests' prefix,
-# fixture "wine"). In the x86 build the program runs only when it is in the x86 set: then
-# with its tests' filter, the label x86 and a prefix of its own (removed at the end), so no
-# lock holds one of them back for another; the others are disabled tests.
+# fixture "wine"). In the x86 build a program of the x86 set runs as tv_x86_add_test
+# says; the others are left out of that build (tv_x86_only_the_set).
 function(tv_add_gtest name)
   cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -137,20 +136,9 @@ function(tv_add_gtest name)
   if(TV_ARCH STREQUAL "x86")
     tv_x86_filter(${name} filter)
     if(filter)
-      target_sources(${name} PRIVATE ${TV_HARNESS}/failure_printer.cpp)
-      tv_own_prefix(x86_${name} ${CMAKE_BINARY_DIR}/wineprefix-${name} runner)
-      add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=${filter})
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED x86_${name} LABELS x86
-                           TIMEOUT ${TV_X86_TIMEOUT})
-      if(T_LOCKS)
-        tv_prefix_locks(x86_${name} T_LOCKS)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
-      endif()
-    else()
-      add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>)
-      set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+      tv_x86_add_test(${name} "${filter}" "${T_LOCKS}")
+      return()
     endif()
-    return()
   endif()
   if(NOT T_RUNNER AND TV_GROUP_RUNNER)
     set(T_RUNNER ${TV_GROUP_RUNNER})
