@@ -1,15 +1,30 @@
-# Tests run the x64 build under Wine's 64-bit loader in a prefix of the build tree.
-# A setup fixture makes the prefix and starts a persistent wineserver; a cleanup
+# Tests run under Wine in prefixes of the build tree: every test of the x64 build under
+# Wine's 64-bit loader; of the x86 build only the x86 set (cmake/X86Tests.cmake, label
+# x86), under Wine's 32-bit loader. A setup fixture makes a prefix (a copy of the build's
+# template, testing/harness/prefix-template) and starts a persistent wineserver; a cleanup
 # fixture stops it, which also ends any process a test left behind.
 
 set(TV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TV_HARNESS ${CMAKE_SOURCE_DIR}/testing/harness)
+if(TV_ARCH STREQUAL "x86")
+  set(TV_WINE_LOADER /usr/lib/wine/wine)
+  # Each test of the set has a prefix of its own (wine-run ends what it leaves running).
+  set(TV_RUN_ALONE 1)
+  # A 32-bit program takes about a minute to start under emulation, longer under load:
+  # the tests' waits for a program just started allow this much more (tvt::StartAllowance).
+  set(TV_START_ALLOWANCE_MS 300000)
+else()
+  set(TV_WINE_LOADER /usr/lib/wine/wine64)
+  set(TV_RUN_ALONE 0)
+  set(TV_START_ALLOWANCE_MS 0)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/X86Tests.cmake)
 configure_file(${TV_HARNESS}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set(TV_TEST_OUT ${TV_OUT}/tests)
 
-add_test(NAME wine.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${TV_WINEPREFIX})
+add_test(NAME wine.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${TV_WINEPREFIX} ${TV_ARCH})
 set_tests_properties(wine.prefix.up PROPERTIES FIXTURES_SETUP wine)
 add_test(NAME wine.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${TV_WINEPREFIX})
 set_tests_properties(wine.prefix.down PROPERTIES FIXTURES_CLEANUP wine)
@@ -41,7 +56,7 @@ function(tv_prefix_fixture fixture prefix runnerVar)
   set(runner ${CMAKE_BINARY_DIR}/wine-run-${fixture})
   configure_file(${TV_HARNESS}/wine-run.in ${runner} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix})
+  add_test(NAME ${fixture}.prefix.up COMMAND ${TV_HARNESS}/prefix-up ${prefix} ${TV_ARCH})
   set_tests_properties(${fixture}.prefix.up PROPERTIES FIXTURES_SETUP ${fixture})
   add_test(NAME ${fixture}.prefix.down COMMAND ${TV_HARNESS}/prefix-down ${prefix} ${ARGN})
   set_tests_properties(${fixture}.prefix.down PROPERTIES FIXTURES_CLEANUP ${fixture})
@@ -102,8 +117,10 @@ endfunction()
 # tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...]
 #              [RUNNER script FIXTURE name])
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
-# program links at load time; they are copied beside it. RUNNER and FIXTURE run it in
-# another prefix (default: wine-run in the tests' prefix, fixture "wine").
+# program links at load time or loads from beside itself; they are copied beside it.
+# RUNNER and FIXTURE run it in another prefix (default: wine-run in the tests' prefix,
+# fixture "wine"). In the x86 build a program of the x86 set runs as tv_x86_add_test
+# says; the others are left out of that build (tv_x86_only_the_set).
 function(tv_add_gtest name)
   cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -116,6 +133,13 @@ function(tv_add_gtest name)
     tv_test_dll_copy(${dll})
     add_dependencies(${name} tvcopy_${dll})
   endforeach()
+  if(TV_ARCH STREQUAL "x86")
+    tv_x86_filter(${name} filter)
+    if(filter)
+      tv_x86_add_test(${name} "${filter}" "${T_LOCKS}")
+      return()
+    endif()
+  endif()
   if(NOT T_RUNNER AND TV_GROUP_RUNNER)
     set(T_RUNNER ${TV_GROUP_RUNNER})
     set(T_FIXTURE ${TV_GROUP_FIXTURE})

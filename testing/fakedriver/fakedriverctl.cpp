@@ -22,7 +22,9 @@ bool FakeDriver::Start() {
                         tvt::Quote(log_) + L" " + tvt::Quote(pipe_);
     if (!process_.Start(line, dir_)) return false;
     std::string answer;
-    for (int i = 0; i < 100 && process_.Running(); ++i) {
+    // Its start may take longer by the run's allowance.
+    const DWORD start = GetTickCount();
+    for (int i = 0; (i < 100 || GetTickCount() - start < tvt::StartAllowance()) && process_.Running(); ++i) {
         if (tvt::CallCommandPipe(pipe_, "window", &answer, 100) && answer.compare(0, 2, "ok") == 0) return true;
     }
     return false;

@@ -67,7 +67,7 @@ DWORD Install::Run(const std::wstring& args, DWORD timeoutMs) {
     tvt::Process p;
     if (!p.Start(tvt::Quote(Exe()) + L" " + args, dir_)) return 0xFFFFFFFFu;
     DWORD code = 0;
-    if (!p.Wait(timeoutMs, &code)) {
+    if (!p.Wait(timeoutMs + tvt::StartAllowance(), &code)) {
         p.Kill();
         return 0xFFFFFFFEu;
     }
@@ -76,7 +76,9 @@ DWORD Install::Run(const std::wstring& args, DWORD timeoutMs) {
 
 bool Install::Start(tvt::Process& process, const std::wstring& args) {
     if (!process.Start(tvt::Quote(Exe()) + L" " + args, dir_)) return false;
-    for (int i = 0; i < 200; ++i) {
+    // Its start may take longer by the run's allowance.
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < 200 || GetTickCount() - start < tvt::StartAllowance(); ++i) {
         if (DriverWindow() && WaitForText(dir_ + L"\\Tarnvik.log", "numWaitHdls", 0)) return true;
         if (!process.Running()) return false;
         Sleep(50);

@@ -1,4 +1,5 @@
 #include "tvtest.h"
+#include <stdlib.h>
 
 namespace tvt {
 
@@ -45,11 +46,20 @@ void Process::Kill() {
     pid_ = 0;
 }
 
+DWORD StartAllowance() {
+    static const DWORD allowance = [] {
+        wchar_t text[16] = {};
+        DWORD n = GetEnvironmentVariableW(L"TV_START_ALLOWANCE_MS", text, 16);
+        return n > 0 && n < 16 ? wcstoul(text, nullptr, 10) : 0ul;
+    }();
+    return allowance;
+}
+
 DWORD Run(const std::wstring& commandLine, DWORD timeoutMs) {
     Process p;
     if (!p.Start(commandLine)) return 0xFFFFFFFF;
     DWORD code = 0;
-    if (!p.Wait(timeoutMs, &code)) return 0xFFFFFFFE;
+    if (!p.Wait(timeoutMs == INFINITE ? INFINITE : timeoutMs + StartAllowance(), &code)) return 0xFFFFFFFE;
     return code;
 }
 

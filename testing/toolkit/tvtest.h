@@ -53,8 +53,14 @@ private:
     DWORD pid_ = 0;
 };
 
+// How much longer than natively a program takes to start in this run: 0, unless the run
+// sets TV_START_ALLOWANCE_MS (the x86 run under emulation, where a 32-bit program takes
+// about a minute to start). A wait for a program just started adds it to its bound.
+DWORD StartAllowance();
+
 // Runs a command line to its end; returns the exit code, or 0xFFFFFFFF when it could
 // not start, or 0xFFFFFFFE when it did not end within the time-out (it is then killed).
+// The time-out counts from the program's start (StartAllowance comes on top).
 DWORD Run(const std::wstring& commandLine, DWORD timeoutMs = 30000);
 std::wstring Quote(const std::wstring& arg);
 

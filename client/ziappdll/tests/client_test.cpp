@@ -36,7 +36,7 @@ TEST_F(ServerTest, AClientReceivesMotionButtonsAndSyncAnswersAndClosesCleanly) {
     std::wstring out = tvt::ScratchDir(L"zi_client_out") + L"\\out.txt";
     tvt::Process client;
     ASSERT_TRUE(client.Start(ClientCommand(L"run", out)));
-    ASSERT_TRUE(WaitForText(out, "ready", 20000)) << tvt::ReadFileBytes(out) << in.Log();
+    ASSERT_TRUE(WaitForText(out, "ready", 20000 + tvt::StartAllowance())) << tvt::ReadFileBytes(out) << in.Log();
 
     ASSERT_TRUE(in.Play(simdev::Translation(100, -200, 30)) && in.Play(simdev::Rotation(40, -50, 60)));
     Sleep(200);

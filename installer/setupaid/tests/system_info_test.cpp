@@ -22,7 +22,11 @@ TEST(Wow64, AgreesWithTheSystem) {
     BOOL wow64 = TRUE;
     ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
     EXPECT_EQ(wow64 ? 1 : 0, IsWow64());
-    EXPECT_EQ(0, IsWow64());  // this test program is a 64-bit process
+#ifdef _WIN64
+    EXPECT_EQ(0, IsWow64());  // a 64-bit process
+#else
+    EXPECT_EQ(1, IsWow64());  // a 32-bit process in the tests' 64-bit prefix
+#endif
 }
 
 TEST(ProgramFiles, CopiesTheFolderWhenTheBufferHoldsIt) {

@@ -114,9 +114,14 @@ TEST_F(MayaPlugin, EntryPointsRegisterTheCommandsAndASecondInitializeReplacesThe
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(kCommands, host.Commands());
-    // (the test build also exports the installer of its seams; nothing of the libraries inside)
+    // Undecorated, nothing of the libraries inside; the 64-bit test build also exports the
+    // installer of its seams.
+#ifdef _WIN64
     EXPECT_EQ((std::vector<std::string>{"UiSeamsInstall", "initializePlugin", "uninitializePlugin"}),
               ExportNames(host.Module()));
+#else
+    EXPECT_EQ((std::vector<std::string>{"initializePlugin", "uninitializePlugin"}), ExportNames(host.Module()));
+#endif
     std::vector<std::string> log = host.Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ("plugin Marovin 1.0 Any", log[0]);
