@@ -90,12 +90,17 @@ HWND Editor()
 }
 
 // The plug-in's window for the driver, while its link is open.
+// Another test program of the prefix (the 8-bit build's) may have a link window too.
 bool LinkWindowOpen()
 {
-    HWND window = ::FindWindowW(L"Tarnvik Client Interface", NULL);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    return window != NULL && pid == ::GetCurrentProcessId();
+    HWND window = NULL;
+    while ((window = ::FindWindowExW(NULL, window, L"Tarnvik Client Interface", NULL)) != NULL) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        if (pid == ::GetCurrentProcessId())
+            return true;
+    }
+    return false;
 }
 
 bool ModuleLoaded() { return ::GetModuleHandleW(L"KvoStd.dlu") != NULL; }
