@@ -35,6 +35,8 @@ test: build
 	cd $(BUILD)/x64 && $(call ctest_run,)
 	@if reason=$$(scripts/x86-check); then \
 	  echo "x86: running the x86 set under Wine's 32-bit loader"; \
+	  threads=$$(scripts/x86-check --threads) || \
+	    echo "x86: its tests with threads in 32-bit processes are skipped ($$threads)"; \
 	  cd $(BUILD)/x86 && $(call ctest_run,-L x86); \
 	else \
 	  echo "x86: not run ($$reason)"; \

@@ -119,7 +119,7 @@ endfunction()
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
 # program links at load time or loads from beside itself; they are copied beside it.
 # RUNNER and FIXTURE run it in another prefix (default: wine-run in the tests' prefix,
-# fixture "wine"). In the x86 build a program of the x86 set runs as tv_x86_add_test
+# fixture "wine"). In the x86 build a program of the x86 set runs as tv_x86_add_tests
 # says; the others are left out of that build (tv_x86_only_the_set).
 function(tv_add_gtest name)
   cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
@@ -133,12 +133,9 @@ function(tv_add_gtest name)
     tv_test_dll_copy(${dll})
     add_dependencies(${name} tvcopy_${dll})
   endforeach()
-  if(TV_ARCH STREQUAL "x86")
-    tv_x86_filter(${name} filter)
-    if(filter)
-      tv_x86_add_test(${name} "${filter}" "${T_LOCKS}")
-      return()
-    endif()
+  if(TV_ARCH STREQUAL "x86" AND name IN_LIST TV_X86_PROGRAMS)
+    tv_x86_add_tests(${name} "${T_LOCKS}")
+    return()
   endif()
   if(NOT T_RUNNER AND TV_GROUP_RUNNER)
     set(T_RUNNER ${TV_GROUP_RUNNER})

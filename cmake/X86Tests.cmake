@@ -18,48 +18,79 @@ set(TV_X86_TESTS
   # The framework's 8-bit build: records, events, the client message window, button
   # assignments.
   "kvoframework_a_tests=*"
-  # The installer's custom actions (__stdcall, exported undecorated), called as the
-  # package calls them and through their own installer call.
-  "setupaid_tests=*"
-  # The Maya plug-in in the fake Maya against the fake driver: its exports and commands,
-  # the procedures the device's events run, the queries and a bad one.
-  "kvomaya_host_tests=MayaPlugin.EntryPointsRegisterTheCommandsAndASecondInitializeReplacesTheObject:MayaPlugin.ButtonsMotionAndTheDriversAssignmentsRunTheirProcedures:MayaPlugin.QueriesOfTheDevice"
+  # The installer's custom actions (__stdcall, exported undecorated) called as the
+  # package calls them, their user interface and their own installer call.
+  "setupaid_tests=-CustomAction.*"
   # The Photoshop and Acrobat plug-ins in their fake hosts against the fake driver.
   "kvophotoshop_module_tests=*"
   "kvoacrobat_module_tests=*"
+)
+# The tests of the set whose 32-bit processes run several threads side by side. Where
+# the threads of a 32-bit program share one thread-local segment (user-mode emulation;
+# scripts/x86-check --threads tells), such a process crashes under Wine: there they are
+# skipped, and say why. A program also in the list above is a second test,
+# <program>_threads.
+set(TV_X86_THREADED_TESTS
+  # The custom actions in the installer's own custom-action server.
+  "setupaid_tests=CustomAction.*"
+  # The Maya plug-in in the fake Maya against the fake driver: its exports and commands,
+  # the procedures the device's events run, the queries and a bad one.
+  "kvomaya_host_tests=MayaPlugin.EntryPointsRegisterTheCommandsAndASecondInitializeReplacesTheObject:MayaPlugin.ButtonsMotionAndTheDriversAssignmentsRunTheirProcedures:MayaPlugin.QueriesOfTheDevice"
   # The whole server: KvoSrv with the shared-memory transport, a UI layer, the USB layer
   # over the simulated device, and a client through the client library, all 32-bit.
   "ziappdll_tests=ServerTest.AClientReceivesMotionButtonsAndSyncAnswersAndClosesCleanly"
 )
 # A test of the set ends within this many seconds, or fails.
 set(TV_X86_TIMEOUT 1200)
+# The exit code of a skipped test.
+set(TV_X86_SKIP_CODE 77)
 
-# tv_x86_filter(name filterVar): the gtest filter of a test program of the x86 set, or
-# empty when it is not in the set.
-function(tv_x86_filter name filterVar)
-  set(found "")
-  foreach(entry IN LISTS TV_X86_TESTS)
-    if(entry MATCHES "^${name}=(.*)$")
-      set(found "${CMAKE_MATCH_1}")
+# The set's tests: TV_X86_PROGRAMS the programs; for each program P, TV_X86_TESTS_OF_<P>
+# its tests as "<test>=<filter>", and TV_X86_THREADED_<test> for the threaded ones;
+# TV_X86_CTEST_NAMES every CTest test they make (their prefixes' included).
+set(TV_X86_PROGRAMS)
+set(TV_X86_CTEST_NAMES)
+foreach(list TV_X86_TESTS TV_X86_THREADED_TESTS)
+  foreach(entry IN LISTS ${list})
+    string(REGEX REPLACE "=.*" "" program "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" filter "${entry}")
+    set(test ${program})
+    if(list STREQUAL "TV_X86_THREADED_TESTS")
+      if(program IN_LIST TV_X86_PROGRAMS)
+        set(test ${program}_threads)
+      endif()
+      set(TV_X86_THREADED_${test} TRUE)
+    endif()
+    list(APPEND TV_X86_PROGRAMS ${program})
+    list(APPEND TV_X86_TESTS_OF_${program} "${test}=${filter}")
+    list(APPEND TV_X86_CTEST_NAMES ${test} x86_${test}.prefix.up x86_${test}.prefix.down)
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES TV_X86_PROGRAMS)
+
+# tv_x86_add_tests(program locks): the tests of a program of the set, each with its
+# filter, the label x86 and a prefix of its own (removed at the end, fixture x86_<test>,
+# labelled too), so no lock named after a prefix holds one of them back for another; the
+# program gets the printer of failures that survives the emulation. A threaded test is
+# skipped (exit code TV_X86_SKIP_CODE, with the reason) where threads do not work.
+function(tv_x86_add_tests program locks)
+  target_sources(${program} PRIVATE ${TV_HARNESS}/failure_printer.cpp)
+  foreach(entry IN LISTS TV_X86_TESTS_OF_${program})
+    string(REGEX REPLACE "=.*" "" test "${entry}")
+    string(REGEX REPLACE "^[^=]*=" "" filter "${entry}")
+    tv_own_prefix(x86_${test} ${CMAKE_BINARY_DIR}/wineprefix-${test} runner)
+    add_test(NAME ${test} COMMAND ${runner} $<TARGET_FILE:${program}> --gtest_filter=${filter})
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED x86_${test} TIMEOUT ${TV_X86_TIMEOUT})
+    set_tests_properties(${test} x86_${test}.prefix.up x86_${test}.prefix.down PROPERTIES LABELS x86)
+    if(TV_X86_THREADED_${test})
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT TV_X86_THREADS=1 SKIP_RETURN_CODE ${TV_X86_SKIP_CODE})
+    endif()
+    if(locks)
+      set(test_locks ${locks})
+      tv_prefix_locks(x86_${test} test_locks)
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${test_locks}")
     endif()
   endforeach()
-  set(${filterVar} "${found}" PARENT_SCOPE)
-endfunction()
-
-# tv_x86_add_test(name filter locks): the test of a program of the set: with its filter,
-# the label x86 and a prefix of its own (removed at the end, fixture x86_<name>, labelled
-# too), so no lock named after a prefix holds one of them back for another; with the
-# printer of failures that survives the emulation.
-function(tv_x86_add_test name filter locks)
-  target_sources(${name} PRIVATE ${TV_HARNESS}/failure_printer.cpp)
-  tv_own_prefix(x86_${name} ${CMAKE_BINARY_DIR}/wineprefix-${name} runner)
-  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED x86_${name} TIMEOUT ${TV_X86_TIMEOUT})
-  set_tests_properties(${name} x86_${name}.prefix.up x86_${name}.prefix.down PROPERTIES LABELS x86)
-  if(locks)
-    tv_prefix_locks(x86_${name} locks)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
-  endif()
 endfunction()
 
 # tv_x86_only_the_set(): called once, at the end of the x86 build's configuration. A
@@ -72,18 +103,13 @@ function(tv_x86_only_the_set)
   if(NOT TV_ARCH STREQUAL "x86")
     return()
   endif()
-  set(programs)
-  set(tests)
-  foreach(entry IN LISTS TV_X86_TESTS)
-    string(REGEX REPLACE "=.*" "" program "${entry}")
+  foreach(program IN LISTS TV_X86_PROGRAMS)
     if(NOT TARGET ${program})
       message(FATAL_ERROR "The x86 set names ${program}, which is no test program")
     endif()
-    list(APPEND programs ${program})
-    list(APPEND tests ${program} x86_${program}.prefix.up x86_${program}.prefix.down)
   endforeach()
   set(ignored)
-  _tv_x86_trim(${CMAKE_SOURCE_DIR} "${programs}" "${tests}" ignored)
+  _tv_x86_trim(${CMAKE_SOURCE_DIR} "${TV_X86_PROGRAMS}" "${TV_X86_CTEST_NAMES}" ignored)
   list(JOIN ignored "\n  " ignored)
   file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
        "# Made by cmake/X86Tests.cmake: the x86 build runs only the x86 set.\n"
