@@ -119,8 +119,9 @@ endfunction()
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
 # program links at load time or loads from beside itself; they are copied beside it.
 # RUNNER and FIXTURE run it in another prefix (default: wine-run in the tests' prefix,
-# fixture "wine"). In the x86 build a program of the x86 set runs as tv_x86_add_tests
-# says; the others are left out of that build (tv_x86_only_the_set).
+# fixture "wine"). It passes only when it also printed the test framework's closing
+# summary (testing/harness/gtest-ended). In the x86 build a program of the x86 set runs
+# as tv_x86_add_tests says; the others are left out of that build (tv_x86_only_the_set).
 function(tv_add_gtest name)
   cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -141,11 +142,10 @@ function(tv_add_gtest name)
     set(T_RUNNER ${TV_GROUP_RUNNER})
     set(T_FIXTURE ${TV_GROUP_FIXTURE})
   endif()
-  if(T_RUNNER)
-    add_test(NAME ${name} COMMAND ${T_RUNNER} $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_RUNNER)
+    set(T_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
+  add_test(NAME ${name} COMMAND ${TV_HARNESS}/gtest-ended ${T_RUNNER} $<TARGET_FILE:${name}>)
   if(NOT T_FIXTURE)
     set(T_FIXTURE wine)
   endif()
