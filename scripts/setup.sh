@@ -5,7 +5,7 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for p in cmake make python3 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
          mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
-         wine64 libwine-dev googletest xvfb xauth ccache; do
+         wine64 libwine-dev googletest xvfb xauth ccache binutils; do
   have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
