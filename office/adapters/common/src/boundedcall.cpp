@@ -40,6 +40,10 @@ HRESULT CKof_BoundedCall::run(Call call, DWORD timeoutMs)
     }
     if (!WaitServingSent(m_done.m_hObject, timeoutMs))
         return KOF_E_NO_ANSWER;  // the call goes on; the next run finds it busy
+    // The call ended: the worker lets go of the busy mark right after the event, so the
+    // next run, which may follow at once, must not find this call still busy.
+    while (m_busy.load())
+        SwitchToThread();
     return m_result;
 }
 
