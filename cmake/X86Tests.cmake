@@ -4,8 +4,8 @@
 # and of the test side only these programs and what they need; the other test programs
 # are neither built nor run there: the x64 run tests the same sources.
 #
-# Where the machine has no 32-bit execution, every 32-bit program takes about a minute to
-# start under emulation, and runs several times slower: so the set holds one program for
+# Where the machine has no 32-bit execution, 32-bit programs run several times slower
+# under emulation, and the x64 run tests the same sources: so the set holds one program for
 # each 32-bit deliverable, loading the deliverable itself and running its main path and
 # an error path, and one whole-server run, each with the gtest filter of the tests chosen
 # from it. They run in parallel, each in a prefix of its own.
@@ -26,10 +26,10 @@ set(TV_X86_TESTS
   "kvoacrobat_module_tests=*"
 )
 # The tests of the set whose 32-bit processes run several threads side by side. Where
-# the threads of a 32-bit program share one thread-local segment (user-mode emulation;
-# scripts/x86-check --threads tells), such a process crashes under Wine: there they are
-# skipped, and say why. A program also in the list above is a second test,
-# <program>_threads.
+# the threads of a 32-bit program share one thread-local segment (user-mode emulation
+# older than qemu 10; scripts/x86-check --threads tells), such a process crashes under
+# Wine: there they are skipped, and say why. A program also in the list above is a second
+# test, <program>_threads.
 set(TV_X86_THREADED_TESTS
   # The custom actions in the installer's own custom-action server.
   "setupaid_tests=CustomAction.*"
