@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: all setup configure build test demo bench clean
+.PHONY: all setup configure build templates test demo bench clean
 
 all: build
 
@@ -17,9 +17,21 @@ $(BUILD)/%/CMakeCache.txt:
 
 configure: setup $(BUILD)/x64/CMakeCache.txt $(BUILD)/x86/CMakeCache.txt
 
+# Both builds side by side, sharing one pool of JOBS jobs (the generated makefiles take
+# part in the caller's job server), so one build's last links overlap the other's
+# compiles.
 build: configure
-	cmake --build $(BUILD)/x64 -j $(JOBS)
-	cmake --build $(BUILD)/x86 -j $(JOBS)
+	@$(MAKE) --no-print-directory -j $(JOBS) build-x64 build-x86
+
+build-%:
+	@$(MAKE) --no-print-directory -C $(BUILD)/$*
+
+# The templates of the test prefixes (testing/harness/prefix-template), made while the
+# builds run instead of by the first test: the x86 one only where the x86 set can run.
+templates:
+	@testing/harness/prefix-template $(BUILD)/x64/wineprefix-template-x64 x64
+	@if scripts/x86-check >/dev/null; then \
+	  testing/harness/prefix-template $(BUILD)/x86/wineprefix-template-x86 x86; fi
 
 # ctest with the rerun of failures caused by a crashed wineserver: when a test prefix's
 # wineserver crashed during the run (testing/harness/server-watch notes it beside the
@@ -31,7 +43,8 @@ ctest_run = { ctest --output-on-failure -j $(JOBS) --timeout 300 $(1) || \
 # Every test of the x64 build; then the x86 set (label x86, cmake/X86Tests.cmake) under
 # Wine's 32-bit loader where 32-bit programs can run, natively or emulated (see
 # scripts/setup.sh); elsewhere a line says why it did not run.
-test: build
+test: configure
+	@$(MAKE) --no-print-directory -j $(JOBS) build-x64 build-x86 templates
 	cd $(BUILD)/x64 && $(call ctest_run,)
 	@if reason=$$(scripts/x86-check); then \
 	  echo "x86: running the x86 set under Wine's 32-bit loader"; \

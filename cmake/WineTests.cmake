@@ -70,16 +70,22 @@ function(tv_shared_prefix fixture prefix runnerVar)
   set(${runnerVar} ${runner} PARENT_SCOPE)
 endfunction()
 
-# tv_tests_in_prefix(fixture prefix): the tests added from here on in this directory and
-# the ones it adds after (tv_add_gtest without RUNNER) run in that shared prefix.
-macro(tv_tests_in_prefix fixture prefix)
-  get_property(_tv_made GLOBAL PROPERTY TV_PREFIX_MADE_${fixture})
-  if(NOT _tv_made)
-    tv_shared_prefix(${fixture} ${prefix} TV_GROUP_RUNNER)
+# tv_prefix_once(fixture prefix runnerVar): tv_shared_prefix, made by the first call for
+# the fixture; later calls give its runner.
+function(tv_prefix_once fixture prefix runnerVar)
+  get_property(made GLOBAL PROPERTY TV_PREFIX_MADE_${fixture})
+  if(NOT made)
+    tv_shared_prefix(${fixture} ${prefix} runner)
     set_property(GLOBAL PROPERTY TV_PREFIX_MADE_${fixture} TRUE)
   endif()
+  set(${runnerVar} ${CMAKE_BINARY_DIR}/wine-run-${fixture} PARENT_SCOPE)
+endfunction()
+
+# tv_tests_in_prefix(fixture prefix): the tests added from here on in this directory and
+# the ones it adds after (tv_add_gtest without RUNNER or PREFIX) run in that shared prefix.
+macro(tv_tests_in_prefix fixture prefix)
+  tv_prefix_once(${fixture} ${prefix} TV_GROUP_RUNNER)
   set(TV_GROUP_FIXTURE ${fixture})
-  set(TV_GROUP_RUNNER ${CMAKE_BINARY_DIR}/wine-run-${fixture})
 endmacro()
 
 # The locks that stand for something of one prefix (its desktop, the server's window and
@@ -115,15 +121,17 @@ endfunction()
 # guard the server's window and the suite's per-user state (its registry keys and the
 # user's configuration folder, where a server test's application may save its own).
 # tv_add_gtest(name SOURCES ... LIBS ... [LOCKS ...] [DEPENDS targets...] [DLLS targets...]
-#              [RUNNER script FIXTURE name])
+#              [RUNNER script FIXTURE name | PREFIX name])
 # One test program, run under Wine as one CTest test. DLLS are the suite's libraries the
 # program links at load time or loads from beside itself; they are copied beside it.
 # RUNNER and FIXTURE run it in another prefix (default: wine-run in the tests' prefix,
-# fixture "wine"). It passes only when it also printed the test framework's closing
-# summary (testing/harness/gtest-ended). In the x86 build a program of the x86 set runs
-# as tv_x86_add_tests says; the others are left out of that build (tv_x86_only_the_set).
+# fixture "wine"); PREFIX name in the shared prefix wineprefix-<name> (fixture
+# wine_<name>), which takes a long program's lock chain off a busy prefix. It passes only
+# when it also printed the test framework's closing summary (testing/harness/gtest-ended).
+# In the x86 build a program of the x86 set runs as tv_x86_add_tests says; the others are
+# left out of that build (tv_x86_only_the_set).
 function(tv_add_gtest name)
-  cmake_parse_arguments(T "" "RUNNER;FIXTURE" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
+  cmake_parse_arguments(T "" "RUNNER;FIXTURE;PREFIX" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TV_TEST_OUT})
   target_link_libraries(${name} PRIVATE tvtest GTest::gmock GTest::gtest_main ${T_LIBS})
@@ -137,6 +145,10 @@ function(tv_add_gtest name)
   if(TV_ARCH STREQUAL "x86" AND name IN_LIST TV_X86_PROGRAMS)
     tv_x86_add_tests(${name} "${T_LOCKS}")
     return()
+  endif()
+  if(T_PREFIX)
+    tv_prefix_once(wine_${T_PREFIX} ${CMAKE_BINARY_DIR}/wineprefix-${T_PREFIX} T_RUNNER)
+    set(T_FIXTURE wine_${T_PREFIX})
   endif()
   if(NOT T_RUNNER AND TV_GROUP_RUNNER)
     set(T_RUNNER ${TV_GROUP_RUNNER})
