@@ -1,6 +1,8 @@
 # Precompiled headers: windows.h, which nearly every C++ file of the tree includes and
 # which costs more to read than most files themselves, is compiled once per build tree
-# (target tvpch) and every C++ target reuses it.
+# (target tvpch) and every C++ target reuses it; the test programs (tv_add_gtest) reuse
+# tvpch_test instead, windows.h with the test framework (GoogleTest and GoogleMock), which
+# costs a test file about a second more than windows.h.
 #
 # Order: include this module before the modules are added; call tv_precompile_headers()
 # once, after the last add_subdirectory, when every target exists.
@@ -12,13 +14,14 @@
 # undefines UNICODE), targets that set DISABLE_PRECOMPILE_HEADERS (the check that the wire
 # headers compile alone) and targets outside the source tree (GoogleTest's own).
 #
-# Only windows.h: with GCC 12 a header compiled ahead loses its "#pragma GCC diagnostic"
-# lines, and the standard library's string traits rely on them to silence false
-# -Warray-bounds warnings, so <string> and everything that includes it (the test
-# framework among them) stay out; the other standard headers would move <cwchar> ahead of
-# strsafe.h's renaming of the unsafe string functions. No project header either: every
-# object would depend on it. -DTV_PCH=OFF builds without (a file that forgot to include
-# windows.h shows there).
+# Only windows.h in the product's: with GCC 12 a header compiled ahead loses its "#pragma
+# GCC diagnostic" lines, and the standard library's string traits rely on them to silence
+# false -Warray-bounds warnings, so <string> and everything that includes it stay out; the
+# other standard headers would move <cwchar> ahead of strsafe.h's renaming of the unsafe
+# string functions. The test programs' one holds the test framework all the same (their
+# sources that include strsafe.h read their headers themselves). No project header either:
+# every object would depend on it. -DTV_PCH=OFF builds without (a file that forgot to
+# include windows.h shows there).
 #
 # ccache still hits across checkouts: the header is named in <> form, so the generated
 # header holds no absolute path, and the launcher in the top CMakeLists gives ccache the
@@ -58,7 +61,28 @@ function(_tv_pch_apply target)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
-  if(cxx)
+  if(NOT cxx)
+    return()
+  endif()
+  get_target_property(test_program ${target} TV_TEST_PROGRAM)
+  if(test_program)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tvpch_test)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.(cpp|cc|cxx)$")
+        if(NOT IS_ABSOLUTE ${source})
+          get_target_property(dir ${target} SOURCE_DIR)
+          set(source ${dir}/${source})
+        endif()
+        if(EXISTS ${source})
+          file(STRINGS ${source} strsafe REGEX "#include [<\"]strsafe\\.h[>\"]")
+          if(strsafe)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+          endif()
+        endif()
+      endif()
+    endforeach()
+  else()
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tvpch)
   endif()
 endfunction()
@@ -68,7 +92,7 @@ endfunction()
 function(_tv_pch_walk dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
-    if(NOT target STREQUAL "tvpch")
+    if(NOT target MATCHES "^tvpch(_test)?$")
       _tv_pch_apply(${target})
     endif()
   endforeach()
@@ -92,5 +116,9 @@ function(tv_precompile_headers)
   file(CONFIGURE OUTPUT ${empty}.c CONTENT "")
   add_library(tvpch OBJECT ${empty}.cpp ${empty}.c)
   target_precompile_headers(tvpch PRIVATE <windows.h>)
+  # The test programs' one: the same, with the test framework's headers and definitions.
+  add_library(tvpch_test OBJECT ${empty}.cpp ${empty}.c)
+  target_link_libraries(tvpch_test PRIVATE GTest::gmock)
+  target_precompile_headers(tvpch_test PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
   _tv_pch_walk(${CMAKE_SOURCE_DIR})
 endfunction()
