@@ -119,6 +119,8 @@ function(tv_precompile_headers)
   # The test programs' one: the same, with the test framework's headers and definitions.
   add_library(tvpch_test OBJECT ${empty}.cpp ${empty}.c)
   target_link_libraries(tvpch_test PRIVATE GTest::gmock)
-  target_precompile_headers(tvpch_test PRIVATE <windows.h> <gtest/gtest.h> <gmock/gmock.h>)
+  # (The C form, for the C sources of test programs, which skip it, has windows.h only.)
+  target_precompile_headers(tvpch_test PRIVATE <windows.h> "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+                            "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
   _tv_pch_walk(${CMAKE_SOURCE_DIR})
 endfunction()
