@@ -20,7 +20,8 @@ POINT UnpackPoint(LPARAM l) { return {static_cast<short>(LOWORD(l)), static_cast
 bool BalloonTips() {
     HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
     auto getVersion = comctl ? reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(comctl, "DllGetVersion")) : nullptr;
-    DLLVERSIONINFO info = {sizeof info};
+    DLLVERSIONINFO info = {};
+    info.cbSize = sizeof info;
     if (!getVersion || FAILED(getVersion(&info))) return false;
     return info.dwMinorVersion > 8 || (info.dwMinorVersion == 8 && info.dwMajorVersion >= 5);
 }
@@ -75,7 +76,7 @@ void CKvoButtonBox::Show(const CKvoInvCommand* item) {
 
 LRESULT CKvoButtonBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_MOUSEFIRST && message <= 0x20D && m_tooltip) {
-        MSG msg = {m_hWnd, message, wParam, lParam, GetMessageTime(), {}};
+        MSG msg = {m_hWnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
     }
     if (message == WM_RBUTTONUP) {
