@@ -15,7 +15,8 @@ setup:
 $(BUILD)/%/CMakeCache.txt:
 	cmake -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$*.cmake -DCMAKE_BUILD_TYPE=Release
 
-configure: setup $(BUILD)/x64/CMakeCache.txt $(BUILD)/x86/CMakeCache.txt
+configure: setup
+	@$(MAKE) --no-print-directory -j 2 $(BUILD)/x64/CMakeCache.txt $(BUILD)/x86/CMakeCache.txt
 
 # Both builds side by side, sharing one pool of JOBS jobs (the generated makefiles take
 # part in the caller's job server), so one build's last links overlap the other's
