@@ -116,6 +116,16 @@ function(tv_own_prefix fixture prefix runnerVar)
   set(${runnerVar} ${runner} PARENT_SCOPE)
 endfunction()
 
+# The longest test programs with their time in seconds as measured here: CTest starts
+# them first while it has no timings of its own (a fresh build folder), so none of them
+# starts last and holds the run up.
+set(TV_TEST_COSTS kvostd_host_tests=110 kvostd_host_tests_a=110 soak_tests=75
+  vlnsw_host_tests=60 ovui_macro_editor_tests=55 acadkvo17_app_tests=55 kvosrv_tests=55
+  hidport_tests=45 ovui_frame_tests=45 kof_adapter_tests=40 kvoframework_a_link_tests=35
+  kvonx_a_driver_tests=35 ovui_sync_server_tests=35 kvoframework_w_link_tests=35
+  kvonx_w_driver_tests=30 kvomaya_host_tests=30 vlnse_link_tests=25
+  kvonx_host_tests=25)
+
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
 # guard the server's window and the suite's per-user state (its registry keys and the
@@ -162,6 +172,11 @@ function(tv_add_gtest name)
     set(T_FIXTURE wine)
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${T_FIXTURE} TIMEOUT 300)
+  foreach(entry IN LISTS TV_TEST_COSTS)
+    if(entry MATCHES "^${name}=(.*)$")
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   if(T_LOCKS)
     tv_prefix_locks(${T_FIXTURE} T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
