@@ -1,4 +1,5 @@
 #include "fakedriver.h"
+#include <cstdio>
 #include <thread>
 
 FakeDriver::FakeDriver(const std::wstring& name) {
@@ -20,12 +21,22 @@ void FakeDriver::Set(const std::wstring& key, long long value) { Set(key, std::t
 bool FakeDriver::Start() {
     std::wstring line = tvt::Quote(tvt::TestDir() + L"\\fakedriver.exe") + L" " + tvt::Quote(script_) + L" " +
                         tvt::Quote(log_) + L" " + tvt::Quote(pipe_);
-    if (!process_.Start(line, dir_)) return false;
-    std::string answer;
-    // Its start may take longer by the run's allowance.
-    const DWORD start = GetTickCount();
-    for (int i = 0; (i < 100 || GetTickCount() - start < tvt::StartAllowance()) && process_.Running(); ++i) {
-        if (tvt::CallCommandPipe(pipe_, "window", &answer, 100) && answer.compare(0, 2, "ok") == 0) return true;
+    // A driver that ends at once because its window, RPC endpoint or pipe is still held
+    // (exit codes 4, 6, 5: the previous test's driver, going away on a loaded machine)
+    // is started again, a few times.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (!process_.Start(line, dir_)) return false;
+        std::string answer;
+        // Its start may take longer by the run's allowance.
+        const DWORD start = GetTickCount();
+        for (int i = 0; (i < 100 || GetTickCount() - start < tvt::StartAllowance()) && process_.Running(); ++i) {
+            if (tvt::CallCommandPipe(pipe_, "window", &answer, 100) && answer.compare(0, 2, "ok") == 0) return true;
+        }
+        DWORD code = 0;
+        if (!process_.Wait(0, &code)) return false;
+        fprintf(stderr, "fakedriver ended at its start with code %lu\n", code);
+        if (code < 4 || code > 6) return false;
+        Sleep(500);
     }
     return false;
 }
