@@ -1,4 +1,5 @@
 #include "tvtest.h"
+#include <stdio.h>
 #include <stdlib.h>
 
 namespace tvt {
@@ -12,10 +13,20 @@ bool Process::Start(const std::wstring& commandLine, const std::wstring& workDir
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    std::wstring cmd = commandLine;  // CreateProcessW may write into the buffer
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))
-        return false;
+    // Under Wine on a loaded machine a start now and then fails outright (seen once in a
+    // few runs, for programs that start at every other try): it is tried a few times,
+    // and each failure says its error code.
+    for (int attempt = 0;; ++attempt) {
+        std::wstring cmd = commandLine;  // CreateProcessW may write into the buffer
+        if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
+                           workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))
+            break;
+        const DWORD error = GetLastError();
+        fprintf(stderr, "CreateProcessW failed (error %lu): %ls\n", error, commandLine.c_str());
+        if (attempt == 2 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return false;
+        Sleep(500);
+    }
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
