@@ -19,10 +19,10 @@
 # false -Warray-bounds warnings, so <string> and everything that includes it stay out; the
 # other standard headers would move <cwchar> ahead of strsafe.h's renaming of the unsafe
 # string functions. The test programs' one holds the test framework all the same: their
-# sources that include strsafe.h read their headers themselves, and so does a source where
-# the lost pragmas show as warnings (SKIP_PRECOMPILE_HEADERS beside it). No project header either:
-# every object would depend on it. -DTV_PCH=OFF builds without (a file that forgot to
-# include windows.h shows there).
+# sources that include strsafe.h read their headers themselves, and so does a source
+# where the lost pragmas show as warnings (SKIP_PRECOMPILE_HEADERS beside it). No project
+# header either: every object would depend on it. -DTV_PCH=OFF builds without (a file
+# that forgot to include windows.h shows there).
 #
 # ccache still hits across checkouts: the header is named in <> form, so the generated
 # header holds no absolute path, and the launcher in the top CMakeLists gives ccache the
@@ -45,45 +45,37 @@ function(_tv_pch_apply target)
   if(imported OR disabled OR own OR reused OR NOT "${options}" STREQUAL "${tree_options}")
     return()
   endif()
+  get_target_property(test_program ${target} TV_TEST_PROGRAM)
   get_target_property(sources ${target} SOURCES)
   set(cxx FALSE)
   foreach(source IN LISTS sources)
-    if(source MATCHES "\\.(cpp|cc|cxx)$")
-      set(cxx TRUE)
-    elseif(source MATCHES "\\.c$")
-      if(NOT IS_ABSOLUTE ${source})
-        get_target_property(dir ${target} SOURCE_DIR)
-        if(NOT EXISTS ${dir}/${source})
-          get_target_property(dir ${target} BINARY_DIR)
-        endif()
-        set(source ${dir}/${source})
+    if(NOT source MATCHES "\\.(c|cpp|cc|cxx)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      get_target_property(dir ${target} SOURCE_DIR)
+      if(NOT EXISTS ${dir}/${source})
+        get_target_property(dir ${target} BINARY_DIR)
       endif()
+      set(source ${dir}/${source})
+    endif()
+    set(skip FALSE)
+    if(source MATCHES "\\.c$")
+      set(skip TRUE)
+    else()
+      set(cxx TRUE)
+      if(test_program AND EXISTS ${source})
+        file(STRINGS ${source} skip REGEX "#include [<\"]strsafe\\.h[>\"]")
+      endif()
+    endif()
+    if(skip)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
-  if(NOT cxx)
-    return()
-  endif()
-  get_target_property(test_program ${target} TV_TEST_PROGRAM)
-  if(test_program)
+  if(cxx AND test_program)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tvpch_test)
-    foreach(source IN LISTS sources)
-      if(source MATCHES "\\.(cpp|cc|cxx)$")
-        if(NOT IS_ABSOLUTE ${source})
-          get_target_property(dir ${target} SOURCE_DIR)
-          set(source ${dir}/${source})
-        endif()
-        if(EXISTS ${source})
-          file(STRINGS ${source} strsafe REGEX "#include [<\"]strsafe\\.h[>\"]")
-          if(strsafe)
-            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-          endif()
-        endif()
-      endif()
-    endforeach()
-  else()
+  elseif(cxx)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM tvpch)
   endif()
 endfunction()

@@ -10,8 +10,9 @@ if(TV_ARCH STREQUAL "x86")
   set(TV_WINE_LOADER /usr/lib/wine/wine)
   # Each test of the set has a prefix of its own (wine-run ends what it leaves running).
   set(TV_RUN_ALONE 1)
-  # A 32-bit program takes about a minute to start under emulation, longer under load:
-  # the tests' waits for a program just started allow this much more (tvt::StartAllowance).
+  # Under an emulator older than qemu 10 a 32-bit program took about a minute to start,
+  # longer under load: the tests' waits for a program just started allow this much more
+  # (tvt::StartAllowance).
   set(TV_START_ALLOWANCE_MS 300000)
 else()
   set(TV_WINE_LOADER /usr/lib/wine/wine64)

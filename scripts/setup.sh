@@ -24,11 +24,11 @@ fi
 # with threads are skipped, and this says why in one line.
 root=$(cd "$(dirname "$0")/.." && pwd)
 misc=/proc/sys/fs/binfmt_misc
+codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 # The emulator's package: from bookworm-backports on Debian 12 (the source is added, with
 # its default low priority, so nothing else is taken from it), else the release's own.
 install_emulator() {
-  local codename target=()
-  codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+  local target=()
   if [ "$codename" = bookworm ]; then
     if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
       echo 'deb http://deb.debian.org/debian bookworm-backports main' |
@@ -84,8 +84,6 @@ x86_setup() {
      { [ "$(id -u)" -eq 0 ] || [ -n "$SUDO" ]; }; then
     # An emulator whose 32-bit threads share one segment (an earlier setup, Debian 12's own
     # package): the newer one where there is one, registered again.
-    local codename
-    codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
     if [ "$codename" = bookworm ] && ! dpkg-query -W -f='${Version}' qemu-user-static 2>/dev/null | grep -q bpo; then
       install_emulator
     fi
