@@ -70,7 +70,8 @@ std::wstring Quote(const std::wstring& arg);
 typedef std::function<std::string(const std::string& command)> PipeHandler;
 bool ServeCommandPipe(const std::wstring& name, PipeHandler handler);
 // Sends one command to such a pipe and reads the answer (at most 64 KiB); retries until
-// the time-out while the pipe is missing or busy. False when it cannot be reached.
+// the time-out while the pipe is missing or busy, or the answer was lost (the server
+// then answers again without running the command twice). False when it cannot be reached.
 bool CallCommandPipe(const std::wstring& name, const std::string& command, std::string* answer, DWORD timeoutMs);
 
 // Message boxes and dialogs ("#32770") of one process.

@@ -54,6 +54,33 @@ TEST(RegistrySandbox, KeepsThePrefixHivesUntouched) {
     EXPECT_TRUE(tvt::RegKeyExists(HKEY_CLASSES_ROOT, L"CLSID"));
 }
 
+// A call whose answer was lost is sent again under the same tag; the server answers it
+// from memory and runs the command once. Untagged requests still run each time.
+TEST(CommandPipe, ACallSentAgainRunsOnce) {
+    std::wstring name = L"\\\\.\\pipe\\tvtest-once-" + std::to_wstring(GetCurrentProcessId());
+    static volatile LONG runs = 0;
+    ASSERT_TRUE(tvt::ServeCommandPipe(name, [](const std::string& command) {
+        return command + " " + std::to_string(InterlockedIncrement(&runs));
+    }));
+    std::string answer;
+    ASSERT_TRUE(tvt::CallCommandPipe(name, "count", &answer, 5000));
+    EXPECT_EQ("count 1", answer);
+    auto raw = [&](const std::string& request) {
+        char buffer[256] = {};
+        DWORD got = 0;
+        for (int tries = 0; tries < 500; ++tries, Sleep(10))
+            if (CallNamedPipeW(name.c_str(), (void*)request.data(), (DWORD)request.size(), buffer, sizeof buffer, &got, 1000))
+                return std::string(buffer, got);
+        return std::string("unreached");
+    };
+    EXPECT_EQ("count 2", raw("\x1e" "7.1.1\x1e" "count"));
+    EXPECT_EQ("count 2", raw("\x1e" "7.1.1\x1e" "count"));
+    EXPECT_EQ("count 3", raw("count"));
+    EXPECT_EQ("count 4", raw("count"));
+    EXPECT_EQ("error request tag not closed", raw("\x1e" "7.1.2 count"));
+    EXPECT_EQ(4, runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
