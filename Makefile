@@ -3,29 +3,34 @@
 # make demo : the suite's main job
 # make bench: the event-path benchmark under Wine (several minutes, not part of make test)
 JOBS ?= $(shell nproc)
+# The x86 set's tests at once while the x64 tests run.
+X86_JOBS ?= 3
 BUILD ?= build
 
-.PHONY: all setup configure build templates test demo bench clean
+.PHONY: all setup configure build templates test test-x64 test-x86 demo bench clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
-$(BUILD)/%/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$*.cmake -DCMAKE_BUILD_TYPE=Release
+# Each tree is generated for Ninja, which compiles a target's sources while what it
+# links is still being built and adds little of its own per step. A tree generated for
+# another generator is made anew.
+$(BUILD)/%/build.ninja:
+	@rm -rf $(BUILD)/$*/CMakeCache.txt $(BUILD)/$*/CMakeFiles
+	cmake -G Ninja -S . -B $(BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$*.cmake -DCMAKE_BUILD_TYPE=Release
 
 configure: setup
-	@$(MAKE) --no-print-directory -j 2 $(BUILD)/x64/CMakeCache.txt $(BUILD)/x86/CMakeCache.txt
+	@$(MAKE) --no-print-directory -j 2 $(BUILD)/x64/build.ninja $(BUILD)/x86/build.ninja
 
-# Both builds side by side, sharing one pool of JOBS jobs (the generated makefiles take
-# part in the caller's job server), so one build's last links overlap the other's
-# compiles.
+# Both builds side by side, each with JOBS jobs (Ninja takes no part in make's job
+# server), so one build's last links overlap the other's compiles.
 build: configure
-	@$(MAKE) --no-print-directory -j $(JOBS) build-x64 build-x86
+	@$(MAKE) --no-print-directory -j 2 build-x64 build-x86
 
 build-%:
-	@$(MAKE) --no-print-directory -C $(BUILD)/$*
+	@ninja -C $(BUILD)/$* -j $(JOBS)
 
 # The templates of the test prefixes (testing/harness/prefix-template), made while the
 # builds run instead of by the first test: the x86 one only where the x86 set can run.
@@ -36,22 +41,33 @@ templates:
 
 # ctest with the rerun of failures caused by a crashed wineserver: when a test prefix's
 # wineserver crashed during the run (testing/harness/server-watch notes it beside the
-# prefix), the tests that failed run once more. $(1): the tests (ctest options).
-ctest_run = { ctest --output-on-failure -j $(JOBS) --timeout 300 $(1) || \
+# prefix), the tests that failed run once more. $(1): the tests (ctest options), $(2): how
+# many at once.
+ctest_run = { ctest --output-on-failure -j $(2) --timeout 300 $(1) || \
   { ls wineprefix*.server-crashes >/dev/null 2>&1 && cat wineprefix*.server-crashes && \
-    ctest --output-on-failure -j $(JOBS) --timeout 300 --rerun-failed; }; }
+    ctest --output-on-failure -j $(2) --timeout 300 --rerun-failed; }; }
 
-# Every test of the x64 build; then the x86 set (label x86, cmake/X86Tests.cmake) under
-# Wine's 32-bit loader where 32-bit programs can run, natively or emulated (see
-# scripts/setup.sh); elsewhere a line says why it did not run.
+# Every test of the x64 build and, at the same time, the x86 set (test-x86), whose output
+# follows the x64 run's. Most x64 tests wait on other processes, so the x86 set's few
+# emulated programs fit beside them.
 test: configure
-	@$(MAKE) --no-print-directory -j $(JOBS) build-x64 build-x86 templates
-	cd $(BUILD)/x64 && $(call ctest_run,)
+	@$(MAKE) --no-print-directory -j 3 build-x64 build-x86 templates
+	@$(MAKE) --no-print-directory test-x86 > $(BUILD)/test-x86.log 2>&1 & x86=$$!; \
+	  $(MAKE) --no-print-directory test-x64; x64=$$?; \
+	  wait $$x86; x86=$$?; cat $(BUILD)/test-x86.log; [ $$x64 = 0 ] && [ $$x86 = 0 ]
+
+test-x64:
+	cd $(BUILD)/x64 && $(call ctest_run,,$(JOBS))
+
+# The x86 set (label x86, cmake/X86Tests.cmake) under Wine's 32-bit loader where 32-bit
+# programs can run, natively or emulated (see scripts/setup.sh); elsewhere a line says
+# why it did not run. Needs both builds.
+test-x86:
 	@if reason=$$(scripts/x86-check); then \
 	  echo "x86: running the x86 set under Wine's 32-bit loader"; \
 	  threads=$$(scripts/x86-check --threads) || \
 	    echo "x86: its tests with threads in 32-bit processes are skipped ($$threads)"; \
-	  cd $(BUILD)/x86 && $(call ctest_run,-L x86); \
+	  cd $(BUILD)/x86 && $(call ctest_run,-L x86,$(X86_JOBS)); \
 	else \
 	  echo "x86: not run ($$reason)"; \
 	fi

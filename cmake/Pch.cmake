@@ -14,6 +14,10 @@
 # undefines UNICODE), targets that set DISABLE_PRECOMPILE_HEADERS (the check that the wire
 # headers compile alone) and targets outside the source tree (GoogleTest's own).
 #
+# The test programs' own sources compile without optimisation (tv_add_gtest), and so
+# does tvpch_test; the product sources a test program builds in keep the tree's options
+# and read their headers themselves (GCC refuses a header compiled at another level).
+#
 # Only windows.h in the product's: with GCC 12 a header compiled ahead loses its "#pragma
 # GCC diagnostic" lines, and the standard library's string traits rely on them to silence
 # false -Warray-bounds warnings, so <string> and everything that includes it stay out; the
@@ -64,8 +68,13 @@ function(_tv_pch_apply target)
       set(skip TRUE)
     else()
       set(cxx TRUE)
-      if(test_program AND EXISTS ${source})
-        file(STRINGS ${source} skip REGEX "#include [<\"]strsafe\\.h[>\"]")
+      if(test_program)
+        get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+        if(NOT options MATCHES "-O0")
+          set(skip TRUE)
+        elseif(EXISTS ${source})
+          file(STRINGS ${source} skip REGEX "#include [<\"]strsafe\\.h[>\"]")
+        endif()
       endif()
     endif()
     if(skip)
@@ -112,6 +121,7 @@ function(tv_precompile_headers)
   # The test programs' one: the same, with the test framework's headers and definitions.
   add_library(tvpch_test OBJECT ${empty}.cpp ${empty}.c)
   target_link_libraries(tvpch_test PRIVATE GTest::gmock)
+  target_compile_options(tvpch_test PRIVATE -O0)
   # (The C form, for the C sources of test programs, which skip it, has windows.h only.)
   target_precompile_headers(tvpch_test PRIVATE <windows.h> "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
                             "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")

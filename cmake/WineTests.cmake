@@ -145,6 +145,17 @@ function(tv_add_gtest name)
   cmake_parse_arguments(T "" "RUNNER;FIXTURE;PREFIX" "SOURCES;LIBS;LOCKS;DEPENDS;DLLS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TV_TEST_OUT} TV_TEST_PROGRAM TRUE)
+  # The program's own sources (those of a tests folder) compile without optimisation,
+  # which saves a test file a fifth of its compile time; product code that the program
+  # builds in keeps the tree's options, so it is tested as it ships. (A source's options
+  # hold for every target of its folder: a helper program that shares one keeps its own.)
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path MATCHES "/tests/.*\\.(c|cpp|cc|cxx)$")
+      set_source_files_properties(${source} PROPERTIES
+        COMPILE_OPTIONS "$<$<BOOL:$<TARGET_PROPERTY:TV_TEST_PROGRAM>>:-O0>")
+    endif()
+  endforeach()
   target_link_libraries(${name} PRIVATE tvtest GTest::gmock GTest::gtest_main ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})

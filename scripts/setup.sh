@@ -3,7 +3,7 @@
 set -eu
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in cmake make python3 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+for p in cmake make ninja-build python3 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
          mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
          wine64 libwine-dev googletest xvfb xauth ccache binutils; do
   have "$p" || need+=("$p")
