@@ -135,10 +135,12 @@ protected:
         return Send(e);
     }
     // The default layout, sent like the UI layer does at start; waits for the whole screen.
+    // Sets the default layout and waits until the device shows its whole grid (the
+    // separator between the columns and the screen's far corner), so that no report of it
+    // is still on its way when a test counts the reports sent after it.
     void DefaultLayout() {
-        size_t before = Features(id_).size();
         ASSERT_EQ(Layout(LayoutBytes()), 0u);
-        ASSERT_GT(Features(id_).size(), before);
+        ASSERT_TRUE(When([](const Screen& s) { return s.Pixel(119, 20) == 1 && s.Pixel(239, 63) == 1; }));
     }
     Screen Now() { return Settled(id_); }
     template <class Rule>

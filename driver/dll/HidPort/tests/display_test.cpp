@@ -316,7 +316,7 @@ TEST_F(Display, LayoutsWithZeroColumnsRowsOrLinesAreIgnored) {
     OpenDisplay();
     DefaultLayout();
     Screen before = Now();
-    size_t count = Features(id_).size();
+    size_t count = DisplayReports(id_).size();
     for (int field = 0; field < 3; ++field) {
         LayoutBytes bad;
         bad.columns = field == 0 ? 0 : 3;
@@ -325,7 +325,7 @@ TEST_F(Display, LayoutsWithZeroColumnsRowsOrLinesAreIgnored) {
         ASSERT_EQ(Layout(bad), 0u);
     }
     Sleep(100);
-    EXPECT_EQ(Features(id_).size(), count);
+    EXPECT_EQ(DisplayReports(id_).size(), count);
     EXPECT_EQ(Now(), before);
     // The default grid still holds: area 1's text lands where it was.
     ASSERT_EQ(ButtonText(1, L"Still"), 0u);
