@@ -262,7 +262,9 @@ TEST_F(EventWindow, HelmoraButtonsQueueViewsAndTheConfiguration) {
             EXPECT_EQ(1u, CountLines(lines, c.queued));
             EXPECT_EQ(1u, CountLines(lines, c.ran));
         }
-        if (c.view) EXPECT_EQ(1u, CountLines(lines, c.view));
+        if (c.view) {
+            EXPECT_EQ(1u, CountLines(lines, c.view));
+        }
     }
 }
 
@@ -327,7 +329,9 @@ TEST_F(EventWindow, EachButtonCommandDoesWhatItsButtonDoesOnTheDevice) {
         EXPECT_EQ(c.viewCode, device.viewCode);
         EXPECT_EQ(c.dimension, device.dimension);
         EXPECT_EQ(1u, CountLines(device.lines, "main lbuttondown"));
-        if (c.line) EXPECT_EQ(1u, CountLines(device.lines, c.line));
+        if (c.line) {
+            EXPECT_EQ(1u, CountLines(device.lines, c.line));
+        }
         EXPECT_EQ(c.dialog ? std::vector<std::wstring>{L"Configuration"} : std::vector<std::wstring>{}, device.dialogs);
 
         const ButtonEffect command = EffectOf([&] { QueueCommand(c.command); });

@@ -66,8 +66,9 @@ TEST_F(Options, TheMotionModeAnswerChoosesByItsFirstLetter) {
         size_t prints = 0;
         for (const std::string& l : lines) prints += l.compare(0, 6, "print ") == 0;
         EXPECT_EQ(c.printed ? 1u : 0u, prints);
-        if (c.printed)
+        if (c.printed) {
             EXPECT_EQ(1u, CountLines(lines, std::string("print \\n[Marovin] Motion mode set to ") + c.printed + "\\n"));
+        }
     }
 }
 
@@ -140,7 +141,9 @@ TEST_F(Options, TheViewCommandsQueueTheirViewAndAPendingButtonViewGoesFirst) {
         size_t sends = 0;
         for (const std::string& l : lines) sends += l.compare(0, 5, "send ") == 0;
         EXPECT_EQ(c.queued ? 2u : 1u, sends);
-        if (c.queued) EXPECT_EQ(1u, CountLines(lines, std::string("send ") + c.queued + " activate=0 wrapUp=1 echo=1"));
+        if (c.queued) {
+            EXPECT_EQ(1u, CountLines(lines, std::string("send ") + c.queued + " activate=0 wrapUp=1 echo=1"));
+        }
         EXPECT_EQ(-1, App().pendingViewCode);
     }
 }

@@ -94,10 +94,11 @@ TEST_F(NXController, TheButtonCallbackAnswersTheNXCommandOfButtons1To15)
         char buffer[1024];
         memset(buffer, 'x', sizeof(buffer));
         EXPECT_EQ(c.result, nx.GetButtonCommand(c.button, c.pressed, buffer, c.size)) << c.button << " " << c.size;
-        if (c.text != nullptr)
+        if (c.text != nullptr) {
             EXPECT_EQ(c.text, std::string(buffer)) << c.button;
-        else if (c.size == 1024)
+        } else if (c.size == 1024) {
             EXPECT_EQ('x', buffer[0]) << c.button;   // untouched
+        }
     }
 }
 

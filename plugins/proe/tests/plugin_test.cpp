@@ -68,15 +68,6 @@ void PumpFor(DWORD ms)
     }
 }
 
-bool HasLine(const std::string& log, const std::string& line)
-{
-    std::istringstream in(log);
-    for (std::string l; std::getline(in, l);)
-        if (l == line)
-            return true;
-    return false;
-}
-
 // The last line of the client library's record that starts with prefix ("" when none).
 std::string LastLine(const std::string& log, const std::string& prefix)
 {

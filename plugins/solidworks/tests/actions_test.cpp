@@ -33,7 +33,9 @@ protected:
     std::vector<UINT> Button(int button, const char* what = "press release") {
         const size_t before = host->FrameCommands().size();
         for (const std::string verb : {"press", "release"})
-            if (strstr(what, verb.c_str())) EXPECT_EQ("ok", driver.Command(verb + " " + Num(button)));
+            if (strstr(what, verb.c_str())) {
+                EXPECT_EQ("ok", driver.Command(verb + " " + Num(button)));
+            }
         Handled();
         Pump(0);
         return std::vector<UINT>(host->FrameCommands().begin() + static_cast<std::ptrdiff_t>(before),

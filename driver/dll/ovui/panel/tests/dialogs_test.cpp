@@ -286,7 +286,8 @@ TEST_F(RealPanelTest, RemoveDialogListsAndAsks) {
     EXPECT_FALSE(IsWindowEnabled(del));
     g_opened.clear();
     SendMessageW(remove, WM_COMMAND, 57670, 0);
-    HELPINFO help = {sizeof(help)};
+    HELPINFO help = {};
+    help.cbSize = sizeof(help);
     SendMessageW(remove, WM_HELP, 0, (LPARAM)&help);
     ASSERT_EQ(2u, g_opened.size());
     EXPECT_NE(std::wstring::npos, g_opened[0].find(L".chm"));
