@@ -150,20 +150,31 @@ protected:
             ASSERT_TRUE(WaitInbound(Get(14, 0))) << Dump();   // asked for the scale once connected
             ASSERT_TRUE(WaitFunctions()) << Dump();
         }
-        host.Pump(300);
+        host.Pump(0);
     }
     // (generous: the link's start-up runs on timers, slow on a loaded machine)
     bool WaitInbound(const std::string& line, DWORD ms = 20000)
     {
         return host.Pump(ms, [&] { return tvt::HasLine(driver.Inbound(), line); });
     }
-    // The driver was asked for its last function (and had time to answer).
+    // The driver was asked for its last function and the plug-in took the answer: the
+    // start-up is over.
     bool WaitFunctions()
     {
-        if (functions > 0 && !WaitInbound(Get(5, functions)))
-            return false;
-        host.Pump(500);
-        return true;
+        return functions == 0 ||
+               (WaitInbound(Get(5, functions)) && host.Pump(20000, [&] { return FunctionTaken(functions); }));
+    }
+    // The driver logs the send of function n's answer once the plug-in's window handled it.
+    bool FunctionTaken(int n)
+    {
+        const std::string item = fwtest::Words({3, 5, (uint32_t)n});   // after the size and the hash
+        for (const std::string& line : driver.Log()) {
+            const size_t hex = line.find(" hex=");
+            if (line.compare(0, 13, "out copydata ") == 0 && hex != std::string::npos &&
+                line.compare(hex + 5 + 16, item.size(), item) == 0)
+                return true;
+        }
+        return false;
     }
     IKvoStudioControl& Control() { return *studio; }
     // Runs one of the plug-in's actions as the host does.
@@ -731,13 +742,17 @@ TEST_F(MaxPlugin, TheDriverGetsTheMappingWithButtons17To20ClearedOnType29)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     // every button's assignment went; 17 to 20 as plain buttons
-    std::string missing;
-    for (int button : {17, 18, 19, 20})
-        if (!tvt::HasLine(driver.Inbound(), fwtest::Set(6, fwtest::Pack(0, button))))
-            missing += " " + Num(button);
-    EXPECT_EQ("", missing) << Dump();
+    const auto missing = [&] {
+        std::string list;
+        for (int button : {17, 18, 19, 20})
+            if (!tvt::HasLine(driver.Inbound(), fwtest::Set(6, fwtest::Pack(0, button))))
+                list += " " + Num(button);
+        return list;
+    };
+    host.Pump(20000, [&] { return missing().empty(); });
+    EXPECT_EQ("", missing()) << Dump();
     // the driver functions of the table by their numbers (11: 78)
-    EXPECT_TRUE(tvt::HasLine(driver.Inbound(), fwtest::Set(7, fwtest::Pack(78, 11)))) << Dump();
+    EXPECT_TRUE(WaitInbound(fwtest::Set(7, fwtest::Pack(78, 11)))) << Dump();
 }
 
 TEST_F(MaxPlugin, ThePanelSetsAndMirrorsTheSettings)
