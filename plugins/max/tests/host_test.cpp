@@ -18,6 +18,8 @@
 #include "kvostudio.h"
 #include "resource.h"
 #include "uirecorder.h"
+#include "vwmprotocol.h"
+#include "zi.h"
 
 // The class library's resource module in this program's copy of the plug-in's code.
 HINSTANCE GetModuleInstance() { return ::GetModuleHandleW(NULL); }
@@ -91,17 +93,19 @@ HWND Editor()
 
 // The plug-in's window for the driver, while its link is open.
 // Another test program of the prefix (the 8-bit build's) may have a link window too.
-bool LinkWindowOpen()
+HWND LinkWindow()
 {
     HWND window = NULL;
     while ((window = ::FindWindowExW(NULL, window, L"Tarnvik Client Interface", NULL)) != NULL) {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(window, &pid);
         if (pid == ::GetCurrentProcessId())
-            return true;
+            return window;
     }
-    return false;
+    return NULL;
 }
+
+bool LinkWindowOpen() { return LinkWindow() != NULL; }
 
 bool ModuleLoaded() { return ::GetModuleHandleW(L"KvoStd.dlu") != NULL; }
 
@@ -127,7 +131,9 @@ protected:
     }
 
     // The host with the plug-in loaded and its object created (the splash closed with
-    // OK), once the device is known.
+    // OK), once the device is known and the driver's functions are in; unless `queried` is
+    // false, the driver queries the plug-in once the device is known, so the functions
+    // come without the link's start delay.
     void Start(bool withDriver = true)
     {
         if (host.MainWindow() == NULL) {
@@ -148,6 +154,9 @@ protected:
         studio = static_cast<CKvoStudio*>(object);
         if (withDriver) {
             ASSERT_TRUE(WaitInbound(Get(14, 0))) << Dump();   // asked for the scale once connected
+            if (queried) {
+                ASSERT_NO_FATAL_FAILURE(Query());
+            }
             ASSERT_TRUE(WaitFunctions()) << Dump();
         }
         host.Pump(0);
@@ -156,6 +165,16 @@ protected:
     bool WaitInbound(const std::string& line, DWORD ms = 20000)
     {
         return host.Pump(ms, [&] { return tvt::HasLine(driver.Inbound(), line); });
+    }
+    // The driver's query for the plug-in's state, as the driver sends it when its panel
+    // syncs; the link then asks for the functions at once.
+    void Query()
+    {
+        const HWND window = LinkWindow();
+        ASSERT_NE(nullptr, window);
+        const UINT message = ::RegisterWindowMessageW(VWM_MSG_SYNC_COMMAND);
+        const uint32_t query = VwmSyncWParam(fwtest::OwnHash(), ZI_SYNC_ITEM_QUERY);
+        ASSERT_EQ("ok", driver.Command("postwin " + Num(window) + " " + Num(message) + " " + Num(query) + " 0"));
     }
     // The driver was asked for its last function and the plug-in took the answer: the
     // start-up is over.
@@ -209,6 +228,7 @@ protected:
     CKvoStudio* studio = nullptr;
     std::vector<tvt::DialogInfo> splashes;
     int functions = 2;   // in the driver's script
+    bool queried = true;   // false: the link's own start-up on its timer
 };
 
 TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
@@ -273,6 +293,7 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
 
 TEST_F(MaxPlugin, TwoCreatesMakeOneObjectRegisterOnceAndTheNotificationTakesItsRegistrationAway)
 {
+    queried = false;
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(1u, splashes.size());
     EXPECT_EQ(L"Marovin Plug-in for 3ds max", splashes[0].title);
@@ -740,6 +761,7 @@ TEST_F(MaxPlugin, WithoutDriverFunctionsTheDriversCategoryIsNotOffered)
 
 TEST_F(MaxPlugin, TheDriverGetsTheMappingWithButtons17To20ClearedOnType29)
 {
+    queried = false;
     ASSERT_NO_FATAL_FAILURE(Start());
     // every button's assignment went; 17 to 20 as plain buttons
     const auto missing = [&] {
