@@ -81,25 +81,28 @@ int PressDialogButton(DWORD pid, const std::wstring& buttonText, std::vector<Dia
     return pressed;
 }
 
-DialogWatcher::DialogWatcher(DWORD pid, std::wstring buttonText) : pid_(pid), button_(std::move(buttonText)) {
+DialogWatcher::DialogWatcher(DWORD pid, std::wstring buttonText)
+    : pid_(pid), button_(std::move(buttonText)), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     InitializeCriticalSection(&lock_);
     thread_ = std::thread([this] {
-        while (!stop_) {
+        for (;;) {
             std::vector<DialogInfo> seen;
+            DWORD pause = 50;
             if (PressDialogButton(pid_, button_, &seen) > 0) {
                 EnterCriticalSection(&lock_);
                 seen_.insert(seen_.end(), seen.begin(), seen.end());
                 LeaveCriticalSection(&lock_);
-                Sleep(300);  // let the box go away before looking again
+                pause = 350;  // let the box go away before looking again
             }
-            Sleep(50);
+            if (WaitForSingleObject(stop_, pause) != WAIT_TIMEOUT) break;
         }
     });
 }
 
 DialogWatcher::~DialogWatcher() {
-    stop_ = true;
+    SetEvent(stop_);
     if (thread_.joinable()) thread_.join();
+    CloseHandle(stop_);
     DeleteCriticalSection(&lock_);
 }
 

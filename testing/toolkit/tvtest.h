@@ -81,7 +81,8 @@ std::vector<DialogInfo> FindDialogs(DWORD pid);
 // process; returns the number of dialogs closed that way.
 int PressDialogButton(DWORD pid, const std::wstring& buttonText, std::vector<DialogInfo>* seen = nullptr);
 
-// Keeps pressing a button in the dialogs of a process until stopped.
+// Keeps pressing a button in the dialogs of a process until stopped; stopping ends its
+// pauses between looks at once.
 class DialogWatcher {
 public:
     DialogWatcher(DWORD pid, std::wstring buttonText);
@@ -90,7 +91,7 @@ public:
 private:
     DWORD pid_;
     std::wstring button_;
-    std::atomic<bool> stop_{false};
+    HANDLE stop_;
     std::vector<DialogInfo> seen_;
     CRITICAL_SECTION lock_;
     std::thread thread_;

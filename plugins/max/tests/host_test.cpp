@@ -18,6 +18,8 @@
 #include "kvostudio.h"
 #include "resource.h"
 #include "uirecorder.h"
+#include "vwmprotocol.h"
+#include "zi.h"
 
 // The class library's resource module in this program's copy of the plug-in's code.
 HINSTANCE GetModuleInstance() { return ::GetModuleHandleW(NULL); }
@@ -91,17 +93,19 @@ HWND Editor()
 
 // The plug-in's window for the driver, while its link is open.
 // Another test program of the prefix (the 8-bit build's) may have a link window too.
-bool LinkWindowOpen()
+HWND LinkWindow()
 {
     HWND window = NULL;
     while ((window = ::FindWindowExW(NULL, window, L"Tarnvik Client Interface", NULL)) != NULL) {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(window, &pid);
         if (pid == ::GetCurrentProcessId())
-            return true;
+            return window;
     }
-    return false;
+    return NULL;
 }
+
+bool LinkWindowOpen() { return LinkWindow() != NULL; }
 
 bool ModuleLoaded() { return ::GetModuleHandleW(L"KvoStd.dlu") != NULL; }
 
@@ -127,7 +131,9 @@ protected:
     }
 
     // The host with the plug-in loaded and its object created (the splash closed with
-    // OK), once the device is known.
+    // OK), once the device is known and the driver's functions are in; unless `queried` is
+    // false, the driver queries the plug-in once the device is known, so the functions
+    // come without the link's start delay.
     void Start(bool withDriver = true)
     {
         if (host.MainWindow() == NULL) {
@@ -148,22 +154,46 @@ protected:
         studio = static_cast<CKvoStudio*>(object);
         if (withDriver) {
             ASSERT_TRUE(WaitInbound(Get(14, 0))) << Dump();   // asked for the scale once connected
+            if (queried) {
+                ASSERT_NO_FATAL_FAILURE(Query());
+            }
             ASSERT_TRUE(WaitFunctions()) << Dump();
         }
-        host.Pump(300);
+        host.Pump(0);
     }
     // (generous: the link's start-up runs on timers, slow on a loaded machine)
     bool WaitInbound(const std::string& line, DWORD ms = 20000)
     {
         return host.Pump(ms, [&] { return tvt::HasLine(driver.Inbound(), line); });
     }
-    // The driver was asked for its last function (and had time to answer).
+    // The driver's query for the plug-in's state, as the driver sends it when its panel
+    // syncs; the link then asks for the functions at once.
+    void Query()
+    {
+        const HWND window = LinkWindow();
+        ASSERT_NE(nullptr, window);
+        const UINT message = ::RegisterWindowMessageW(VWM_MSG_SYNC_COMMAND);
+        const uint32_t query = VwmSyncWParam(fwtest::OwnHash(), ZI_SYNC_ITEM_QUERY);
+        ASSERT_EQ("ok", driver.Command("postwin " + Num(window) + " " + Num(message) + " " + Num(query) + " 0"));
+    }
+    // The driver was asked for its last function and the plug-in took the answer: the
+    // start-up is over.
     bool WaitFunctions()
     {
-        if (functions > 0 && !WaitInbound(Get(5, functions)))
-            return false;
-        host.Pump(500);
-        return true;
+        return functions == 0 ||
+               (WaitInbound(Get(5, functions)) && host.Pump(20000, [&] { return FunctionTaken(functions); }));
+    }
+    // The driver logs the send of function n's answer once the plug-in's window handled it.
+    bool FunctionTaken(int n)
+    {
+        const std::string item = fwtest::Words({3, 5, (uint32_t)n});   // after the size and the hash
+        for (const std::string& line : driver.Log()) {
+            const size_t hex = line.find(" hex=");
+            if (line.compare(0, 13, "out copydata ") == 0 && hex != std::string::npos &&
+                line.compare(hex + 5 + 16, item.size(), item) == 0)
+                return true;
+        }
+        return false;
     }
     IKvoStudioControl& Control() { return *studio; }
     // Runs one of the plug-in's actions as the host does.
@@ -198,6 +228,7 @@ protected:
     CKvoStudio* studio = nullptr;
     std::vector<tvt::DialogInfo> splashes;
     int functions = 2;   // in the driver's script
+    bool queried = true;   // false: the link's own start-up on its timer
 };
 
 TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
@@ -262,6 +293,7 @@ TEST_F(MaxPlugin, TheDescriptorIsOneObjectWithTheClassAndItsActionTable)
 
 TEST_F(MaxPlugin, TwoCreatesMakeOneObjectRegisterOnceAndTheNotificationTakesItsRegistrationAway)
 {
+    queried = false;
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(1u, splashes.size());
     EXPECT_EQ(L"Marovin Plug-in for 3ds max", splashes[0].title);
@@ -729,15 +761,20 @@ TEST_F(MaxPlugin, WithoutDriverFunctionsTheDriversCategoryIsNotOffered)
 
 TEST_F(MaxPlugin, TheDriverGetsTheMappingWithButtons17To20ClearedOnType29)
 {
+    queried = false;
     ASSERT_NO_FATAL_FAILURE(Start());
     // every button's assignment went; 17 to 20 as plain buttons
-    std::string missing;
-    for (int button : {17, 18, 19, 20})
-        if (!tvt::HasLine(driver.Inbound(), fwtest::Set(6, fwtest::Pack(0, button))))
-            missing += " " + Num(button);
-    EXPECT_EQ("", missing) << Dump();
+    const auto missing = [&] {
+        std::string list;
+        for (int button : {17, 18, 19, 20})
+            if (!tvt::HasLine(driver.Inbound(), fwtest::Set(6, fwtest::Pack(0, button))))
+                list += " " + Num(button);
+        return list;
+    };
+    host.Pump(20000, [&] { return missing().empty(); });
+    EXPECT_EQ("", missing()) << Dump();
     // the driver functions of the table by their numbers (11: 78)
-    EXPECT_TRUE(tvt::HasLine(driver.Inbound(), fwtest::Set(7, fwtest::Pack(78, 11)))) << Dump();
+    EXPECT_TRUE(WaitInbound(fwtest::Set(7, fwtest::Pack(78, 11)))) << Dump();
 }
 
 TEST_F(MaxPlugin, ThePanelSetsAndMirrorsTheSettings)
