@@ -120,12 +120,12 @@ endfunction()
 # The longest test programs with their time in seconds as measured here: CTest starts
 # them first while it has no timings of its own (a fresh build folder), so none of them
 # starts last and holds the run up.
-set(TV_TEST_COSTS kvostd_host_tests=110 kvostd_host_tests_a=110 soak_tests=75
-  vlnsw_host_tests=60 ovui_macro_editor_tests=55 acadkvo17_app_tests=55 kvosrv_tests=55
+set(TV_TEST_COSTS soak_tests=75
+  vlnsw_host_tests=60 ovui_macro_editor_tests=55 acadkvo17_app_tests=50 kvosrv_tests=50
   hidport_tests=45 ovui_frame_tests=45 kof_adapter_tests=40 kvoframework_a_link_tests=35
   kvonx_a_driver_tests=35 ovui_sync_server_tests=35 kvoframework_w_link_tests=35
-  kvonx_w_driver_tests=30 kvomaya_host_tests=30 vlnse_link_tests=25
-  kvonx_host_tests=25)
+  kvostd_host_tests=30 kvostd_host_tests_a=30 kvonx_w_driver_tests=30 kvomaya_host_tests=30
+  vlnse_link_tests=25 kvonx_host_tests=25)
 
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
