@@ -4,7 +4,7 @@
 # make bench: the event-path benchmark under Wine (several minutes, not part of make test)
 JOBS ?= $(shell nproc)
 # The x86 set's tests at once while the x64 tests run.
-X86_JOBS ?= 3
+X86_JOBS ?= 2
 BUILD ?= build
 
 .PHONY: all setup configure build templates test test-x64 test-x86 demo bench clean
