@@ -3,8 +3,6 @@
 # make demo : the suite's main job
 # make bench: the event-path benchmark under Wine (several minutes, not part of make test)
 JOBS ?= $(shell nproc)
-# The x86 set's tests at once while the x64 tests run.
-X86_JOBS ?= 2
 BUILD ?= build
 
 .PHONY: all setup configure build templates test test-x64 test-x86 demo bench clean
@@ -41,23 +39,21 @@ templates:
 
 # ctest with the rerun of failures caused by a crashed wineserver: when a test prefix's
 # wineserver crashed during the run (testing/harness/server-watch notes it beside the
-# prefix), the tests that failed run once more. $(1): the tests (ctest options), $(2): how
-# many at once.
-ctest_run = { ctest --output-on-failure -j $(2) --timeout 300 $(1) || \
+# prefix), the tests that failed run once more. $(1): the tests (ctest options).
+ctest_run = { ctest --output-on-failure -j $(JOBS) --timeout 300 $(1) || \
   { ls wineprefix*.server-crashes >/dev/null 2>&1 && cat wineprefix*.server-crashes && \
-    ctest --output-on-failure -j $(2) --timeout 300 --rerun-failed; }; }
+    ctest --output-on-failure -j $(JOBS) --timeout 300 --rerun-failed; }; }
 
-# Every test of the x64 build and, at the same time, the x86 set (test-x86), whose output
-# follows the x64 run's. Most x64 tests wait on other processes, so the x86 set's few
-# emulated programs fit beside them.
+# Every test of the x64 build, then the x86 set (test-x86), even when an x64 test failed.
+# (Run beside the x64 tests, the set's emulated programs slowed the longest x64 tests by
+# about 40 %, which won nothing and made the run's time vary.)
 test: configure
 	@$(MAKE) --no-print-directory -j 3 build-x64 build-x86 templates
-	@$(MAKE) --no-print-directory test-x86 > $(BUILD)/test-x86.log 2>&1 & x86=$$!; \
-	  $(MAKE) --no-print-directory test-x64; x64=$$?; \
-	  wait $$x86; x86=$$?; cat $(BUILD)/test-x86.log; [ $$x64 = 0 ] && [ $$x86 = 0 ]
+	@$(MAKE) --no-print-directory test-x64; x64=$$?; \
+	  $(MAKE) --no-print-directory test-x86; x86=$$?; [ $$x64 = 0 ] && [ $$x86 = 0 ]
 
 test-x64:
-	cd $(BUILD)/x64 && $(call ctest_run,,$(JOBS))
+	cd $(BUILD)/x64 && $(call ctest_run,)
 
 # The x86 set (label x86, cmake/X86Tests.cmake) under Wine's 32-bit loader where 32-bit
 # programs can run, natively or emulated (see scripts/setup.sh); elsewhere a line says
@@ -67,7 +63,7 @@ test-x86:
 	  echo "x86: running the x86 set under Wine's 32-bit loader"; \
 	  threads=$$(scripts/x86-check --threads) || \
 	    echo "x86: its tests with threads in 32-bit processes are skipped ($$threads)"; \
-	  cd $(BUILD)/x86 && $(call ctest_run,-L x86,$(X86_JOBS)); \
+	  cd $(BUILD)/x86 && $(call ctest_run,-L x86); \
 	else \
 	  echo "x86: not run ($$reason)"; \
 	fi
