@@ -23,10 +23,10 @@
 # false -Warray-bounds warnings, so <string> and everything that includes it stay out; the
 # other standard headers would move <cwchar> ahead of strsafe.h's renaming of the unsafe
 # string functions. The test programs' one holds the test framework all the same: their
-# sources that include strsafe.h read their headers themselves, and so does a source
-# where the lost pragmas show as warnings (SKIP_PRECOMPILE_HEADERS beside it). No project
-# header either: every object would depend on it. -DTV_PCH=OFF builds without (a file
-# that forgot to include windows.h shows there).
+# own sources compile without optimisation, where those false warnings do not arise, and
+# the ones that include strsafe.h read their headers themselves. No project header
+# either: every object would depend on it. -DTV_PCH=OFF builds without (a file that
+# forgot to include windows.h shows there).
 #
 # ccache still hits across checkouts: the header is named in <> form, so the generated
 # header holds no absolute path, and the launcher in the top CMakeLists gives ccache the

@@ -146,7 +146,7 @@ function(tv_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TV_TEST_OUT} TV_TEST_PROGRAM TRUE)
   # The program's own sources (those of a tests folder) compile without optimisation,
-  # which saves a test file a fifth of its compile time; product code that the program
+  # which saves a test file about a quarter of its compile time; product code that the program
   # builds in keeps the tree's options, so it is tested as it ships. (A source's options
   # hold for every target of its folder: a helper program that shares one keeps its own.)
   foreach(source IN LISTS T_SOURCES)
