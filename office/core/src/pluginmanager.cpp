@@ -32,6 +32,7 @@ POINT CursorPosition()
 
 CKof_PluginManager& Manager() { return g_manager; }
 void SetProcessEnding() { g_processEnding = true; }
+bool ProcessEnding() { return g_processEnding; }
 
 CKof_DLLApplication::CKof_DLLApplication(CKof_Application* plugin, HMODULE module)
     : m_plugin(plugin), m_module(module), m_registeredWindow(NULL), m_focus(NULL)

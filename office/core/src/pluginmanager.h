@@ -81,5 +81,7 @@ private:
 };
 
 CKof_PluginManager& Manager();
-// Set by the library's entry point when the process ends: nothing is unloaded then.
+// Set by the library's entry point when the process ends: nothing is unloaded then, and
+// no window is touched.
 void SetProcessEnding();
+bool ProcessEnding();

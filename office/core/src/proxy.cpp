@@ -82,7 +82,14 @@ const KofMessages& Messages() { return g_messages; }
 
 CQfoProxy::CQfoProxy() { reset(); }
 
-CQfoProxy::~CQfoProxy() {}
+CQfoProxy::~CQfoProxy()
+{
+    // At the end of the process the hidden window goes with it. The host's other threads
+    // are gone by then and may have held the window manager's lock: a window call from the
+    // loader's notification could wait for ever (it does under Wine).
+    if (ProcessEnding())
+        m_hWnd = NULL;
+}
 
 void CQfoProxy::reset()
 {

@@ -247,4 +247,27 @@ TEST(KofHost, AnAdapterBlockedAtUnloadIsKept)
     EXPECT_EQ(2u, Starting(lines, "loaded pa.dll yes").size());
 }
 
+// A host that ends without term while another of its threads is inside a window call:
+// that thread is cut off where it is, maybe holding the window manager's lock, and the
+// end of the process must not wait for it (under Wine about one end in three hung).
+TEST(KofHost, TheProcessEndsWhileAnotherThreadCallsTheWindowManager)
+{
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        HostRun host(L"busyend");
+        tvt::Process process;
+        ASSERT_TRUE(host.Start(process, "init\nhidden\nbusy\nsleep 20\n"));
+        DWORD code = 0xFFFFFFFF;
+        bool ended = process.Wait(20000, &code);
+        if (!ended)
+            process.Kill();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(0u, code);
+        auto lines = host.Record();
+        EXPECT_TRUE(Has(lines, "hidden alive"));
+        EXPECT_TRUE(Has(lines, "busy"));
+        EXPECT_TRUE(Has(lines, "end"));
+    }
+}
+
 }  // namespace

@@ -35,6 +35,8 @@
 //   priority                       the process's priority class and this thread's priority
 //   thread <relative priority>     starts a thread with that priority; it records the
 //                                  priority it runs at
+//   busy                           starts a thread that makes and destroys windows without
+//                                  a pause until the process ends
 //   show <window> <command>        ShowWindow
 //   sleep <ms>                     waits, dispatching messages
 //   waitfor <ms> <text>            waits (dispatching) until a line starts with the text
@@ -205,6 +207,13 @@ DWORD WINAPI ReportPriority(LPVOID asked)
     return 0;
 }
 
+// Makes and destroys a window without a pause for as long as the process runs.
+DWORD WINAPI MakeWindowsWithoutPause(LPVOID)
+{
+    for (;;)
+        DestroyWindow(CreateWindowExW(0, L"Static", L"busy", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+}
+
 }  // namespace
 
 // Adapters loaded into this process record through this export.
@@ -344,6 +353,11 @@ int wmain(int argc, wchar_t** argv)
             ResumeThread(thread);
             WaitForSingleObject(thread, 5000);
             CloseHandle(thread);
+        } else if (c == L"busy") {
+            HANDLE thread = CreateThread(nullptr, 0, &MakeWindowsWithoutPause, nullptr, 0, nullptr);
+            Record(thread != nullptr ? L"busy" : L"busy failed");
+            if (thread != nullptr)
+                CloseHandle(thread);
         } else if (c == L"show") {
             ShowWindow((HWND)(UINT_PTR)arg(1), (int)arg(2));
         } else if (c == L"sleep") {
