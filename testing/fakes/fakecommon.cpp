@@ -1,4 +1,5 @@
 #include "fakecommon.h"
+#include "appendwhole.h"
 #include <strsafe.h>
 #include <stdarg.h>
 
@@ -42,8 +43,7 @@ void Record(const std::wstring& module, const std::wstring& text) {
     HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(h, line.data(), (DWORD)line.size(), &written, nullptr);
+    AppendWhole(h, line.data(), (DWORD)line.size());
     CloseHandle(h);
 }
 
@@ -139,6 +139,29 @@ void RunAction(const std::wstring& module, const OvCtlFunctionTable* t, const st
     } else if (verb == L"loglong") {
         std::wstring longText(600, L'x');
         t->OvCtlLogFormat((uint32_t)wcstoul(arg.c_str(), nullptr, 16), L"FakeTrans: %s", longText.c_str());
+    } else if (verb == L"logthreads") {
+        // logthreads:<threads>,<lines>: that many threads log their lines at once.
+        std::vector<std::wstring> v = Split(arg, L',');
+        struct Job {
+            const OvCtlFunctionTable* table;
+            int number, lines;
+        };
+        int threads = v.size() > 0 ? _wtoi(v[0].c_str()) : 0, lines = v.size() > 1 ? _wtoi(v[1].c_str()) : 0;
+        std::vector<Job> jobs;
+        for (int i = 0; i < threads && i < 32; ++i) jobs.push_back({t, i, lines});
+        std::vector<HANDLE> running;
+        for (Job& job : jobs) {
+            HANDLE h = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+                const Job* job = static_cast<const Job*>(p);
+                for (int line = 0; line < job->lines; ++line)
+                    job->table->OvCtlLog(Format(L"FakeTrans: thread %d line %d\n", job->number, line).c_str());
+                return 0;
+            }, &job, 0, nullptr);
+            if (h) running.push_back(h);
+        }
+        if (!running.empty()) WaitForMultipleObjects((DWORD)running.size(), running.data(), TRUE, INFINITE);
+        for (HANDLE h : running) CloseHandle(h);
+        Record(module, Format(L"logthreads %u", (unsigned)running.size()));
     } else if (verb == L"logpercent") {
         t->OvCtlLog(L"FakeTrans: 100% sure %s %d %n\n");
     } else if (verb == L"open") {

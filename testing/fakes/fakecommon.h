@@ -23,7 +23,8 @@ std::wstring Wide(const std::string& text);
 // Runs one scripted action against the server's callbacks and records what it saw.
 // Actions: beep:<pattern>, flags, setflags:<eps>,<beeps>,<leds>,<mask hex>,<file>,
 // shutdown, devinfo, button:<n>, image, rezero, log:<text>, logf:<level hex>,
-// loglong:<level hex>, logpercent, open, uitable, appnull, crash.
+// loglong:<level hex>, logthreads:<threads>,<lines>, logpercent, open, uitable, appnull,
+// crash.
 void RunAction(const std::wstring& module, const OvCtlFunctionTable* table, const std::wstring& action);
 void RunActions(const std::wstring& module, const OvCtlFunctionTable* table, const std::wstring& actions);
 

@@ -1,7 +1,8 @@
 // The log file: one line per message, each line one open, write and close of the file,
-// so the file is complete at every moment. Device-layer threads log too; no lock is
-// taken, appends are atomic.
+// so the file is complete at every moment. Device-layer threads log too, and a second
+// instance may: each line is appended whole (appendwhole.h).
 #include "srv.h"
+#include "appendwhole.h"
 #include <stdarg.h>
 #include <string>
 
@@ -59,8 +60,7 @@ static void WriteLine(const wchar_t* text) {
     if (bytes > 0) {
         std::string out((size_t)bytes, '\0');
         WideCharToMultiByte(CP_ACP, 0, line.c_str(), (int)line.size(), &out[0], bytes, nullptr, nullptr);
-        DWORD written = 0;
-        WriteFile(h, out.data(), (DWORD)out.size(), &written, nullptr);
+        AppendWhole(h, out.data(), (DWORD)out.size());
     }
     CloseHandle(h);
 }

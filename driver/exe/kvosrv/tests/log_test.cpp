@@ -48,6 +48,20 @@ TEST_F(ServerTest, TextsAreWrittenUnchangedAndLongOnesCut) {
     EXPECT_EQ(511u, end - at);  // "FakeTrans: " and 500 x, cut at 511 characters
 }
 
+// Layers log from threads of their own: lines written at the same moment all arrive
+// whole (each append at the file's end overwrote another under Wine).
+TEST_F(ServerTest, LinesLoggedByThreadsAtOnceAllArrive) {
+    Install in(L"log_threads");
+    in.Set(L"faketrans", L"onInit", L"logthreads:6,200;log:after;shutdown");
+    ASSERT_EQ(0u, in.Run(L"-log -quiet"));
+    ASSERT_TRUE(Has(in.Calls(), "logthreads 6")) << in.Calls();
+    std::string log = in.Log();
+    EXPECT_EQ(1200u, CountOf(log, "FakeTrans: thread "));
+    for (int thread = 0; thread < 6; ++thread)
+        EXPECT_TRUE(Has(log, ": FakeTrans: thread " + std::to_string(thread) + " line 199\r\n")) << thread;
+    EXPECT_TRUE(Has(log, ": after\r\n"));
+}
+
 TEST_F(ServerTest, EachRunStartsANewLogAndLogFileMovesIt) {
     Install in(L"log_runs");
     in.Set(L"faketrans", L"onInit", L"shutdown");
