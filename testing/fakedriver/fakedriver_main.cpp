@@ -52,6 +52,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "appendwhole.h"
 #include "rpcstubs.h"
 #include "tvtest.h"
 #include "vwmprotocol.h"
@@ -85,8 +86,7 @@ std::string Win(HWND h) { return Num((long long)(LONG_PTR)h); }
 void Log(const std::string& line) {
     EnterCriticalSection(&g_logLock);
     std::string text = line + "\n";
-    DWORD written = 0;
-    WriteFile(g_log, text.data(), (DWORD)text.size(), &written, nullptr);
+    AppendWhole(g_log, text.data(), (DWORD)text.size());
     LeaveCriticalSection(&g_logLock);
 }
 

@@ -89,6 +89,23 @@ void Crash() {
     *nowhere = 1;
 }
 
+namespace {
+
+// One thread of the action logthreads: its lines through the server's log.
+struct LogJob {
+    const OvCtlFunctionTable* table;
+    int number, lines;
+};
+
+DWORD WINAPI LogLines(void* param) {
+    const LogJob* job = static_cast<const LogJob*>(param);
+    for (int line = 0; line < job->lines; ++line)
+        job->table->OvCtlLog(Format(L"FakeTrans: thread %d line %d\n", job->number, line).c_str());
+    return 0;
+}
+
+}  // namespace
+
 void RunAction(const std::wstring& module, const OvCtlFunctionTable* t, const std::wstring& action) {
     size_t colon = action.find(L':');
     std::wstring verb = action.substr(0, colon);
@@ -142,21 +159,12 @@ void RunAction(const std::wstring& module, const OvCtlFunctionTable* t, const st
     } else if (verb == L"logthreads") {
         // logthreads:<threads>,<lines>: that many threads log their lines at once.
         std::vector<std::wstring> v = Split(arg, L',');
-        struct Job {
-            const OvCtlFunctionTable* table;
-            int number, lines;
-        };
         int threads = v.size() > 0 ? _wtoi(v[0].c_str()) : 0, lines = v.size() > 1 ? _wtoi(v[1].c_str()) : 0;
-        std::vector<Job> jobs;
+        std::vector<LogJob> jobs;
         for (int i = 0; i < threads && i < 32; ++i) jobs.push_back({t, i, lines});
         std::vector<HANDLE> running;
-        for (Job& job : jobs) {
-            HANDLE h = CreateThread(nullptr, 0, [](void* p) -> DWORD {
-                const Job* job = static_cast<const Job*>(p);
-                for (int line = 0; line < job->lines; ++line)
-                    job->table->OvCtlLog(Format(L"FakeTrans: thread %d line %d\n", job->number, line).c_str());
-                return 0;
-            }, &job, 0, nullptr);
+        for (LogJob& job : jobs) {
+            HANDLE h = CreateThread(nullptr, 0, LogLines, &job, 0, nullptr);
             if (h) running.push_back(h);
         }
         if (!running.empty()) WaitForMultipleObjects((DWORD)running.size(), running.data(), TRUE, INFINITE);

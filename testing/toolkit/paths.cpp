@@ -1,4 +1,5 @@
 #include "tvtest.h"
+#include "appendwhole.h"
 #include <sstream>
 
 namespace tvt {
@@ -80,8 +81,7 @@ bool AppendFileLine(const std::wstring& path, const std::string& line) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string text = line + "\n";
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
+    const bool ok = AppendWhole(file, text.data(), (DWORD)text.size()) != FALSE;
     CloseHandle(file);
     return ok;
 }

@@ -1,5 +1,6 @@
 // Stand-in for a program the code under test starts: records the command line it got.
 #include <windows.h>
+#include "appendwhole.h"
 #include <cwchar>
 #include <cstdlib>
 
@@ -14,8 +15,7 @@ int main() {
             char* utf8 = static_cast<char*>(malloc(n + 1));
             WideCharToMultiByte(CP_UTF8, 0, line, -1, utf8, n, nullptr, nullptr);
             utf8[n - 1] = '\n';
-            DWORD written = 0;
-            WriteFile(h, utf8, static_cast<DWORD>(n), &written, nullptr);
+            AppendWhole(h, utf8, static_cast<DWORD>(n));
             free(utf8);
             CloseHandle(h);
         }

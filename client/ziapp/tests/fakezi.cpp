@@ -3,6 +3,7 @@
 // TV_FAKEZI_ERROR and returns TV_FAKEZI_RESULT (both 0 when not set). The record lives
 // outside the library, so it survives the shim's unloading of it.
 #include <windows.h>
+#include "appendwhole.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -30,8 +31,7 @@ void Append(const std::string& text) {
     HANDLE f = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
-    DWORD written;
-    WriteFile(f, text.data(), (DWORD)text.size(), &written, nullptr);
+    AppendWhole(f, text.data(), (DWORD)text.size());
     CloseHandle(f);
 }
 

@@ -1,4 +1,5 @@
 #include "fakeacad.h"
+#include "appendwhole.h"
 #include <algorithm>
 #include "fakestate.h"
 
@@ -244,8 +245,7 @@ void Record(const std::string& line) {
     s.log.push_back(line);
     if (s.logFile != INVALID_HANDLE_VALUE) {
         const std::string text = line + "\n";
-        DWORD written = 0;
-        WriteFile(s.logFile, text.data(), (DWORD)text.size(), &written, nullptr);
+        AppendWhole(s.logFile, text.data(), (DWORD)text.size());
     }
 }
 

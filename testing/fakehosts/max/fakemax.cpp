@@ -1,6 +1,7 @@
 // The fake 3ds max host library core.dll: the host's calls of the plug-in's host layer
 // and the tests' Host.
 #include "fakemax.h"
+#include "appendwhole.h"
 #include "scenecore.h"
 #include <algorithm>
 #include <map>
@@ -207,8 +208,7 @@ void Record(const std::string& line)
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file != INVALID_HANDLE_VALUE) {
         const std::string text = line + "\n";
-        DWORD written = 0;
-        ::WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
+        AppendWhole(file, text.data(), (DWORD)text.size());
         ::CloseHandle(file);
     }
 }

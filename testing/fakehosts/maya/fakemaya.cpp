@@ -1,5 +1,6 @@
 // The fake Maya: the host library's classes and calls, and the tests' Host.
 #include "fakemaya.h"
+#include "appendwhole.h"
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -179,8 +180,7 @@ void Record(const std::string& line)
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE) {
             const std::string text = line + "\n";
-            DWORD written = 0;
-            ::WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
+            AppendWhole(file, text.data(), (DWORD)text.size());
             ::CloseHandle(file);
         }
     }

@@ -28,6 +28,7 @@
 // "exit" (and the end of the script) ends the process without unloading the plug-in.
 // Exit codes: 2 usage, 3 the plug-in did not load, 4 no window, 5 an unknown step.
 #include <windows.h>
+#include "appendwhole.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <map>
@@ -53,8 +54,7 @@ NXActionInterface g_interface = {};
 void Log(const std::string& line)
 {
     const std::string text = line + "\r\n";
-    DWORD written = 0;
-    ::WriteFile(g_log, text.data(), (DWORD)text.size(), &written, NULL);
+    AppendWhole(g_log, text.data(), (DWORD)text.size());
 }
 
 // Line breaks as "\n" so that one call stays one line.

@@ -19,6 +19,7 @@
 // protocol but motion), "key down VK" and "key up VK" (keyboard messages that reach the
 // host) and at the end "exit N", "end". It runs until its frame is closed.
 #include <windows.h>
+#include "appendwhole.h"
 #include <stdint.h>
 #include <stdio.h>
 #include <string>
@@ -33,8 +34,7 @@ HANDLE g_log = INVALID_HANDLE_VALUE;
 
 void Append(const std::string& line) {
     std::string text = line + "\n";
-    DWORD written = 0;
-    WriteFile(g_log, text.data(), (DWORD)text.size(), &written, nullptr);
+    AppendWhole(g_log, text.data(), (DWORD)text.size());
 }
 
 struct Names {

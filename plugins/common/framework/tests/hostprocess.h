@@ -3,6 +3,7 @@
 // its message loop until the main window is closed.
 #pragma once
 #include <windows.h>
+#include "appendwhole.h"
 #include <functional>
 #include <string>
 
@@ -31,8 +32,7 @@ public:
     void Append(const std::string& line)
     {
         std::string text = line + "\n";
-        DWORD written = 0;
-        ::WriteFile(m_log, text.data(), (DWORD)text.size(), &written, NULL);
+        AppendWhole(m_log, text.data(), (DWORD)text.size());
     }
 
     // Dispatches messages until the main window is gone, running afterEach after every
