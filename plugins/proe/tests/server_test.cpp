@@ -67,14 +67,15 @@ TEST_F(ProEServer, TheDeviceOnTheClientLibraryGetsTheDriversFunctionsSettingsAnd
     tvt::Process host;
     const std::wstring log = StartHost(host, L"proehost", L"kvoproe_host_log");
 
-    // The device type, the settings and the driver's functions: those of the configuration.
-    std::string got = tvt::WaitForFileText(log, "OnFunctionsChanged", 30000);
+    // The device type, the settings and the driver's functions: those of the configuration
+    // (the host writes them after "OnFunctionsChanged", the last one last).
+    const std::vector<std::string> functions = ovt::DriverFunctions(in.ConfigPath());
+    ASSERT_FALSE(functions.empty());
+    std::string got = tvt::WaitForFileText(log, functions.back() + "\n", 30000);
     ASSERT_NE(std::string::npos, got.find("OnFunctionsChanged")) << got << in.Log();
     std::vector<std::string> lines = tvt::ReadFileLines(log);
     EXPECT_TRUE(tvt::HasLine(lines, "type 29 buttons 15")) << got;
     EXPECT_TRUE(tvt::HasLine(lines, "assigned")) << got;
-    const std::vector<std::string> functions = ovt::DriverFunctions(in.ConfigPath());
-    ASSERT_FALSE(functions.empty());
     EXPECT_EQ(functions, Starting(lines, "SetFunction ")) << got;
     // The factory configuration: translations and rotations on, no dominant axis,
     // sensitivity 1.
