@@ -117,15 +117,16 @@ function(tv_own_prefix fixture prefix runnerVar)
   set(${runnerVar} ${runner} PARENT_SCOPE)
 endfunction()
 
-# The longest test programs with their time in seconds as measured here: CTest starts
-# them first while it has no timings of its own (a fresh build folder), so none of them
-# starts last and holds the run up.
-set(TV_TEST_COSTS soak_tests=75
-  vlnsw_host_tests=60 ovui_macro_editor_tests=55 acadkvo17_app_tests=50 kvosrv_tests=50
-  hidport_tests=45 ovui_frame_tests=45 kof_adapter_tests=40 kvoframework_a_link_tests=35
-  kvonx_a_driver_tests=35 ovui_sync_server_tests=35 kvoframework_w_link_tests=35
-  kvostd_host_tests=30 kvostd_host_tests_a=30 kvonx_w_driver_tests=30 kvomaya_host_tests=30
-  vlnse_link_tests=25 kvonx_host_tests=25)
+# CTest starts the tests it expects to take longest first, from the times it measured in
+# earlier runs of the build folder. A fresh x64 folder starts from the times measured here
+# (testing/harness/test-costs-x64.txt, written by scripts/test-costs from a build folder's
+# own), so its first run is ordered like later ones: without them the short programs of a
+# prefix's lock chain started last and ran one after another at the end. CTest keeps the
+# folder's file up to date from then on.
+set(TV_COST_DATA ${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
+if(TV_ARCH STREQUAL "x64" AND NOT EXISTS ${TV_COST_DATA})
+  configure_file(${TV_HARNESS}/test-costs-x64.txt ${TV_COST_DATA} COPYONLY)
+endif()
 
 # Locks: tests that set the foreground window, move the cursor or inject input share the
 # prefix's one desktop and take the lock "desktop"; "driver_window" and "suite_registry"
@@ -184,11 +185,6 @@ function(tv_add_gtest name)
     set(T_FIXTURE wine)
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${T_FIXTURE} TIMEOUT 300)
-  foreach(entry IN LISTS TV_TEST_COSTS)
-    if(entry MATCHES "^${name}=(.*)$")
-      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
   if(T_LOCKS)
     tv_prefix_locks(${T_FIXTURE} T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
