@@ -6,12 +6,13 @@
 // overwrites the other (through one handle shared by threads most lines were lost).
 // Every writer therefore holds an exclusive lock of one byte far beyond any end of the
 // file while it appends; the lock belongs to the handle, so threads that share one wait
-// for each other like processes do. The handle is opened with FILE_APPEND_DATA and
-// without FILE_WRITE_DATA, so that every write goes to the end.
+// for each other like processes do. A handle opened with FILE_APPEND_DATA and without
+// FILE_WRITE_DATA writes at the end; one opened for writing writes where its pointer is
+// (the server's first line, into the file it has just emptied).
 #pragma once
 #include <windows.h>
 
-// Appends the bytes at the end of the file; whether all were written. Without the lock
+// Writes the bytes under the lock; whether all were written. Without the lock
 // (a file system that has none) the bytes are appended all the same.
 static inline BOOL AppendWhole(HANDLE file, const void* bytes, DWORD size) {
     OVERLAPPED at;
